@@ -1,0 +1,154 @@
+#include "TestSupport.h"
+
+#include <shlobj.h>
+#include <map>
+
+namespace testsupport {
+
+static std::wstring EnvValue(const wchar_t* name) {
+    wchar_t buffer[MAX_PATH * 2] = {};
+    DWORD n = GetEnvironmentVariableW(name, buffer, MAX_PATH * 2);
+    return (n > 0 && n < MAX_PATH * 2) ? std::wstring(buffer) : std::wstring();
+}
+
+static std::wstring WithSlash(std::wstring path) {
+    if (!path.empty() && path.back() != L'\\' && path.back() != L'/') path += L'\\';
+    return path;
+}
+
+std::wstring DataFolder() {
+    wchar_t appData[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, appData);
+    return WithSlash(appData) + L"Orvek RT-P52 Keyboard\\";
+}
+
+std::wstring StageDir() {
+    // ctest passes the Unix path; Wine maps it through drive Z:.
+    std::wstring unix = EnvValue(L"ORVEK_STAGE_DIR");
+    if (unix.empty()) return OwnFolder() + L"..\\stage\\";
+    std::wstring path = L"Z:" + unix;
+    for (auto& c : path) if (c == L'/') c = L'\\';
+    return WithSlash(path);
+}
+
+std::wstring StageLinkwardDir() { return StageDir() + L"Linkward\\"; }
+std::wstring StageShellwardDir() { return StageDir() + L"Shellward\\"; }
+std::wstring StageDeviceDir() { return StageDir() + L"Devices\\RT-P52\\"; }
+
+std::wstring ScratchFolder(const std::wstring& name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring folder = WithSlash(temp) + L"orvek-" + name + L"\\";
+    SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
+    // Empty whatever an earlier run left in it.
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                DeleteFileW((folder + found.cFileName).c_str());
+        } while (FindNextFileW(h, &found));
+        FindClose(h);
+    }
+    return folder;
+}
+
+std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
+    std::vector<unsigned char> bytes;
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return bytes;
+    DWORD size = GetFileSize(h, nullptr);
+    bytes.resize(size);
+    DWORD read = 0;
+    if (size) ReadFile(h, bytes.data(), size, &read, nullptr);
+    bytes.resize(read);
+    CloseHandle(h);
+    return bytes;
+}
+
+bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes) {
+    HANDLE h = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+    CloseHandle(h);
+    return ok && written == bytes.size();
+}
+
+bool FileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return condition();
+        Sleep(pollMs);
+    }
+}
+
+ChildProcess::~ChildProcess() {
+    if (m_info.hProcess) {
+        if (Running()) Terminate();
+        CloseHandle(m_info.hProcess);
+        CloseHandle(m_info.hThread);
+    }
+}
+
+bool ChildProcess::Start(const std::wstring& exePath, const std::wstring& arguments,
+                         const std::vector<std::pair<std::wstring, std::wstring>>& env) {
+    std::wstring commandLine = L"\"" + exePath + L"\"";
+    if (!arguments.empty()) commandLine += L" " + arguments;
+
+    // The child sees this process's environment with the given values replaced.
+    std::map<std::wstring, std::wstring> values;
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (wchar_t* p = block; *p; p += wcslen(p) + 1) {
+            std::wstring entry(p);
+            size_t eq = entry.find(L'=', 1);
+            if (eq != std::wstring::npos) values[entry.substr(0, eq)] = entry.substr(eq + 1);
+        }
+        FreeEnvironmentStringsW(block);
+    }
+    for (auto& kv : env) values[kv.first] = kv.second;
+    std::wstring envBlock;
+    for (auto& kv : values) envBlock += kv.first + L"=" + kv.second + L'\0';
+    envBlock += L'\0';
+
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    std::wstring folder = exePath.substr(0, exePath.find_last_of(L"\\/") + 1);
+    return CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
+                          CREATE_UNICODE_ENVIRONMENT, &envBlock[0],
+                          folder.empty() ? nullptr : folder.c_str(), &si, &m_info) != FALSE;
+}
+
+long ChildProcess::Wait(DWORD timeoutMs) {
+    if (!m_info.hProcess) return -1;
+    if (WaitForSingleObject(m_info.hProcess, timeoutMs) != WAIT_OBJECT_0) return -1;
+    DWORD code = 0;
+    GetExitCodeProcess(m_info.hProcess, &code);
+    return (long)code;
+}
+
+bool ChildProcess::Running() const {
+    return m_info.hProcess && WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
+}
+
+void ChildProcess::Terminate() {
+    if (m_info.hProcess) {
+        TerminateProcess(m_info.hProcess, 1);
+        WaitForSingleObject(m_info.hProcess, 5000);
+    }
+}
+
+std::wstring OwnFolder() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring s(path);
+    return s.substr(0, s.find_last_of(L"\\/") + 1);
+}
+
+}  // namespace testsupport

@@ -1,0 +1,48 @@
+// Helpers shared by the test programs: folders, files, processes and waiting.
+#pragma once
+#include <windows.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// %APPDATA%\Orvek RT-P52 Keyboard\ (with the trailing backslash); empty for each test.
+std::wstring DataFolder();
+// The staged installation (build\stage\) and its parts, with trailing backslashes.
+std::wstring StageDir();
+std::wstring StageLinkwardDir();
+std::wstring StageShellwardDir();
+std::wstring StageDeviceDir();
+// A fresh empty scratch folder for this test under the per-user temp folder.
+std::wstring ScratchFolder(const std::wstring& name);
+
+std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
+bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
+bool FileExists(const std::wstring& path);
+
+// Polls until the condition holds or the time runs out; returns the last result.
+bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 10);
+
+// A started program; the destructor ends it if it still runs.
+class ChildProcess {
+public:
+    ChildProcess() = default;
+    ~ChildProcess();
+    ChildProcess(const ChildProcess&) = delete;
+    ChildProcess& operator=(const ChildProcess&) = delete;
+    bool Start(const std::wstring& exePath, const std::wstring& arguments = L"",
+               const std::vector<std::pair<std::wstring, std::wstring>>& env = {});
+    // Waits for the process to end; returns its exit code, or -1 on time-out.
+    long Wait(DWORD timeoutMs);
+    bool Running() const;
+    void Terminate();
+    DWORD Id() const { return m_info.dwProcessId; }
+private:
+    PROCESS_INFORMATION m_info{};
+};
+
+// The path of the running test program's own folder, with trailing backslash.
+std::wstring OwnFolder();
+
+}  // namespace testsupport
