@@ -6,6 +6,7 @@
 
 #include "App.h"
 #include "Controls.h"
+#include "TestSupport.h"
 #include "Wnd.h"
 
 namespace {
@@ -297,6 +298,46 @@ TEST(App, LoopEndsWhenMainWindowIsDestroyed) {
     EXPECT_EQ(app.exits, 1);
     EXPECT_EQ(app.m_pMainWnd, nullptr);
     EXPECT_FALSE(wnd.IsWindow());
+}
+
+}  // namespace
+
+namespace {
+
+struct ProgramCase {
+    const wchar_t* arguments;
+    long exitCode;  // 10: InitInstance ran, +1: the main window was gone at exit
+};
+class ProgramRun : public ::testing::TestWithParam<ProgramCase> {};
+
+TEST_P(ProgramRun, EntryPointRunsAppAndLoop) {
+    testsupport::ChildProcess program;
+    ASSERT_TRUE(program.Start(testsupport::OwnFolder() + L"classlib_program_probe.exe", GetParam().arguments));
+    EXPECT_EQ(program.Wait(20000), GetParam().exitCode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun,
+                         ::testing::Values(ProgramCase{L"", 11}, ProgramCase{L"refuse", 10}));
+
+TEST(Controls, ToolTipTakesOneToolPerButton) {
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, L"tips", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr));
+    CButton button;
+    ASSERT_TRUE(button.Create(L"", WS_VISIBLE | BS_OWNERDRAW, CRect(0, 0, 40, 20), &parent, 0));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&button));
+    EXPECT_EQ(CWnd::FromHandlePermanent(tip.m_hWnd), &tip);
+    ASSERT_TRUE(tip.AddTool(&button, L"Apply", nullptr, 1));
+    tip.UpdateTipText(L"Apply now", &button, 1);
+    EXPECT_EQ(tip.GetToolCount(), 1);
+    wchar_t text[64] = L"";
+    TOOLINFOW info{};
+    info.cbSize = sizeof(info);
+    info.hwnd = button.m_hWnd;
+    info.uId = 1;
+    info.lpszText = text;
+    tip.SendMessage(TTM_GETTEXTW, 64, (LPARAM)&info);
+    EXPECT_STREQ(text, L"Apply now");
 }
 
 }  // namespace
