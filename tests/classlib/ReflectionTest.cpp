@@ -55,6 +55,26 @@ void ExpectEachOwnerDrawButtonDrawsItself() {
 TEST(Reflection, DrawItemReachesButtonWithIdZeroUnderWindow) { ExpectEachOwnerDrawButtonDrawsItself<CTopParent>(); }
 TEST(Reflection, DrawItemReachesButtonWithIdZeroUnderDialog) { ExpectEachOwnerDrawButtonDrawsItself<CDialogParent>(); }
 
+// A button that makes itself owner-drawn when taken over, before its first
+// message, as the skinned button does.
+class CSelfOwnerDrawButton : public CDrawCountingButton {
+public:
+    void PreSubclassWindow() override {
+        SetButtonStyle((GetButtonStyle() & 0xFFF0) | BS_OWNERDRAW, FALSE);
+        ModifyStyle(WS_TABSTOP, 0);
+    }
+};
+
+TEST(Reflection, ButtonTurnedOwnerDrawAtCreationDrawsItself) {
+    CTopParent parent;
+    ASSERT_TRUE(parent.Make());
+    CSelfOwnerDrawButton button;
+    ASSERT_TRUE(button.Create(L"", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, CRect(0, 0, 40, 20), &parent, 0));
+    EXPECT_EQ(button.GetStyle() & (BS_TYPEMASK | WS_TABSTOP), (DWORD)BS_OWNERDRAW);
+    button.RedrawWindow();
+    EXPECT_GE(button.draws, 1);
+}
+
 class CTallItemList : public CListBox {
 public:
     int measured = 0;
