@@ -129,11 +129,11 @@ struct EscapeCase {
 class ModalEscape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(ModalEscape, DialogControlsItsOwnClosing) {
-    DialogTemplate spec;
-    spec.style = WS_POPUP;
-    spec.width = 100;
-    spec.height = 60;
-    RegisterDialogTemplate(129, spec);
+    DialogTemplate layout;
+    layout.style = WS_POPUP;
+    layout.width = 100;
+    layout.height = 60;
+    RegisterDialogTemplate(129, layout);
     CEscapeDialog dialog;
     dialog.swallowEscape = GetParam().swallow;
     dialog.closeWith = GetParam().closeWith;

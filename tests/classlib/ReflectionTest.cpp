@@ -29,11 +29,11 @@ public:
 class CDialogParent : public CDialog {
 public:
     bool Make() {
-        DialogTemplate spec;
-        spec.style = WS_POPUP | WS_VISIBLE;
-        spec.width = 200;
-        spec.height = 120;
-        return CreateIndirect(spec);
+        DialogTemplate layout;
+        layout.style = WS_POPUP | WS_VISIBLE;
+        layout.width = 200;
+        layout.height = 120;
+        return CreateIndirect(layout);
     }
 };
 
