@@ -125,7 +125,9 @@ TEST(XmlText, SaveResultTexts) {
         // What was written reads back as the same text.
         std::wstring again;
         EXPECT_TRUE(CXmlDoc::LoadTextFile(again, path.c_str(), nullptr, &flags)) << c.name;
-        if (std::string(c.name) != "lost chars") EXPECT_EQ(again, c.text) << c.name;
+        if (std::string(c.name) != "lost chars") {
+            EXPECT_EQ(again, c.text) << c.name;
+        }
     }
 }
 
