@@ -90,7 +90,14 @@ AMBER_ON = (255, 214, 102)
 
 def palette_colour(x, y, w, h):
     """The palette's colour at (x, y): hues across, pale at the top, full in the middle,
-    dark at the bottom; the last 16 columns are a grey ramp from white."""
+    dark at the bottom; the last 16 columns are a grey ramp from white. The dialog
+    ignores picked values below 350, which every pure red (green and blue 0) is, so
+    the reds carry a green of 1."""
+    r, g, b = _palette_colour(x, y, w, h)
+    return (r, 1, b) if g == 0 and b == 0 else (r, g, b)
+
+
+def _palette_colour(x, y, w, h):
     grey_start = w - 16
     if x >= grey_start:
         v = round(255 - 127 * y / (h - 1))

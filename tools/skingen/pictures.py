@@ -26,6 +26,14 @@ def _logo(draw, x, y, size=18):
     draw.text((x + w, y + 2), "RT-P52 Keyboard", font=P.font(size - 4), fill=P.TEXT_DIM)
 
 
+def _with_controls(base, controls, state):
+    """A copy of the background with the given controls drawn in one state."""
+    img = base.copy()
+    for c in controls:
+        looks.draw_control(img, c.rect, c.look, state)
+    return img
+
+
 # ---------------------------------------------------------------- the page
 
 def _keyboard(img, layout, look_of, hidden_legends=True):
@@ -133,17 +141,9 @@ def lighting_pictures(layout):
         ImageDraw.Draw(lit).rounded_rectangle(P.box(r), radius=4, outline=_lit(key, layout), width=2)
     out["MAIN_BASE"] = lit
     for state, name in (("normal", "MAIN_NORMAL"), ("over", "MAIN_OVER"), ("down", "MAIN_DOWN")):
-        img = lit.copy()
-        for key in groups["main"]:
-            c = win.control(key)
-            looks.draw_control(img, c.rect, c.look, state)
-        out[name] = img
+        out[name] = _with_controls(lit, [win.control(k) for k in groups["main"]], state)
     for state, name in (("normal", "CUSTOMIZE_NORMAL"), ("over", "CUSTOMIZE_OVER")):
-        img = base.copy()
-        for key in groups["customize"]:
-            c = win.control(key)
-            looks.draw_control(img, c.rect, c.look, state)
-        out[name] = img
+        out[name] = _with_controls(base, [win.control(k) for k in groups["customize"]], state)
     for state, name in (("normal", "BREATHING_NORMAL"), ("down", "BREATHING_DOWN")):
         img = base.copy()
         d = ImageDraw.Draw(img)
@@ -202,21 +202,16 @@ def key_assignment_pictures(layout):
         looks.draw_control(img, c.rect, c.look, "disabled")
     out["MAIN_BASE"] = img
     for state, name in (("normal", "MAIN_NORMAL"), ("over", "MAIN_OVER")):
-        img = base.copy()
-        for c in win.controls.values():
-            looks.draw_control(img, c.rect, c.look, state)
-        out[name] = img
+        out[name] = _with_controls(base, win.controls.values(), state)
     return out
 
 
 def macro_pictures(layout):
     win = layout.window("macro")
     out = {}
+    base = _macro_base(layout)
     for state, name in (("normal", "MAIN_NORMAL"), ("over", "MAIN_OVER"), ("down", "MAIN_DOWN")):
-        img = _macro_base(layout)
-        for c in win.controls.values():
-            looks.draw_control(img, c.rect, c.look, state)
-        out[name] = img
+        out[name] = _with_controls(base, win.controls.values(), state)
     return out
 
 

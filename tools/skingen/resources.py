@@ -89,52 +89,27 @@ def program_icon():
     return img
 
 
+def _template(ident, width, height, style, exstyle=None, font=8):
+    """An empty dialog template: the windows create every control at run time."""
+    lines = [f"{ident} DIALOGEX 0, 0, {width}, {height}", f"STYLE {style}"]
+    if exstyle:
+        lines.append(f"EXSTYLE {exstyle}")
+    lines += [f'FONT {font}, "MS Shell Dlg"', "BEGIN", "END", ""]
+    return "\n".join(lines)
+
+
 def dialog_templates():
     """The empty dialog templates each program creates its windows from."""
     return {
-        "setting": """4000 DIALOGEX 0, 0, 320, 200
-STYLE WS_CHILD | DS_SETFONT
-FONT 9, "MS Shell Dlg"
-BEGIN
-END
-
-4001 DIALOGEX 0, 0, 317, 183
-STYLE WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-
-4002 DIALOGEX 0, 0, 100, 60
-STYLE WS_POPUP | DS_SETFONT
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-
-4013 DIALOGEX 0, 0, 127, 40
-STYLE WS_POPUP | DS_SETFONT
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-""",
-        "shellward": """102 DIALOGEX 0, 0, 320, 200
-STYLE WS_POPUP | WS_VISIBLE | DS_SETFONT
-EXSTYLE WS_EX_APPWINDOW
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-
-134 DIALOGEX 0, 0, 320, 140
-STYLE WS_POPUP | DS_SETFONT
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-""",
-        "linkward": """129 DIALOGEX 0, 0, 320, 80
-STYLE WS_POPUP | DS_SETFONT
-FONT 8, "MS Shell Dlg"
-BEGIN
-END
-""",
+        "setting": "\n".join([
+            _template(4000, 320, 200, "WS_CHILD | DS_SETFONT", font=9),     # page, lighting
+            _template(4001, 317, 183, "WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS"),  # dialogs
+            _template(4002, 100, 60, "WS_POPUP | DS_SETFONT"),              # popup menu
+            _template(4013, 127, 40, "WS_POPUP | DS_SETFONT")]),            # in-place editor
+        "shellward": "\n".join([
+            _template(102, 320, 200, "WS_POPUP | WS_VISIBLE | DS_SETFONT", "WS_EX_APPWINDOW"),  # frame
+            _template(134, 320, 140, "WS_POPUP | DS_SETFONT")]),            # warning
+        "linkward": _template(129, 320, 80, "WS_POPUP | DS_SETFONT"),       # loading bar
     }
 
 
