@@ -1,0 +1,37 @@
+// The frame's own warning dialog: a skinned modal box whose text is part of
+// its picture, shown when no device can be chosen. In a namespace of its own
+// because the settings pages' warning dialog of the control kit, which this
+// program also links, has the same name.
+#pragma once
+#include "Dialog.h"
+#include "GdiObjects.h"
+
+namespace frame {
+
+const UINT IDD_FRAME_WARNING = 134;
+
+class CWarningDlg : public CDialog {
+public:
+    // The texts are kept and never shown; the type chooses the buttons and the picture.
+    CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type);
+
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnCreate(WPARAM, LPARAM);
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM);
+    LRESULT OnLButtonDown(WPARAM, LPARAM);
+
+private:
+    int m_nType;
+    CString m_strTextA;
+    CString m_strTextB;
+    CBitmap m_bmpNormal;
+    CBitmap m_bmpOver;
+    CBitmap m_bmpDown;
+};
+
+}  // namespace frame
