@@ -76,7 +76,9 @@ TEST_F(FrameProgram, DebugModeHostsTheLibraryFromALongProgramFolder) {
     std::wstring folder = testsupport::ScratchFolder(L"debug");
     folder += std::wstring(200 - folder.size() - 1, L'd') + L"\\";
     ASSERT_EQ(folder.size(), 200u);
-    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_NE(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
+    DeleteFileW((folder + L"calls.log").c_str());   // a scratch folder is emptied only at its top
     Prepare(folder, true, "DBG");
     ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, folder));
 
