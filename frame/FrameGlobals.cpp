@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "BitmapBtn.h"
+
 const wchar_t* const FRAME_WINDOW_TITLE = L"Orvek RT-P52 Keyboard";
 
 CXmlDoc g_docFrameSkins;
@@ -19,7 +21,12 @@ std::wstring& BaseFolder() {
 
 const std::wstring& GetBaseFolder() { return BaseFolder(); }
 
-void SetBaseFolder(const std::wstring& folder) { BaseFolder() = folder; }
+void SetBaseFolder(const std::wstring& folder) {
+    BaseFolder() = folder;
+    // The frame's buttons are the reduced ones, with the frame's documents;
+    // their language document comes from strings.xml of the base folder.
+    SetSkinButtonHost({TRUE, &g_docFrameStrings, BaseFolder().c_str(), &g_docFrameButtons});
+}
 
 std::wstring GetProgramFolder() {
     // Grown until the whole name fits: a long installation path is kept whole.

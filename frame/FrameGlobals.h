@@ -9,7 +9,7 @@
 extern const wchar_t* const FRAME_WINDOW_TITLE;   // "Orvek RT-P52 Keyboard"
 
 // Ends with a backslash: Shellward's own folder at start-up, then the current
-// device's Path folder.
+// device's Path folder. Setting it also points the skinned buttons at it.
 const std::wstring& GetBaseFolder();
 void SetBaseFolder(const std::wstring& folder);
 

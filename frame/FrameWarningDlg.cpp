@@ -3,10 +3,33 @@
 #include "Dc.h"
 #include "FrameGlobals.h"
 #include "ImageHelpers.h"
+#include "SkinFactory.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 
 namespace frame {
+
+namespace {
+
+// The layout keys of the answer buttons in section "WARN_DLG" of FrameButtons.xml.
+void ButtonKeys(int type, const wchar_t*& first, const wchar_t*& second) {
+    switch (type) {
+    case 1: case 2: case 3: case 4: case 9:
+        first = L"BUTTON_OK";
+        second = L"BUTTON_CANCEL";
+        break;
+    case 5:
+        first = L"BUTTON_OK_2";
+        second = L"BUTTON_CANCEL_2";
+        break;
+    default:
+        first = L"BUTTON_OK_3";
+        second = nullptr;
+        break;
+    }
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
     ON_MESSAGE(WM_CREATE, &CWarningDlg::OnCreate)
@@ -30,6 +53,15 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM) {
     LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_OVER")).c_str(), &m_bmpOver);
     LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_DOWN")).c_str(), &m_bmpDown);
     if (m_bmpNormal.GetSafeHandle()) MoveWindow(0, 0, size.cx, size.cy, TRUE);
+
+    tagSKIN_LAYOUT layout = {&m_bmpNormal, nullptr, &m_bmpOver, &m_bmpDown, &m_bmpNormal, 0,
+                             &g_docFrameButtons, 0, 0};
+    const wchar_t* first = nullptr;
+    const wchar_t* second = nullptr;
+    ButtonKeys(m_nType, first, second);
+    CreateSkinButton(layout, &m_btnFirst, L"WARN_DLG", first, this, TRUE, 1, 0, -1);
+    if (second) CreateSkinButton(layout, &m_btnSecond, L"WARN_DLG", second, this, TRUE, 1, 0, -1);
+    CreateSkinButton(layout, &m_btnTitle, L"WARN_DLG", L"TEXT_TITLE", this, TRUE, 1, 0, -1);
     SetWindowText(L"R55XWaning");
     return result;
 }
@@ -55,6 +87,10 @@ LRESULT CWarningDlg::OnLButtonDown(WPARAM, LPARAM lParam) {
 }
 
 BOOL CWarningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // Every skinned button has id 0: the window handle tells them apart.
+    HWND from = (HWND)lParam;
+    if (from && from == m_btnFirst.m_hWnd) EndDialog(IDOK);
+    else if (from && from == m_btnSecond.m_hWnd) EndDialog(IDCANCEL);
     return CDialog::OnCommand(wParam, lParam);
 }
 

@@ -1,8 +1,10 @@
 // The frame's own warning dialog: a skinned modal box whose text is part of
-// its picture, shown when no device can be chosen. In a namespace of its own
+// its picture, shown when no device can be chosen. IDOK from the first button
+// or Enter, IDCANCEL from the second button or Esc. In a namespace of its own
 // because the settings pages' warning dialog of the control kit, which this
 // program also links, has the same name.
 #pragma once
+#include "BitmapBtn.h"
 #include "Dialog.h"
 #include "GdiObjects.h"
 
@@ -32,6 +34,9 @@ private:
     CBitmap m_bmpNormal;
     CBitmap m_bmpOver;
     CBitmap m_bmpDown;
+    CBitmapBtn m_btnFirst;    // IDOK
+    CBitmapBtn m_btnSecond;   // IDCANCEL; not every type has one
+    CBitmapBtn m_btnTitle;    // does nothing
 };
 
 }  // namespace frame

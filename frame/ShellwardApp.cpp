@@ -3,18 +3,12 @@
 #include <ole2.h>
 
 #include "Dialog.h"
+#include "FrameGlobals.h"
 #include "ShellwardDlg.h"
 
 namespace {
 
 const wchar_t kMutexName[] = L"Orvek RT-P52 Keyboard_Shellward";
-
-// The empty templates of the frame and its warning dialog.
-void RegisterFrameTemplates() {
-    RegisterDialogTemplate(IDD_SHELLWARD_DIALOG,
-                           {WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, 320, 200, L"", 8, L"MS Shell Dlg"});
-    RegisterDialogTemplate(134, {WS_POPUP, 0, 320, 140, L"", 8, L"MS Shell Dlg"});
-}
 
 }  // namespace
 
@@ -30,6 +24,7 @@ BOOL CShellwardApp::InitInstance() {
     m_hMutex = mutex;
 
     RegisterFrameTemplates();
+    SetBaseFolder(GetProgramFolder());   // before any skinned button exists
     CShellwardDlg* frame = new CShellwardDlg();   // reads the device list
     m_pMainWnd = frame;
     frame->DoModal();

@@ -20,6 +20,12 @@ BEGIN_MESSAGE_MAP(CShellwardDlg, CDialog)
     ON_MESSAGE(WM_CLOSE, &CShellwardDlg::OnClose)
 END_MESSAGE_MAP()
 
+void RegisterFrameTemplates() {
+    RegisterDialogTemplate(IDD_SHELLWARD_DIALOG,
+                           {WS_POPUP | WS_VISIBLE, WS_EX_APPWINDOW, 320, 200, L"", 8, L"MS Shell Dlg"});
+    RegisterDialogTemplate(frame::IDD_FRAME_WARNING, {WS_POPUP, 0, 320, 140, L"", 8, L"MS Shell Dlg"});
+}
+
 CShellwardDlg::CShellwardDlg(CWnd* parent) : CDialog(IDD_SHELLWARD_DIALOG, parent) {
     m_hIcon = LoadIconW(GetModuleInstance(), MAKEINTRESOURCEW(IDR_MAINFRAME));
 }

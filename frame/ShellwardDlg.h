@@ -8,6 +8,9 @@
 const UINT IDD_SHELLWARD_DIALOG = 102;
 const UINT IDR_MAINFRAME = 133;
 
+// The empty templates of the frame and of its warning dialog.
+void RegisterFrameTemplates();
+
 class CShellwardDlg : public CDialog {
 public:
     // Reads the device list.

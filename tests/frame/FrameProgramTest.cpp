@@ -34,6 +34,7 @@ protected:
         for (const wchar_t* name : {L"warn_n.bmp", L"warn_o.bmp", L"warn_d.bmp"})
             ASSERT_TRUE(WriteBmp(folder + L"FrameSkins\\Warn\\" + name, 300, 120, NoWhite));
         ASSERT_TRUE(WriteUtf8(folder + L"FrameSkins.xml", FrameSkins(debug, debugName)));
+        ASSERT_TRUE(WriteUtf8(folder + L"FrameButtons.xml", FRAME_BUTTONS));
         m_run = std::make_unique<ShellwardRun>(folder);
     }
     // A device installed in its own folder under the program's, plugged or not.
@@ -265,7 +266,10 @@ TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
         Prepare(testsupport::ScratchFolder(L"bare"), false);
         std::wstring folder = m_run->Folder() + L"dev_K";
         if (c.install) ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::OnlyInitial, folder));
-        else CreateDirectoryW(folder.c_str(), nullptr);
+        else {
+            CreateDirectoryW(folder.c_str(), nullptr);
+            DeleteFileW((folder + L"\\Setting.dll").c_str());   // scratch subfolders outlive a run
+        }
         ASSERT_TRUE(AddDevice(L"K", folder));
         WritePlugState(L"K", 1);
         HWND frame = StartAndWaitForFrame();
@@ -280,8 +284,10 @@ TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
 }
 
 TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
-    struct Case { const char* name; UINT key; };
-    for (const Case& c : {Case{"Enter", VK_RETURN}, Case{"Esc", VK_ESCAPE}}) {
+    enum class Answer { Button, Enter, Esc };
+    struct Case { const char* name; Answer answer; };
+    for (const Case& c : {Case{"its one button", Answer::Button}, Case{"Enter", Answer::Enter},
+                          Case{"Esc", Answer::Esc}}) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
         Prepare(testsupport::ScratchFolder(L"nodevice"), false);
@@ -293,7 +299,11 @@ TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
         RECT rect;
         GetWindowRect(warning, &rect);
         EXPECT_EQ(rect.right - rect.left, 300);   // sized to its picture
-        PostMessageW(warning, WM_KEYDOWN, c.key, 0);
+        HWND button = WarningButton(warning, L"BUTTON_OK_3");
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(WarningButton(warning, L"BUTTON_CANCEL"));
+        if (c.answer == Answer::Button) PostMessageW(warning, WM_COMMAND, 0, (LPARAM)button);
+        else PostMessageW(warning, WM_KEYDOWN, c.answer == Answer::Enter ? VK_RETURN : VK_ESCAPE, 0);
         EXPECT_EQ(m_run->WaitForExit(20000), 0);
         EXPECT_TRUE(m_run->Lines().empty());   // no library was loaded
     }

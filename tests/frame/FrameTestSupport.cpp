@@ -2,6 +2,7 @@
 
 #include <shlobj.h>
 
+#include <map>
 #include <sstream>
 
 namespace frametest {
@@ -144,6 +145,36 @@ bool InstallFakeLibrary(FakeLibrary kind, const std::wstring& folder) {
     std::wstring target = folder;
     if (target.back() != L'\\') target += L'\\';
     return CopyFileW(FakeLibraryPath(kind).c_str(), (target + L"Setting.dll").c_str(), FALSE) != FALSE;
+}
+
+const char FRAME_BUTTONS[] =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FrameButtons><WARN_DLG>\n"
+    "<TEXT_TITLE>L,0,0,300,20,,FALSE</TEXT_TITLE>\n"
+    "<BUTTON_OK>B,10,80,50,20,,FALSE</BUTTON_OK>\n"
+    "<BUTTON_CANCEL>B,70,80,50,20,,FALSE</BUTTON_CANCEL>\n"
+    "<BUTTON_OK_2>B,130,80,50,20,,FALSE</BUTTON_OK_2>\n"
+    "<BUTTON_CANCEL_2>B,190,80,50,20,,FALSE</BUTTON_CANCEL_2>\n"
+    "<BUTTON_OK_3>B,240,90,55,25,,FALSE</BUTTON_OK_3>\n"
+    "</WARN_DLG></FrameButtons>\n";
+
+std::wstring WarningKeyOf(HWND button) {
+    static const std::map<std::wstring, RECT> places = {
+        {L"TEXT_TITLE", {0, 0, 300, 20}},         {L"BUTTON_OK", {10, 80, 60, 100}},
+        {L"BUTTON_CANCEL", {70, 80, 120, 100}},   {L"BUTTON_OK_2", {130, 80, 180, 100}},
+        {L"BUTTON_CANCEL_2", {190, 80, 240, 100}}, {L"BUTTON_OK_3", {240, 90, 295, 115}},
+    };
+    RECT rect;
+    GetWindowRect(button, &rect);
+    MapWindowPoints(nullptr, GetParent(button), (POINT*)&rect, 2);
+    for (const auto& place : places)
+        if (EqualRect(&place.second, &rect)) return place.first;
+    return L"?";
+}
+
+HWND WarningButton(HWND dialog, const wchar_t* key) {
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (WarningKeyOf(child) == key) return child;
+    return nullptr;
 }
 
 std::string FrameSkins(bool debug, const std::string& debugName) {

@@ -41,6 +41,13 @@ std::wstring FakeLibraryPath(FakeLibrary kind);
 // Copies that Setting.dll into the folder (created with its parents).
 bool InstallFakeLibrary(FakeLibrary kind, const std::wstring& folder);
 
+// FrameButtons.xml text: each warning layout key at its own place, so that a
+// button's rectangle names its key.
+extern const char FRAME_BUTTONS[];
+// The layout key a child of the warning dialog sits at, "?" for none.
+std::wstring WarningKeyOf(HWND button);
+HWND WarningButton(HWND dialog, const wchar_t* key);
+
 // FrameSkins.xml text: the mask image under skins\, and the DEBUG section when asked.
 std::string FrameSkins(bool debug, const std::string& debugName = "");
 
