@@ -1,0 +1,175 @@
+// Key slots, the default key matrix and the key-code conversions on a US layout.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <set>
+#include <utility>
+
+#include "KeyCodes.h"
+
+namespace {
+
+HKL UsLayout()
+{
+    static HKL layout = LoadKeyboardLayoutW(L"00000409", 0);
+    return layout;
+}
+
+bool TableHasRow(int keyCode, int virtualKey)
+{
+    for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) {
+        if (row.nKeyCode == keyCode && row.nVirtualKey == virtualKey)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(KeySlots, EverySlotHasItsOwnMatrixPosition)
+{
+    std::set<std::pair<int, int>> positions;
+    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+        const tagKEY_POSITION& position = g_KeySlotPositions[slot];
+        EXPECT_LT(position.byRow, KEY_MATRIX_ROWS) << "slot " << slot;
+        EXPECT_LT(position.byColumn, KEY_MATRIX_COLUMNS) << "slot " << slot;
+        positions.insert({position.byRow, position.byColumn});
+        EXPECT_EQ(KeyMatrixIndex(slot), position.byRow * KEY_MATRIX_COLUMNS + position.byColumn);
+    }
+    EXPECT_EQ(positions.size(), 111u);
+}
+
+TEST(KeySlots, MatrixIndexAndDefaultCode)
+{
+    struct Case { int slot; int index; int code; };
+    const Case cases[] = {
+        {0, 1, 0x29},     // Escape
+        {15, 18, 0x48},   // Pause, last of the top row
+        {16, 24, 0x35},   // grave accent
+        {36, 45, 0x56},   // keypad minus
+        {58, 70, 0x39},   // Caps Lock
+        {103, 136, 0x63}, // keypad full stop
+        {104, 82, 0x32},  // ISO key beside Enter
+        {105, 94, 0x64},  // ISO key beside left Shift
+        {107, 91, 0x85},  // keypad comma
+        {108, 37, 0x00},
+        {110, 0, 0x00},
+        {-1, -1, 0x00},
+        {111, -1, 0x00},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(KeyMatrixIndex(c.slot), c.index) << "slot " << c.slot;
+        EXPECT_EQ(DefaultKeyCode(c.slot), c.code) << "slot " << c.slot;
+    }
+}
+
+TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow)
+{
+    std::set<int> slotIndexes;
+    std::set<int> slotCodes;
+    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+        slotIndexes.insert(KeyMatrixIndex(slot));
+        int code = DefaultKeyCode(slot);
+        if (code == 0)
+            continue;
+        EXPECT_TRUE(slotCodes.insert(code).second) << "code " << code << " twice, slot " << slot;
+        // The keyboard's own codes (from 0xA4 up) need no PC key.
+        bool listed = code >= 0xA4;
+        for (const tagKEY_CODE_ROW& row : g_KeyCodeTable)
+            listed = listed || row.nKeyCode == code;
+        EXPECT_TRUE(listed) << "slot " << slot << " code " << code;
+    }
+    for (int row = 0; row < KEY_MATRIX_ROWS; ++row) {
+        for (int column = 0; column < KEY_MATRIX_COLUMNS; ++column) {
+            if (g_DefaultKeyCodes[row][column] != 0)
+                EXPECT_EQ(slotIndexes.count(row * KEY_MATRIX_COLUMNS + column), 1u)
+                    << "row " << row << " column " << column << " has a key but no slot";
+        }
+    }
+}
+
+TEST(KeyCodeTable, RowsAreWellFormed)
+{
+    for (int i = 0; i < KEY_CODE_ROW_COUNT; ++i) {
+        const tagKEY_CODE_ROW& row = g_KeyCodeTable[i];
+        EXPECT_TRUE(row.nExtended == 0 || row.nExtended == KEY_EXTENDED_FLAG) << "row " << i;
+        EXPECT_GT(row.nKeyCode, 0) << "row " << i;
+        EXPECT_LE(row.nKeyCode, 0xFF) << "row " << i;
+    }
+}
+
+TEST(KeyConversion, VirtualKeyToKeyCodeOnUsLayout)
+{
+    struct Case { int virtualKey; int code; };
+    const Case cases[] = {
+        {0x41, 0x04},  // A
+        {0x0D, 0x28},  // Enter: the only row with its scan code
+        {0x25, 0x50},  // Left arrow, not keypad 4
+        {0x64, 0x5C},  // keypad 4
+        {0xA2, 0xE0},  // Left Ctrl, not Right Ctrl
+        {0xA3, 0xE4},
+        {0xA4, 0xE2},  // Left Alt
+        {0x76, 0x40},  // F7, not the row that shares its scan code
+        {0xBF, 0x38},  // slash, not keypad divide
+        {0x90, 0x53},  // Num Lock and Pause share a scan code
+        {0x13, 0x48},
+        {0x2E, 0x4C},  // Delete
+        {0xF0, 0x39},  // no scan code: first row of the virtual key
+        {0xFA, 0xFA},
+        {0x00, 0x00},  // codes without a PC key are never a guess
+        {0x07, 0x00},  // unassigned virtual key
+    };
+    HKL us = UsLayout();
+    ASSERT_NE(us, nullptr);
+    for (const Case& c : cases)
+        EXPECT_EQ(VirtualKeyToKeyCodeWithLayout(c.virtualKey, us), c.code) << std::hex << "vk " << c.virtualKey;
+}
+
+TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout)
+{
+    struct Case { int code; int virtualKey; };
+    const Case cases[] = {
+        {0x04, 0x41},
+        {0x50, 0x25},  // through the layout
+        {0x4C, 0x2E},
+        {0xE4, 0xA3},  // extended row
+        {0xB4, 0xE0},  // answered from the table
+        {0x48, 0x13},
+        {0x00, 0x00},
+        {0x74, 0x00},  // a row without a PC key
+        {0x67, 0x00},
+        {0x8C, 0x00},
+        {0xFE, 0x00},  // no row at all
+    };
+    HKL us = UsLayout();
+    for (const Case& c : cases)
+        EXPECT_EQ(KeyCodeToVirtualKeyWithLayout(c.code, us), c.virtualKey) << std::hex << "code " << c.code;
+}
+
+// The keys of the keyboard come back from the virtual key the layout gives
+// them, as a code of that virtual key. Wine's US layout puts Print Screen
+// and the keypad divide and multiply keys on other virtual keys than Windows.
+TEST(KeyConversion, EveryKeyboardKeyRoundTrips)
+{
+    const std::set<int> wineDiffers = {0x46, 0x54, 0x55};
+    HKL us = UsLayout();
+    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+        int code = DefaultKeyCode(slot);
+        if (code == 0 || code >= 0xA4 || wineDiffers.count(code))
+            continue;
+        int virtualKey = KeyCodeToVirtualKeyWithLayout(code, us);
+        EXPECT_NE(virtualKey, 0) << std::hex << "code " << code;
+        EXPECT_TRUE(TableHasRow(code, virtualKey) || virtualKey == 0x10 || virtualKey == 0x11 ||
+                    virtualKey == 0x12)
+            << std::hex << "code " << code << " vk " << virtualKey;
+        EXPECT_EQ(VirtualKeyToKeyCodeWithLayout(virtualKey, us), code)
+            << std::hex << "code " << code << " vk " << virtualKey;
+    }
+}
+
+TEST(KeyConversion, ForegroundLayoutIsUsedWithoutAForegroundWindow)
+{
+    EXPECT_EQ(VirtualKeyToKeyCode(0x41), VirtualKeyToKeyCodeWithLayout(0x41, ForegroundKeyboardLayout()));
+    EXPECT_EQ(VirtualKeyToKeyCode(0x41), 0x04);
+    EXPECT_EQ(KeyCodeToVirtualKey(0x50), 0x25);
+}
