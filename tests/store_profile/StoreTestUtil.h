@@ -1,7 +1,15 @@
 // Small helpers for the profile-store tests.
 #pragma once
+#include <gtest/gtest.h>
+#include <windows.h>
+
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include "DataFolder.h"
+#include "TestSupport.h"
 
 namespace storetest {
 
@@ -15,5 +23,44 @@ inline bool AllZero(const void* data, size_t size) {
         if (p[i]) return false;
     return true;
 }
+
+inline std::vector<unsigned char> Utf16LeBytes(const std::wstring& text, bool mark = true) {
+    std::vector<unsigned char> bytes;
+    if (mark) bytes = {0xFF, 0xFE};
+    for (wchar_t c : text) {
+        bytes.push_back((unsigned char)(c & 0xFF));
+        bytes.push_back((unsigned char)(c >> 8));
+    }
+    return bytes;
+}
+
+inline std::vector<unsigned char> AsciiBytes(const std::string& text) {
+    return std::vector<unsigned char>(text.begin(), text.end());
+}
+
+// The text of a UTF-16LE file after its byte-order mark; empty without the mark.
+inline std::wstring ReadUtf16File(const std::wstring& path) {
+    std::vector<unsigned char> bytes = testsupport::ReadFileBytes(path);
+    if (bytes.size() < 2 || bytes[0] != 0xFF || bytes[1] != 0xFE) return std::wstring();
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) text += (wchar_t)(bytes[i] | (bytes[i + 1] << 8));
+    return text;
+}
+
+// Each test starts from the harness's empty data folder, created here the way
+// the programs create it at start-up.
+class DataFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = EnsureDataFolder(DATA_FOLDER_RELATIVE);
+        SetDataFolder(m_folder);
+        ASSERT_EQ(m_folder, testsupport::DataFolder());
+    }
+    std::wstring Path(const std::wstring& relative) const { return m_folder + relative; }
+    void MakeFolder(const std::wstring& relative) const {
+        CreateDirectoryW(Path(relative).c_str(), nullptr);
+    }
+    std::wstring m_folder;
+};
 
 }  // namespace storetest

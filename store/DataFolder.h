@@ -1,0 +1,22 @@
+// The per-user data folder (%APPDATA%\Orvek RT-P52 Keyboard\) and the tray
+// program starter shared by Linkward and the settings library.
+#pragma once
+#include <string>
+
+// The data folder's path relative to the application-data folder.
+extern const wchar_t* const DATA_FOLDER_RELATIVE;   // "\Orvek RT-P52 Keyboard\"
+
+// The application-data folder followed by relativePath (which begins and ends
+// with a backslash), after creating every missing folder along it. Without an
+// application-data folder nothing is created and relativePath alone returns.
+std::wstring EnsureDataFolder(const std::wstring& relativePath);
+
+// The folder (ending in a backslash) every storage function builds its paths
+// from. Programs set it at start-up from EnsureDataFolder; until then it is the
+// application-data folder followed by DATA_FOLDER_RELATIVE, not created.
+const std::wstring& GetDataFolder();
+void SetDataFolder(const std::wstring& folder);
+
+// Starts "nookbar.exe" from the folder of the module this code is linked into,
+// unless a window titled "Orvek RT-P52 Keyboard_Nookbar" exists.
+void StartTrayProgram();

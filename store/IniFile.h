@@ -1,0 +1,28 @@
+// INI access through the platform's private-profile functions. Every write
+// makes sure the file exists as UTF-16LE (byte-order mark FF FE first), so that
+// every entry is stored as UTF-16, and flushes the platform's INI cache so that
+// the other program sees it at once. Every read goes to the file.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+class CIniFile {
+public:
+    explicit CIniFile(const std::wstring& path);
+
+    // Creates a missing file holding only FF FE; an existing file is left alone.
+    void CreateIfMissing();
+
+    // Values longer than 4095 characters are cut.
+    std::wstring GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText);
+    // A value that is not a number reads as 0; a missing key as the default.
+    int GetInt(const wchar_t* section, const wchar_t* key, int defaultValue);
+
+    // Return the result of the cache flush.
+    BOOL WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* text);
+    BOOL WriteInt(const wchar_t* section, const wchar_t* key, int value);
+
+private:
+    std::wstring m_strPath;
+};

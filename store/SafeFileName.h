@@ -1,0 +1,17 @@
+// Profile and macro names become file names inside the data folder: these
+// checks keep a name from reaching anywhere else.
+#pragma once
+#include <string>
+
+// TRUE when the name can stand as one file name: not empty, no path separator,
+// drive colon, "..", control or other character Windows forbids in file names,
+// and not a reserved device name (CON, NUL, COM1, ... with or without extension).
+bool IsSafeFileName(const wchar_t* name);
+
+// folder + name + extension, when the name is safe and the whole path fits in
+// MAX_PATH - 1 characters; otherwise false and path is left empty.
+bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name,
+                    const wchar_t* extension);
+
+// The longest path the storage functions build or accept.
+constexpr size_t STORE_PATH_LIMIT = 259;

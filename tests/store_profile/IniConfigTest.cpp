@@ -1,0 +1,265 @@
+// The data folder, the INI helper and config.ini with its profile descriptors.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ConfigFile.h"
+#include "DataFolder.h"
+#include "IniFile.h"
+#include "StoreTestUtil.h"
+#include "TestSupport.h"
+
+using namespace testsupport;
+using storetest::DataFolderTest;
+using storetest::ReadUtf16File;
+
+namespace {
+
+bool IsFolder(const std::wstring& path) {
+    DWORD a = GetFileAttributesW(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::wstring AppData() {
+    std::wstring folder = DataFolder();   // appdata + "Orvek RT-P52 Keyboard\"
+    return folder.substr(0, folder.size() - wcslen(L"\\Orvek RT-P52 Keyboard\\"));
+}
+
+TEST(DataFolder, EnsureCreatesEveryMissingLevel) {
+    ASSERT_FALSE(FileExists(DataFolder()));
+    std::wstring result = EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    EXPECT_EQ(result, AppData() + L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    EXPECT_TRUE(IsFolder(DataFolder()));
+    EXPECT_TRUE(IsFolder(DataFolder() + L"Profiles"));
+    // Again, with everything in place: same result, nothing disturbed.
+    EXPECT_EQ(EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\"), result);
+}
+
+TEST(DataFolder, DefaultIsTheAppDataFolderWithoutCreatingIt) {
+    EXPECT_EQ(GetDataFolder(), DataFolder());
+    EXPECT_FALSE(FileExists(DataFolder()));
+    SetDataFolder(L"C:\\elsewhere\\");
+    EXPECT_EQ(ConfigFilePath(), L"C:\\elsewhere\\config.ini");
+}
+
+class IniFileTest : public DataFolderTest {};
+
+TEST_F(IniFileTest, CreateIfMissingWritesOnlyTheByteOrderMark) {
+    CIniFile ini(Path(L"new.ini"));
+    ini.CreateIfMissing();
+    EXPECT_EQ(ReadFileBytes(Path(L"new.ini")), (std::vector<unsigned char>{0xFF, 0xFE}));
+}
+
+TEST_F(IniFileTest, WritesAreUtf16AndOnDiskAtOnce) {
+    const std::wstring value = L"Gr\x00F6\x00DF" L"e \x65E5\x672C";
+    CIniFile ini(Path(L"a.ini"));
+    ini.WriteString(L"GROUP", L"Name", value.c_str());
+    ini.WriteInt(L"GROUP", L"Count", -12);
+    // Read straight from the disk, as the other program would.
+    std::wstring text = ReadUtf16File(Path(L"a.ini"));
+    EXPECT_NE(text.find(L"Name=" + value), std::wstring::npos) << "UTF-16 and flushed";
+    EXPECT_NE(text.find(L"Count=-12"), std::wstring::npos);
+    EXPECT_EQ(CIniFile(Path(L"a.ini")).GetString(L"GROUP", L"Name", L""), value);
+    EXPECT_EQ(CIniFile(Path(L"a.ini")).GetInt(L"GROUP", L"Count", 5), -12);
+}
+
+TEST_F(IniFileTest, AFileWithoutTheMarkKeepsItsEncoding) {
+    ASSERT_TRUE(WriteFileBytes(Path(L"plain.ini"), storetest::AsciiBytes("[S]\r\nK=1\r\n")));
+    CIniFile ini(Path(L"plain.ini"));
+    ini.WriteInt(L"S", L"K", 2);
+    std::vector<unsigned char> bytes = ReadFileBytes(Path(L"plain.ini"));
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], '[') << "no mark added to an existing file";
+    EXPECT_EQ(ini.GetInt(L"S", L"K", 0), 2);
+}
+
+TEST_F(IniFileTest, ReadsDefaultsNumbersAndLongValues) {
+    std::wstring longValue(5000, L'x');
+    ASSERT_TRUE(WriteFileBytes(Path(L"r.ini"), storetest::Utf16LeBytes(
+        L"[S]\r\nWord=abc\r\nNum=42\r\nLong=" + longValue + L"\r\n")));
+    CIniFile ini(Path(L"r.ini"));
+    const struct { const wchar_t* key; int def; int expected; } ints[] = {
+        {L"Num", -1, 42}, {L"Word", -1, 0}, {L"Missing", -1, -1}, {L"Missing", 7, 7},
+    };
+    for (const auto& c : ints) EXPECT_EQ(ini.GetInt(L"S", c.key, c.def), c.expected) << c.key;
+    EXPECT_EQ(ini.GetString(L"S", L"Word", L"d"), L"abc");
+    EXPECT_EQ(ini.GetString(L"S", L"Missing", L"d"), L"d");
+    EXPECT_EQ(ini.GetString(L"S", L"Long", L""), std::wstring(4095, L'x'));
+    EXPECT_FALSE(FileExists(Path(L"none.ini")));
+    EXPECT_EQ(CIniFile(Path(L"none.ini")).GetString(L"S", L"K", L"d"), L"d");
+    EXPECT_FALSE(FileExists(Path(L"none.ini"))) << "reading creates no file";
+}
+
+TEST_F(IniFileTest, WriteIntoAMissingFolderLeavesNothing) {
+    CIniFile ini(Path(L"Missing\\x.ini"));
+    ini.WriteInt(L"S", L"K", 1);
+    EXPECT_FALSE(FileExists(Path(L"Missing")));
+}
+
+class ConfigTest : public DataFolderTest {
+protected:
+    void WriteConfigText(const std::wstring& text) {
+        ASSERT_TRUE(WriteFileBytes(ConfigFilePath(), storetest::Utf16LeBytes(text)));
+    }
+    std::wstring Value(const wchar_t* section, const wchar_t* key) {
+        return CIniFile(ConfigFilePath()).GetString(section, key, L"<missing>");
+    }
+};
+
+TEST_F(ConfigTest, FreshFolderGetsCountSlotTableAndDescriptors) {
+    MakeFolder(L"Profiles");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ReadConfig(*settings);
+
+    std::vector<unsigned char> bytes = ReadFileBytes(ConfigFilePath());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+    std::wstring text = ReadUtf16File(ConfigFilePath());
+    EXPECT_NE(text.find(L"MyXlistNumber=4"), std::wstring::npos) << "keys stored as UTF-16";
+
+    EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"4");
+    for (int i = 0; i < 4; ++i) {
+        std::wstring n = std::to_wstring(i);
+        std::wstring section = L"MyXlistIconInfo" + n;
+        EXPECT_EQ(Value(L"ProfileData", (L"Mode_" + std::to_wstring(i + 1)).c_str()), n);
+        EXPECT_EQ(Value(section.c_str(), L"ProfileID"), n);
+        EXPECT_EQ(Value(section.c_str(), L"ProfileName"), L"Profile " + n);
+        EXPECT_EQ(Value(section.c_str(), L"ProfileIconName"), L"");
+        EXPECT_EQ(Value(section.c_str(), L"ProfileColor"), L"0");
+        std::wstring ini = Path(L"Profiles\\Profile " + n + L".ini");
+        EXPECT_EQ(CIniFile(ini).GetString(L"GROUP", L"CurrentProfileName", L""), L"Profile " + n);
+    }
+    EXPECT_EQ(Value(L"Setting", L"Profile"), L"<missing>") << "[Setting] left unwritten";
+
+    EXPECT_EQ(settings->Profile, 0);
+    EXPECT_EQ(settings->Language, 0);
+    EXPECT_EQ(settings->UI_Autorun, 1);
+    ValidateSettings(*settings);
+    EXPECT_EQ(settings->Profile, 0);
+    EXPECT_EQ(settings->Language, 101);
+    EXPECT_EQ(settings->UI_Autorun, 1);
+}
+
+TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
+    WriteConfigText(
+        L"[Setting]\r\nPlug=257\r\nProfile=2\r\nLanguage=103\r\nUI_Autorun=0\r\n"
+        L"[TotalListNumber]\r\nMyXlistNumber=9\r\n"
+        L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=7\r\nMode_4=1\r\n"
+        L"[MyXlistIconInfo0]\r\nProfileID=55\r\nProfileName=PC\r\n"
+        L"[MyXlistIconInfo1]\r\nProfileName=Games\r\nProfileIconName=g.ico\r\nProfileColor=-5\r\n"
+        L"[MyXlistIconInfo7]\r\nProfileName=Seventh \x65E5\r\n");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ReadConfig(*settings);
+
+    EXPECT_EQ(settings->Plug, 1) << "cut to 8 bits";
+    EXPECT_EQ(settings->Profile, 2);
+    EXPECT_EQ(settings->Language, 103);
+    EXPECT_EQ(settings->UI_Autorun, 0);
+    EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"9") << "9 left alone";
+
+    const struct { int id; const wchar_t* name; const wchar_t* icon; int color; } expected[] = {
+        {0, L"PC", L"", 0}, {1, L"Games", L"g.ico", -5}, {7, L"Seventh \x65E5", L"", 0}, {1, L"Games", L"g.ico", -5},
+    };
+    for (int i = 0; i < 4; ++i) {
+        const tagPROFILE_ICONINFO& info = settings->ProfileInfo[i];
+        EXPECT_EQ(info.ProfileID, expected[i].id) << "slot " << i << ": from the section number";
+        EXPECT_STREQ(info.ProfileName, expected[i].name) << "slot " << i;
+        EXPECT_STREQ(info.ProfileIconName, expected[i].icon) << "slot " << i;
+        EXPECT_EQ(info.ProfileColor, expected[i].color) << "slot " << i;
+    }
+}
+
+TEST_F(ConfigTest, MissingSlotKeysAreAddedAndSmallCountsRaised) {
+    WriteConfigText(L"[TotalListNumber]\r\nMyXlistNumber=3\r\n[ProfileData]\r\nMode_1=2\r\n"
+                    L"[MyXlistIconInfo2]\r\nProfileName=Two\r\n");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ReadConfig(*settings);
+    EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"4");
+    EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Two");
+    EXPECT_EQ(Value(L"ProfileData", L"Mode_2"), L"1");
+    // Slot 2 had no key: it gets section 2, overwriting what slot 0 maps to.
+    EXPECT_EQ(Value(L"ProfileData", L"Mode_3"), L"2");
+    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileName"), L"Profile 2");
+}
+
+TEST_F(ConfigTest, LongProfileNameIsCut) {
+    std::wstring name(300, L'n');
+    WriteConfigText(L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n"
+                    L"[MyXlistIconInfo1]\r\nProfileName=" + name + L"\r\nProfileIconName=" + name + L"\r\n");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    ReadConfig(*settings);
+    EXPECT_EQ(std::wstring(settings->ProfileInfo[1].ProfileName), std::wstring(259, L'n'));
+    EXPECT_EQ(std::wstring(settings->ProfileInfo[1].ProfileIconName), std::wstring(259, L'n'));
+}
+
+TEST_F(ConfigTest, WriteConfigLeavesPlugAndFirmwareVersion) {
+    WriteConfigText(L"[Setting]\r\nPlug=1\r\nFWVersion=15\r\nProfile=0\r\n");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    settings->Plug = 0;
+    settings->Profile = 3;
+    settings->Language = 105;
+    settings->UI_Autorun = 0;
+    WriteConfig(*settings);
+    EXPECT_EQ(Value(L"Setting", L"Plug"), L"1");
+    EXPECT_EQ(Value(L"Setting", L"FWVersion"), L"15");
+    EXPECT_EQ(Value(L"Setting", L"Profile"), L"3");
+    EXPECT_EQ(Value(L"Setting", L"Language"), L"105");
+    EXPECT_EQ(Value(L"Setting", L"UI_Autorun"), L"0");
+}
+
+TEST_F(ConfigTest, DescriptorWithoutProfilesFolderWritesOnlyConfig) {
+    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+    CopyTextField(info->ProfileName, L"Work");
+    info->ProfileID = 99;
+    EXPECT_TRUE(WriteProfileInfo(2, *info));
+    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileName"), L"Work");
+    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileID"), L"2") << "the number given, not the field";
+    EXPECT_FALSE(FileExists(Path(L"Profiles")));
+}
+
+// A name becomes Profiles\<name>.ini and .profile: one that would reach outside
+// the Profiles folder is never recorded.
+TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
+    MakeFolder(L"Profiles");
+    const wchar_t* names[] = {
+        L"..\\..\\evil", L"a/b", L"C:evil", L"..", L"x..y", L"a*b", L"a?b", L"a|b", L"a\"b",
+        L"a<b", L"a>b", L"tab\there", L"CON", L"nul", L"Com1", L"LPT9.txt", L"aux .x", L"",
+    };
+    for (const wchar_t* name : names) {
+        auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+        CopyTextField(info->ProfileName, name);
+        EXPECT_FALSE(WriteProfileInfo(1, *info)) << "name: " << testing::PrintToString(std::wstring(name));
+    }
+    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"<missing>");
+    // Nothing reached the folders around Profiles\.
+    EXPECT_FALSE(FileExists(Path(L"evil.ini")));
+    EXPECT_FALSE(FileExists(AppData() + L"\\evil.ini"));
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW(Path(L"Profiles\\*.ini").c_str(), &found);
+    EXPECT_EQ(h, INVALID_HANDLE_VALUE) << "no .ini written in Profiles";
+    if (h != INVALID_HANDLE_VALUE) FindClose(h);
+
+    // Ordinary names, dots and non-ASCII included, still work.
+    const wchar_t* good[] = {L"Profile 1", L"My.Games", L"CONSOLE", L"COM10", L"\x65E5\x672C"};
+    for (const wchar_t* name : good) {
+        auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+        CopyTextField(info->ProfileName, name);
+        EXPECT_TRUE(WriteProfileInfo(1, *info)) << testing::PrintToString(std::wstring(name));
+        EXPECT_TRUE(FileExists(Path(L"Profiles\\") + name + L".ini"));
+    }
+}
+
+TEST_F(ConfigTest, ProfileNameTooLongForAPathIsRefused) {
+    MakeFolder(L"Profiles");
+    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+    std::wstring name(259, L'p');
+    CopyTextField(info->ProfileName, name.c_str());
+    EXPECT_FALSE(WriteProfileInfo(1, *info));
+    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"<missing>");
+}
+
+}  // namespace
