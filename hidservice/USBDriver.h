@@ -1,0 +1,92 @@
+// Linkward's link to the keyboard through the transport library: the list of
+// attached HID collections, the channel lookup, the output-report senders and
+// the input-report decoder. A hidden window, so that the library can notify it.
+#pragma once
+#include <windows.h>
+
+#include <atomic>
+#include <list>
+
+#include "DeviceReports.h"
+#include "ProfileRecords.h"
+
+// One attached collection, laid out as the library's notification payload.
+struct _DEVICE_STATE {
+    DWORD dwEvent;       // 1 attached, 0 removed
+    DWORD dwDeviceID;    // only the low 16 bits are compared and passed on
+    DWORD dwUsage;       // usage in the high 16 bits
+    DWORD dwUsagePage;   // usage page in the low 16 bits
+};
+
+class CUSBDriver {
+public:
+    static const UINT_PTR kSettleTimer = 65537;
+    static const DWORD kUsagePage = 0xFF00;
+
+    CUSBDriver();
+    virtual ~CUSBDriver();
+    CUSBDriver(const CUSBDriver&) = delete;
+    CUSBDriver& operator=(const CUSBDriver&) = delete;
+
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    // The window that receives WM_DEVICE_PLUG_CHANGED and WM_DEVICE_EVENT.
+    void SetOwner(HWND owner) { m_owner = owner; }
+    HWND GetOwner() const { return m_owner; }
+
+    BOOL OpenDevice();
+    // Callback cleared, filter cleared, link closed: shut-down and reopen.
+    void CloseLink();
+    // WM_DEVICE_REOPEN: close, count the link as closed, open again.
+    BOOL ReopenDevice();
+    BOOL IsOpen() const { return m_bOpen; }
+    int GetCommandDelay() const { return m_nCommandDelay; }
+
+    // Low 16 bits of the id of the first listed collection with this usage on
+    // the vendor page; 0 when none is listed.
+    DWORD GetDeviceIdByUsage(DWORD usage) const;
+    // The same lookup, telling "not listed" apart from an id of 0.
+    bool FindDeviceId(DWORD usage, DWORD* deviceId) const;
+    const std::list<_DEVICE_STATE>& GetDeviceList() const { return m_devices; }
+
+    // Output reports; each returns 0 on success and 1 on failure.
+    int ReadFirmwareVersion(BYTE* major, BYTE* minor);
+    int SendCmd03();
+    int SendReset();
+    int SendLighting(tagLIGHT_SETTING lighting);
+    int SendSingleColor(COLORREF color, BYTE slot);
+    int SendKeyColor(COLORREF color, BYTE slot, BYTE matrixIndex);
+    int SendKeyMap(KeyMapTable keyMap);
+    int SendMacro(MacroBlock block, BYTE matrixIndex);
+    // The 137 key-colour reports of colour set 0 (CHidWnd::UploadKeyColors).
+    int UploadKeyColors(const tagPROFILE_DATA& data, BYTE slot);
+
+    // Registered with the library; may run on a thread of the library's.
+    static void __stdcall ReportCallback(DWORD deviceId, BYTE* buffer, DWORD length);
+    // Decodes one input report into posted messages; changes no state.
+    void OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length);
+    void PostDeviceEvent(BYTE eventCode, BYTE value, BYTE subCode);
+
+protected:
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+
+private:
+    static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnHidNotify(const _DEVICE_STATE& notice);
+    void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) const;
+    bool EnsureOpen();
+    // Writes one report to the collection of that usage; false when it is
+    // not listed (nothing is written) or the write failed.
+    bool WriteReport(DWORD usage, const BYTE report[8]);
+    bool ReadReport(DWORD usage, BYTE report[8]);
+    // The header on the command channel, then 6 payload bytes per data report.
+    int SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, const BYTE* payload, int reports);
+
+    HWND m_hWnd = nullptr;
+    std::list<_DEVICE_STATE> m_devices;
+    int m_nCommandDelay = 20;
+    BOOL m_bOpen = FALSE;
+    std::atomic<HWND> m_owner{nullptr};
+};
+
+// The one driver of the process; the report callback reaches it through this.
+extern std::atomic<CUSBDriver*> g_pUSBDriver;
