@@ -1,5 +1,7 @@
 #include "KeyCodes.h"
 
+#include "CodeRanges.h"
+
 // Slots run row by row, left to right; the last seven are the keys that only
 // some layouts have (ISO, JIS) and the matrix corner.
 const tagKEY_POSITION g_KeySlotPositions[KEY_SLOT_COUNT] = {
@@ -220,18 +222,13 @@ namespace {
 // layout: the keyboard's own codes and keys whose scan code the layouts share.
 bool IsAnsweredFromTable(int keyCode)
 {
-    struct Range { int first; int last; };
-    static const Range ranges[] = {
+    static const tagCODE_RANGE ranges[] = {
         {0x00, 0x00}, {0x32, 0x33}, {0x48, 0x48}, {0x58, 0x64}, {0x85, 0x85},
         {0x87, 0x87}, {0x90, 0x91}, {0xA4, 0xAB}, {0xB0, 0xB5}, {0xB7, 0xB9},
         {0xBB, 0xC0}, {0xC3, 0xC4}, {0xDB, 0xDB}, {0xDD, 0xDE}, {0xE4, 0xEB},
         {0xF1, 0xF1}, {0xF3, 0xF3}, {0xFA, 0xFA}, {0xFF, 0xFF},
     };
-    for (const Range& range : ranges) {
-        if (keyCode >= range.first && keyCode <= range.last)
-            return true;
-    }
-    return false;
+    return IsInRanges(keyCode, ranges);
 }
 
 // Clear, Page Up to Down arrow, Insert, Delete: extended on every layout.

@@ -67,17 +67,20 @@ const tagKEY_FUNCTION_TEXT kFunctionTexts[] = {
     {KEYFUNC_MACRO, kString, L"MACRO"},
 };
 
-}  // namespace
-
-const tagKEY_FUNCTION_TEXT* FindKeyFunctionText(int code)
+template <size_t Count>
+const tagKEY_FUNCTION_TEXT* FindIn(const tagKEY_FUNCTION_TEXT (&table)[Count], int code)
 {
-    for (const tagKEY_FUNCTION_TEXT& entry : kClassTexts) {
-        if (entry.nCode == code)
-            return &entry;
-    }
-    for (const tagKEY_FUNCTION_TEXT& entry : kFunctionTexts) {
+    for (const tagKEY_FUNCTION_TEXT& entry : table) {
         if (entry.nCode == code)
             return &entry;
     }
     return nullptr;
+}
+
+}  // namespace
+
+const tagKEY_FUNCTION_TEXT* FindKeyFunctionText(int code)
+{
+    const tagKEY_FUNCTION_TEXT* entry = FindIn(kClassTexts, code);
+    return entry ? entry : FindIn(kFunctionTexts, code);
 }
