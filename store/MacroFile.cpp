@@ -1,0 +1,112 @@
+#include "MacroFile.h"
+
+#include <memory>
+
+#include "DataFolder.h"
+#include "SafeFileName.h"
+#include "SkinLookup.h"
+#include "StoreXml.h"
+#include "StringFormat.h"
+
+std::vector<std::wstring> g_lstMacroNames;
+
+namespace {
+
+std::wstring MacroFolder() { return GetDataFolder() + L"Macros\\"; }
+
+std::wstring EventElementName(int index) { return FormatText(L"Event_%d", index); }
+
+bool SameFileName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
+}
+
+bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
+    return !tail.empty() && text.size() >= tail.size() &&
+           SameFileName(text.substr(text.size() - tail.size()), tail);
+}
+
+}  // namespace
+
+BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
+    std::wstring path;
+    if (!BuildNamedPath(path, MacroFolder(), name, L".macro")) return FALSE;
+    // Whichever program saves the first macro finds the folder there.
+    CreateDirectoryW(GetDataFolder().c_str(), nullptr);
+    CreateDirectoryW(MacroFolder().c_str(), nullptr);
+
+    std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
+    LoadOrStartStoreDocument(*doc, path);
+    doc->FindElement(nullptr);
+    doc->IntoElement();
+    FindOrAddElement(*doc, L"Setting");
+    doc->IntoElement();
+    WriteXmlText(*doc, L"MacroName", macro.MacroName);
+    WriteXmlInt(*doc, macro.Repeat, L"Repeat");
+    for (int i = 0; i < MACRO_EVENT_COUNT; ++i) {
+        FindOrAddElement(*doc, EventElementName(i).c_str());
+        doc->IntoElement();
+        WriteXmlInt(*doc, macro.Event[i].attributeH, L"attributeH");
+        WriteXmlInt(*doc, macro.Event[i].attributeL, L"attributeL");
+        WriteXmlInt(*doc, macro.Event[i].map, L"map");
+        doc->LeaveElement();
+    }
+    doc->LeaveElement();
+    return CXmlDoc::SaveTextFile(doc->Text(), path.c_str(), &doc->ResultText(), &doc->Flags());
+}
+
+BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
+    std::wstring path;
+    if (!BuildNamedPath(path, MacroFolder(), name, L".macro")) return FALSE;
+
+    std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
+    if (!LoadXmlFile(path.c_str(), *doc) || !doc->FindChildElement(L"Setting")) return FALSE;
+    doc->IntoElement();
+    ReadChildText(*doc, L"MacroName", macro.MacroName, MACRO_NAME_CAPACITY);
+    int value = 0;
+    if (ReadChildInt(*doc, L"Repeat", value)) macro.Repeat = (WORD)value;
+    for (int i = 0; i < MACRO_EVENT_COUNT; ++i) {
+        if (!doc->FindChildElement(EventElementName(i).c_str())) continue;
+        doc->IntoElement();
+        tagMACRO_EVENT& event = macro.Event[i];
+        if (ReadChildInt(*doc, L"attributeH", value)) event.attributeH = (BYTE)value;
+        if (ReadChildInt(*doc, L"attributeL", value)) event.attributeL = (BYTE)value;
+        if (ReadChildInt(*doc, L"map", value)) event.map = (BYTE)value;
+        doc->LeaveElement();
+    }
+    doc->LeaveElement();
+    WriteBackUnchanged(*doc, path);
+    return TRUE;
+}
+
+BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension) {
+    list.clear();
+    std::wstring ext = extension ? extension : L"";
+    std::wstring pattern = GetDataFolder() + (folder ? folder : L"") + L"*" + ext;
+    if (pattern.size() > STORE_PATH_LIMIT) return FALSE;
+
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return FALSE;
+    do {
+        std::wstring entry = found.cFileName;
+        if (EndsWithIgnoringCase(entry, ext)) entry.resize(entry.size() - ext.size());
+        list.push_back(entry);
+    } while (FindNextFileW(search, &found));
+    BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
+    FindClose(search);
+    return complete;
+}
+
+std::wstring MakeUniqueName(const wchar_t* base) {
+    for (int n = 1;; ++n) {
+        std::wstring candidate = FormatText(L"%s%d", base ? base : L"", n);
+        bool taken = false;
+        for (const std::wstring& name : g_lstMacroNames) {
+            if (SameFileName(name, candidate)) {
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) return candidate;
+    }
+}

@@ -1,0 +1,29 @@
+// Macro files: Macros\<name>.macro in the data folder, one macro each, and the
+// list of macro names the editors choose from.
+#pragma once
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "ProfileRecords.h"
+
+// The settings library's macro names, in the order the file search returns them.
+extern std::vector<std::wstring> g_lstMacroNames;
+
+// Writes all 80 events; creates the Macros folder when it is missing. FALSE when
+// the name is empty or no safe file name, the path does not fit, or the write failed.
+BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);
+
+// Reads the file into macro; fields the file lacks keep their values. FALSE, with
+// macro unchanged, when the file cannot be read, does not parse or has no "Setting".
+BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name);
+
+// Refills list with the names of the files matching data folder + folder + "*" +
+// extension, one trailing extension cut off (in any case). TRUE when the search
+// ran to its end; FALSE when nothing matched or the search failed.
+BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension);
+
+// The first of base + 1, base + 2, ... that g_lstMacroNames does not hold,
+// compared without regard to case, as file names are.
+std::wstring MakeUniqueName(const wchar_t* base);

@@ -1,0 +1,136 @@
+#include "ProfileFile.h"
+
+#include <memory>
+#include <string>
+
+#include "DataFolder.h"
+#include "SafeFileName.h"
+#include "SkinLookup.h"
+#include "StoreXml.h"
+#include "StringFormat.h"
+
+namespace {
+
+bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
+    bool dataFolder = !folder || !*folder;
+    return BuildNamedPath(path, dataFolder ? GetDataFolder() + L"Profiles\\" : std::wstring(folder),
+                          name, L".profile");
+}
+
+std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
+
+// The lighting fields in file order, with their width when read.
+struct LightingField {
+    const wchar_t* name;
+    enum Kind { Byte, Color, Flag } kind;
+    size_t offset;
+};
+#define LIGHTING_FIELD(field, kind) {L## #field, LightingField::kind, offsetof(tagLIGHT_SETTING, field)}
+const LightingField kLightingFields[] = {
+    LIGHTING_FIELD(byLightEffect, Byte),     LIGHTING_FIELD(byLightEffectDirect, Byte),
+    LIGHTING_FIELD(byLightBright, Byte),     LIGHTING_FIELD(byLightSpeed, Byte),
+    LIGHTING_FIELD(byLightColorType, Byte),  LIGHTING_FIELD(byLightRGBNUM, Byte),
+    LIGHTING_FIELD(byLightColor, Color),     LIGHTING_FIELD(bKeyColorType, Flag),
+    LIGHTING_FIELD(bySingleKeyColor, Color), LIGHTING_FIELD(byAllKeyColor, Color),
+};
+#undef LIGHTING_FIELD
+
+int GetLightingValue(const tagLIGHT_SETTING& light, const LightingField& f) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(&light) + f.offset;
+    return f.kind == LightingField::Color ? (int)*reinterpret_cast<const COLORREF*>(p) : (int)*p;
+}
+
+void SetLightingValue(tagLIGHT_SETTING& light, const LightingField& f, int value) {
+    BYTE* p = reinterpret_cast<BYTE*>(&light) + f.offset;
+    switch (f.kind) {
+    case LightingField::Byte: *p = (BYTE)value; break;
+    case LightingField::Flag: *p = value != 0 ? 1 : 0; break;
+    case LightingField::Color: *reinterpret_cast<COLORREF*>(p) = (COLORREF)value; break;
+    }
+}
+
+void WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
+    WriteXmlInt(doc, key.bySelFunc, L"bySelFunc");
+    WriteXmlInt(doc, key.byBtnFun, L"byBtnFun");
+    WriteXmlText(doc, L"launch", key.launch);
+    WriteXmlText(doc, L"MacroName", key.MacroName);
+    WriteXmlInt(doc, key.repeatTime, L"repeatTime");
+    WriteXmlInt(doc, key.byKeyNumber, L"byKeyNumber");
+    WriteXmlInt(doc, (int)color, L"coLightRGB");
+}
+
+void ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
+    int value = 0;
+    if (ReadChildInt(doc, L"bySelFunc", value)) key.bySelFunc = (BYTE)value;
+    if (ReadChildInt(doc, L"byBtnFun", value)) key.byBtnFun = value;
+    ReadChildText(doc, L"launch", key.launch, LAUNCH_CAPACITY);
+    ReadChildText(doc, L"MacroName", key.MacroName, KEY_MACRO_NAME_CAPACITY);
+    if (ReadChildInt(doc, L"repeatTime", value)) key.repeatTime = (WORD)value;
+    if (ReadChildInt(doc, L"byKeyNumber", value)) key.byKeyNumber = (BYTE)value;
+    if (ReadChildInt(doc, L"coLightRGB", value)) color = (COLORREF)value;
+}
+
+}  // namespace
+
+BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder) {
+    std::wstring path;
+    if (!ProfilePath(path, name, folder)) return FALSE;
+
+    std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
+    LoadOrStartStoreDocument(*doc, path);
+    doc->FindElement(nullptr);   // the root, whatever its name
+    doc->IntoElement();
+
+    // Every search goes forward from the current element, so an existing file is
+    // updated in place and elements this writer does not know stay.
+    FindOrAddElement(*doc, L"ButtonSet");
+    doc->IntoElement();
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        FindOrAddElement(*doc, KeyElementName(i).c_str());
+        doc->IntoElement();
+        WriteKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
+        doc->LeaveElement();
+    }
+    doc->LeaveElement();
+
+    FindOrAddElement(*doc, L"Lighting");
+    doc->IntoElement();
+    for (const LightingField& field : kLightingFields)
+        WriteXmlInt(*doc, GetLightingValue(data.Lighting, field), field.name);
+    doc->LeaveElement();
+
+    return CXmlDoc::SaveTextFile(doc->Text(), path.c_str(), &doc->ResultText(), &doc->Flags());
+}
+
+BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+    std::wstring path;
+    if (!ProfilePath(path, name, folder)) return FALSE;
+
+    std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
+    if (!LoadXmlFile(path.c_str(), *doc)) return FALSE;
+
+    // Each lookup starts after the element found last at its level.
+    if (doc->FindChildElement(L"ButtonSet")) {
+        doc->IntoElement();
+        for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+            if (!doc->FindChildElement(KeyElementName(i).c_str())) continue;
+            doc->IntoElement();
+            ReadKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
+            doc->LeaveElement();
+        }
+        doc->LeaveElement();
+    }
+    if (doc->FindChildElement(L"Lighting")) {
+        doc->IntoElement();
+        int value = 0;
+        for (const LightingField& field : kLightingFields)
+            if (ReadChildInt(*doc, field.name, value)) SetLightingValue(data.Lighting, field, value);
+        doc->LeaveElement();
+    }
+
+    // A file the user chose elsewhere (an import) is never written; the data
+    // folder's own file goes back only when that leaves its bytes as they were.
+    bool ownFile = !folder || !*folder;
+    if (ownFile) WriteBackUnchanged(*doc, path);
+    return TRUE;
+}

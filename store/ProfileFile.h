@@ -1,0 +1,17 @@
+// A profile slot's key assignments, key colours (set 0) and lighting as an XML
+// file: Profiles\<name>.profile in the data folder, or <folder><name>.profile.
+#pragma once
+#include <windows.h>
+
+#include "ProfileRecords.h"
+
+// folder: null or empty for the data folder's Profiles\, else a path ending in a
+// backslash. A new file is UTF-16LE; an existing one is updated in place, in its
+// own encoding, keeping elements it does not know. FALSE when the name is no
+// safe file name, the path does not fit, or the file could not be written.
+BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder);
+
+// Reads what the file holds into data; fields the file lacks keep their values.
+// FALSE, with data unchanged, when the file cannot be read or does not parse.
+// Callers reset or copy data first and run ClampProfileData afterwards.
+BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);

@@ -1,0 +1,28 @@
+// Element helpers shared by the profile and macro files: each file operation
+// walks a document of its own with these.
+#pragma once
+#include <string>
+
+#include "XmlDoc.h"
+
+// Loads the file, or when it cannot be read or does not parse starts a new
+// UTF-16LE document holding the declaration line and an empty "root".
+void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
+
+// Searches forward from the current element; adds the element there when missing.
+void FindOrAddElement(CXmlDoc& doc, const wchar_t* name);
+// The same, setting the element's text (escaped by the document).
+void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text);
+
+// A signed 32-bit decimal: leading white space, optional sign, digits up to the
+// first other character; no digits give 0, values beyond the range the nearest limit.
+int ParseXmlInt(const std::wstring& text);
+
+// Look the next child of that name up; a missing one leaves the value.
+bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value);
+bool ReadChildText(CXmlDoc& doc, const wchar_t* name, wchar_t* field, size_t capacity);
+
+// Saves a document just read back to its file, but only when that leaves the
+// file's bytes as they were: a decoding that lost or replaced characters, or an
+// encoding the save would not reproduce, must not damage the file.
+bool WriteBackUnchanged(CXmlDoc& doc, const std::wstring& path);

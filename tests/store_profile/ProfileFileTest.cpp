@@ -1,0 +1,385 @@
+// Profile files: the new-file layout, round trips, odd files written by hand,
+// and files that a read must leave as they were.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <climits>
+#include <functional>
+#include <string>
+
+#include "ProfileFile.h"
+#include "StoreTestUtil.h"
+#include "StringFormat.h"
+#include "TestSupport.h"
+
+using namespace testsupport;
+using storetest::AsciiBytes;
+using storetest::Utf16LeBytes;
+using storetest::Zeroed;
+
+namespace {
+
+const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
+
+std::wstring Line(const std::wstring& text) { return text + L"\r\n"; }
+std::wstring IntLine(const wchar_t* name, long long value) {
+    return Line(FormatText(L"<%s>%lld</%s>", name, value, name));
+}
+
+// The new file for all-zero data, one element per line as the writer lays it out.
+std::wstring ZeroProfileText() {
+    std::wstring text = kDeclaration;
+    text += Line(L"<root>") + Line(L"<ButtonSet>");
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        text += Line(FormatText(L"<Button_%d>", i));
+        text += IntLine(L"bySelFunc", 0) + IntLine(L"byBtnFun", 0);
+        text += Line(L"<launch/>") + Line(L"<MacroName/>");
+        text += IntLine(L"repeatTime", 0) + IntLine(L"byKeyNumber", 0) + IntLine(L"coLightRGB", 0);
+        text += Line(FormatText(L"</Button_%d>", i));
+    }
+    text += Line(L"</ButtonSet>") + Line(L"<Lighting>");
+    const wchar_t* lighting[] = {L"byLightEffect", L"byLightEffectDirect", L"byLightBright",
+                                 L"byLightSpeed", L"byLightColorType", L"byLightRGBNUM",
+                                 L"byLightColor", L"bKeyColorType", L"bySingleKeyColor",
+                                 L"byAllKeyColor"};
+    for (const wchar_t* name : lighting) text += IntLine(name, 0);
+    text += Line(L"</Lighting>") + Line(L"</root>");
+    return text;
+}
+
+// One key element as a hand-written file would hold it.
+std::wstring KeyElement(int slot, const std::wstring& inner) {
+    return FormatText(L"<Button_%d>", slot) + inner + FormatText(L"</Button_%d>", slot);
+}
+
+std::wstring KeyFields(int selFunc, int btnFun, const std::wstring& launch, const std::wstring& macro,
+                       int repeat, int keyNumber, int color) {
+    return FormatText(L"<bySelFunc>%d</bySelFunc><byBtnFun>%d</byBtnFun><launch>%s</launch>"
+                      L"<MacroName>%s</MacroName><repeatTime>%d</repeatTime>"
+                      L"<byKeyNumber>%d</byKeyNumber><coLightRGB>%d</coLightRGB>",
+                      selFunc, btnFun, launch.c_str(), macro.c_str(), repeat, keyNumber, color);
+}
+
+std::wstring LightingElement(const std::wstring& inner) { return L"<Lighting>" + inner + L"</Lighting>"; }
+
+class ProfileFileTest : public storetest::DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        MakeFolder(L"Profiles");
+    }
+    std::wstring ProfilePath(const wchar_t* name) { return Path(L"Profiles\\") + name + L".profile"; }
+    void WriteProfileText(const wchar_t* name, const std::wstring& text) {
+        ASSERT_TRUE(WriteFileBytes(ProfilePath(name), Utf16LeBytes(text)));
+    }
+    // A record read from the file over a reset record.
+    std::unique_ptr<tagPROFILE_DATA> Read(const wchar_t* name, BOOL expected = TRUE) {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        EXPECT_EQ(ReadProfileFile(name, nullptr, *data), expected);
+        return data;
+    }
+};
+
+TEST_F(ProfileFileTest, NewFileOfZeroDataMatchesTheLayoutByteForByte) {
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"Profile 1")), Utf16LeBytes(ZeroProfileText()));
+}
+
+TEST_F(ProfileFileTest, RoundTripKeepsEveryStoredField) {
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ResetProfileData(2, *data);
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        tagKEY_SETTING& key = data->ButtonSet[i];
+        key.bySelFunc = (BYTE)(i % 9 ? 'V' : 0);
+        key.byBtnFun = i * 1000 - 50000;
+        key.repeatTime = (WORD)(65535 - i);
+        key.byKeyNumber = (BYTE)(0xA4 + i);
+        data->ColorSet[0].Color[i] = 0x00FFFFFF - i;
+    }
+    data->ColorSet[0].Color[3] = 0xFFFFFFFF;   // above the COLORREF range: kept as stored
+    CopyTextField(data->ButtonSet[0].launch, L"C:\\Tom & Jerry <1>\\run>.exe \"x\" 'y'");
+    CopyTextField(data->ButtonSet[1].launch, L"D:\\\x65E5\x672C\\\x00E9t\x00E9.exe");
+    CopyTextField(data->ButtonSet[110].MacroName, L"Macro & <more>");
+    std::wstring longest(LAUNCH_CAPACITY - 1, L'&');
+    CopyTextField(data->ButtonSet[50].launch, longest.c_str());
+    tagLIGHT_SETTING& l = data->Lighting;
+    l = {19, 2, 4, 3, 7, 4, 0x123456, 1, 0xABCDEF, 0x00FF00};
+
+    ASSERT_TRUE(WriteProfileFile(*data, L"Round", nullptr));
+    auto back = Read(L"Round");
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        const tagKEY_SETTING& a = data->ButtonSet[i];
+        const tagKEY_SETTING& b = back->ButtonSet[i];
+        EXPECT_EQ(a.bySelFunc, b.bySelFunc) << i;
+        EXPECT_EQ(a.byBtnFun, b.byBtnFun) << i;
+        EXPECT_EQ(a.repeatTime, b.repeatTime) << i;
+        EXPECT_EQ(a.byKeyNumber, b.byKeyNumber) << i;
+        EXPECT_STREQ(a.launch, b.launch) << i;
+        EXPECT_STREQ(a.MacroName, b.MacroName) << i;
+        EXPECT_EQ(data->ColorSet[0].Color[i], back->ColorSet[0].Color[i]) << i;
+    }
+    EXPECT_EQ(std::memcmp(&data->Lighting, &back->Lighting, sizeof(tagLIGHT_SETTING)), 0);
+    EXPECT_FALSE(IsProfileChanged(*data, *back));
+    std::wstring text = storetest::ReadUtf16File(ProfilePath(L"Round"));
+    EXPECT_NE(text.find(L"<MacroName>Macro &amp; &lt;more&gt;</MacroName>"), std::wstring::npos)
+        << "texts stored escaped";
+
+    // Writing again updates the elements in place: nothing added, same data back.
+    ASSERT_TRUE(WriteProfileFile(*data, L"Round", nullptr));
+    std::wstring again = storetest::ReadUtf16File(ProfilePath(L"Round"));
+    EXPECT_EQ(again.find(L"<Button_110>", again.find(L"<Button_110>") + 1), std::wstring::npos);
+    EXPECT_EQ(again.find(L"<Lighting>", again.find(L"<Lighting>") + 1), std::wstring::npos);
+    EXPECT_FALSE(IsProfileChanged(*data, *Read(L"Round")));
+    EXPECT_EQ(std::memcmp(&data->Lighting, &Read(L"Round")->Lighting, sizeof(tagLIGHT_SETTING)), 0);
+}
+
+TEST_F(ProfileFileTest, OverLongTextsAreCutToTheirFields) {
+    std::wstring launch = std::wstring(600, L'L');
+    std::wstring macro = std::wstring(49, L'M') + L"&amp;tail";
+    WriteProfileText(L"Long", std::wstring(kDeclaration) + L"<root><ButtonSet>" +
+                     KeyElement(4, KeyFields(1, 2, launch, macro, 3, 4, 5)) + L"</ButtonSet></root>");
+    auto data = Read(L"Long");
+    EXPECT_EQ(std::wstring(data->ButtonSet[4].launch), std::wstring(519, L'L'));
+    EXPECT_EQ(std::wstring(data->ButtonSet[4].MacroName), std::wstring(49, L'M'));
+    EXPECT_EQ(data->ButtonSet[4].byKeyNumber, 4);
+}
+
+struct NumberCase {
+    const char* what;
+    std::wstring element;   // a Lighting child or a Button_0 child
+    bool lighting;
+    std::function<long long(const tagPROFILE_DATA&)> field;
+    long long expected;
+};
+
+TEST_F(ProfileFileTest, NumbersAreCutToTheirFieldsWidth) {
+    auto light = [](const wchar_t* name, const wchar_t* value) {
+        return FormatText(L"<%s>%s</%s>", name, value, name);
+    };
+    const NumberCase cases[] = {
+        {"effect 300", light(L"byLightEffect", L"300"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 44},
+        {"effect -1", light(L"byLightEffect", L"-1"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 255},
+        {"bKeyColorType 7", light(L"bKeyColorType", L"7"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
+        {"bKeyColorType -3", light(L"bKeyColorType", L"-3"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
+        {"colour -1", light(L"byLightColor", L"-1"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightColor; }, 0xFFFFFFFF},
+        {"speed with blanks and tail", light(L"byLightSpeed", L"  \t+3 km"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightSpeed; }, 3},
+        {"brightness without digits", light(L"byLightBright", L"x9"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightBright; }, 0},
+        {"selFunc 0x151", light(L"bySelFunc", L"337"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].bySelFunc; }, 0x51},
+        {"repeatTime 70000", light(L"repeatTime", L"70000"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].repeatTime; }, 70000 & 0xFFFF},
+        {"btnFun beyond 32 bits", light(L"byBtnFun", L"99999999999"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MAX},
+        {"btnFun below 32 bits", light(L"byBtnFun", L"-99999999999"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MIN},
+        {"btnFun negative", light(L"byBtnFun", L"-2"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, -2},
+        {"key colour", light(L"coLightRGB", L"-16777216"), false, [](const tagPROFILE_DATA& d) { return d.ColorSet[0].Color[0]; }, 0xFF000000},
+    };
+    for (const auto& c : cases) {
+        std::wstring body = c.lighting ? L"<ButtonSet/>" + LightingElement(c.element)
+                                       : L"<ButtonSet>" + KeyElement(0, c.element) + L"</ButtonSet>";
+        WriteProfileText(L"Numbers", std::wstring(kDeclaration) + L"<root>" + body + L"</root>");
+        auto data = Read(L"Numbers");
+        EXPECT_EQ(c.field(*data), c.expected) << c.what;
+    }
+}
+
+TEST_F(ProfileFileTest, OutOfRangeLightingIsRepairedByTheClampAfterReading) {
+    WriteProfileText(L"Clamp", std::wstring(kDeclaration) + L"<root><ButtonSet/>" +
+                     LightingElement(L"<byLightEffect>300</byLightEffect>"
+                                     L"<byLightEffectDirect>-1</byLightEffectDirect>") + L"</root>");
+    auto data = Read(L"Clamp");
+    EXPECT_EQ(data->Lighting.byLightEffect, 44);
+    ClampProfileData(*data, 0);
+    EXPECT_EQ(data->Lighting.byLightEffect, 5);
+    EXPECT_EQ(data->Lighting.byLightEffectDirect, 1);
+}
+
+TEST_F(ProfileFileTest, MissingKeyKeepsTheCallersValuesAndOtherRootNamesWork) {
+    std::wstring keys;
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i)
+        if (i != 7) keys += KeyElement(i, FormatText(L"<byKeyNumber>%d</byKeyNumber>", i + 1));
+    WriteProfileText(L"Gap", std::wstring(kDeclaration) + L"<profile><ButtonSet>" + keys +
+                     L"</ButtonSet>" + LightingElement(L"<byLightSpeed>3</byLightSpeed>") + L"</profile>");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    for (auto& key : data->ButtonSet) key.byKeyNumber = 0xEE;
+    ASSERT_TRUE(ReadProfileFile(L"Gap", nullptr, *data));
+    EXPECT_EQ(data->ButtonSet[7].byKeyNumber, 0xEE);
+    EXPECT_EQ(data->ButtonSet[6].byKeyNumber, 7);
+    for (int i = 8; i < PROFILE_KEY_COUNT; ++i) EXPECT_EQ(data->ButtonSet[i].byKeyNumber, i + 1) << i;
+    EXPECT_EQ(data->Lighting.byLightSpeed, 3);
+}
+
+TEST_F(ProfileFileTest, ElementsOutOfOrderAreNotRead) {
+    // Lighting before ButtonSet; within Button_2 byKeyNumber before bySelFunc;
+    // Button_9 before Button_8.
+    std::wstring text = std::wstring(kDeclaration) + L"<root>" +
+        LightingElement(L"<byLightEffect>9</byLightEffect>") + L"<ButtonSet>" +
+        KeyElement(2, L"<byKeyNumber>5</byKeyNumber><bySelFunc>81</bySelFunc>") +
+        KeyElement(9, L"<bySelFunc>1</bySelFunc>") + KeyElement(8, L"<bySelFunc>1</bySelFunc>") +
+        L"</ButtonSet></root>";
+    WriteProfileText(L"Order", text);
+    auto data = Read(L"Order");
+    EXPECT_EQ(data->Lighting.byLightEffect, 0) << "Lighting before ButtonSet is not read";
+    EXPECT_EQ(data->ButtonSet[2].bySelFunc, 81);
+    EXPECT_EQ(data->ButtonSet[2].byKeyNumber, 0) << "a field before one found is not read";
+    EXPECT_EQ(data->ButtonSet[8].bySelFunc, 1);
+    EXPECT_EQ(data->ButtonSet[9].bySelFunc, 0) << "a key before one found is not read";
+
+    // The writer adds a second Lighting after ButtonSet, which the reader then finds.
+    auto written = Zeroed<tagPROFILE_DATA>();
+    written->Lighting.byLightEffect = 12;
+    ASSERT_TRUE(WriteProfileFile(*written, L"Order", nullptr));
+    std::wstring after = storetest::ReadUtf16File(ProfilePath(L"Order"));
+    size_t first = after.find(L"<Lighting>");
+    ASSERT_NE(first, std::wstring::npos);
+    EXPECT_LT(first, after.find(L"<ButtonSet>")) << "the older element stays";
+    EXPECT_NE(after.find(L"<Lighting>", first + 1), std::wstring::npos);
+    EXPECT_EQ(Read(L"Order")->Lighting.byLightEffect, 12);
+}
+
+TEST_F(ProfileFileTest, WriterKeepsUnknownElementsAndUpdatesKnownOnes) {
+    std::wstring keys;
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        std::wstring inner = KeyFields(0, 0, L"", L"", 0, 0, 0);
+        if (i == 5) inner += L"<extra>keep &amp; me</extra>";
+        keys += KeyElement(i, inner);
+    }
+    WriteProfileText(L"Extra", std::wstring(kDeclaration) + L"<root><Comment>mine</Comment><ButtonSet>" +
+                     keys + L"</ButtonSet>" + LightingElement(L"") + L"<Tail/></root>");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    data->ButtonSet[5].bySelFunc = 'V';
+    data->ButtonSet[5].byBtnFun = 0x200;
+    CopyTextField(data->ButtonSet[5].MacroName, L"Macro 1");
+    CopyTextField(data->ButtonSet[5].launch, L"C:\\a&b.exe");
+    data->ButtonSet[5].repeatTime = 3;
+    data->ButtonSet[5].byKeyNumber = 4;
+    data->ColorSet[0].Color[5] = 0x0000FF;
+    ASSERT_TRUE(WriteProfileFile(*data, L"Extra", nullptr));
+
+    std::wstring text = storetest::ReadUtf16File(ProfilePath(L"Extra"));
+    EXPECT_NE(text.find(L"<extra>keep &amp; me</extra>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<Comment>mine</Comment>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<Tail/>"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"<Button_5>", text.find(L"<Button_5>") + 1), std::wstring::npos) << "updated in place";
+    auto back = Read(L"Extra");
+    EXPECT_FALSE(IsProfileChanged(*data, *back));
+    EXPECT_EQ(back->ColorSet[0].Color[5], 0x0000FFu);
+}
+
+TEST_F(ProfileFileTest, WriterReplacesAnUnparsableFileWithANewDocument) {
+    ASSERT_TRUE(WriteFileBytes(ProfilePath(L"Broken"), AsciiBytes("<root><ButtonSet>")));
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ASSERT_TRUE(WriteProfileFile(*data, L"Broken", nullptr));
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"Broken")), Utf16LeBytes(ZeroProfileText()));
+}
+
+TEST_F(ProfileFileTest, Utf8FileStaysUtf8ThroughReadAndWrite) {
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root><ButtonSet><Button_0>"
+                       "<launch>C:\\\xC3\xA9t\xC3\xA9.exe</launch></Button_0></ButtonSet></root>\r\n";
+    ASSERT_TRUE(WriteFileBytes(ProfilePath(L"Eight"), AsciiBytes(text)));
+    auto data = Read(L"Eight");
+    EXPECT_STREQ(data->ButtonSet[0].launch, L"C:\\\x00E9t\x00E9.exe");
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"Eight")), AsciiBytes(text)) << "read leaves it as it was";
+
+    CopyTextField(data->ButtonSet[0].launch, L"C:\\\x65E5.exe");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Eight", nullptr));
+    std::vector<unsigned char> bytes = ReadFileBytes(ProfilePath(L"Eight"));
+    std::string written(bytes.begin(), bytes.end());
+    EXPECT_EQ(written.compare(0, 5, "<?xml"), 0) << "no byte-order mark added";
+    EXPECT_NE(written.find("C:\\\xE6\x97\xA5.exe"), std::string::npos) << "saved as UTF-8";
+}
+
+// Files whose decoding would not come back the same on saving: a read must
+// not write them back.
+struct LossyCase {
+    const char* what;
+    std::vector<unsigned char> bytes;
+};
+
+TEST_F(ProfileFileTest, ReadNeverWritesBackWhatItCouldNotDecodeWhole) {
+    std::wstring withNull = std::wstring(L"<root><ButtonSet><Button_0><launch>a") + L'\0' +
+                            L"b</launch></Button_0></ButtonSet></root>";
+    const LossyCase cases[] = {
+        {"UTF-8 without mark or leading '<' (saved back as ANSI)",
+         AsciiBytes("  <root><ButtonSet><Button_0><launch>\xE6\x97\xA5</launch></Button_0></ButtonSet></root>")},
+        {"UTF-16 with a zero unit inside", Utf16LeBytes(withNull)},
+        {"declared UTF-8 with broken sequences",
+         AsciiBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?><root><ButtonSet><Button_0>"
+                    "<launch>\xFF\xFE\xC3</launch></Button_0></ButtonSet></root>")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(ProfilePath(L"Lossy"), c.bytes));
+        auto data = Read(L"Lossy");
+        EXPECT_EQ(ReadFileBytes(ProfilePath(L"Lossy")), c.bytes) << c.what;
+    }
+}
+
+TEST_F(ProfileFileTest, UnreadableOrUnparsableFilesLeaveRecordAndFile) {
+    const std::vector<unsigned char> broken[] = {
+        AsciiBytes("<root><ButtonSet><Button_0><bySelFunc>7</bySelFunc></Button_0>"),   // not ended
+        AsciiBytes("<a/><b/>"),                                                          // two roots
+        AsciiBytes("plain text"),
+        {},
+    };
+    for (const auto& bytes : broken) {
+        ASSERT_TRUE(WriteFileBytes(ProfilePath(L"Bad"), bytes));
+        auto data = Zeroed<tagPROFILE_DATA>();
+        data->ButtonSet[0].bySelFunc = 3;
+        EXPECT_FALSE(ReadProfileFile(L"Bad", nullptr, *data));
+        EXPECT_EQ(data->ButtonSet[0].bySelFunc, 3);
+        EXPECT_EQ(ReadFileBytes(ProfilePath(L"Bad")), bytes);
+    }
+    auto data = Zeroed<tagPROFILE_DATA>();
+    EXPECT_FALSE(ReadProfileFile(L"Missing", nullptr, *data));
+    EXPECT_FALSE(FileExists(ProfilePath(L"Missing")));
+    EXPECT_TRUE(storetest::AllZero(data.get(), sizeof(*data)));
+}
+
+TEST_F(ProfileFileTest, ImportReadsTheUsersFileAndLeavesIt) {
+    std::wstring folder = ScratchFolder(L"import");
+    std::string text = "<?xml version=\"1.0\"?>\n<root>\n <ButtonSet>\n  <Button_3><bySelFunc>86</bySelFunc>"
+                       "</Button_3>\n </ButtonSet>\n</root>\n";
+    ASSERT_TRUE(WriteFileBytes(folder + L"Mine.profile", AsciiBytes(text)));
+    // An old time stamp shows whether the file was written again.
+    HANDLE h = CreateFileW((folder + L"Mine.profile").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    FILETIME old{0x10000000, 0x01D00000};
+    SetFileTime(h, nullptr, nullptr, &old);
+    CloseHandle(h);
+
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ASSERT_TRUE(ReadProfileFile(L"Mine", folder.c_str(), *data));
+    EXPECT_EQ(data->ButtonSet[3].bySelFunc, 86);
+    EXPECT_EQ(ReadFileBytes(folder + L"Mine.profile"), AsciiBytes(text));
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    ASSERT_TRUE(GetFileAttributesExW((folder + L"Mine.profile").c_str(), GetFileExInfoStandard, &info));
+    EXPECT_EQ(CompareFileTime(&info.ftLastWriteTime, &old), 0) << "the user's file is not rewritten";
+    EXPECT_FALSE(FileExists(ProfilePath(L"Mine"))) << "nothing written to the data folder";
+}
+
+TEST_F(ProfileFileTest, UnsafeNamesAndOverlongPathsAreRefused) {
+    const wchar_t* names[] = {L"..\\escape", L"..", L"sub\\name", L"sub/name", L"C:\\abs", L"D:rel",
+                              L"a:b", L"what?", L"star*", L"CON", L"prn.txt", L"COM3", L""};
+    auto data = Zeroed<tagPROFILE_DATA>();
+    for (const wchar_t* name : names) {
+        EXPECT_FALSE(WriteProfileFile(*data, name, nullptr)) << testing::PrintToString(std::wstring(name));
+        EXPECT_FALSE(ReadProfileFile(name, nullptr, *data)) << testing::PrintToString(std::wstring(name));
+    }
+    EXPECT_FALSE(FileExists(Path(L"escape.profile")));
+    EXPECT_FALSE(FileExists(Path(L"Profiles\\sub")));
+
+    std::wstring longName(260 - Path(L"Profiles\\").size() - wcslen(L".profile"), L'x');
+    EXPECT_FALSE(WriteProfileFile(*data, longName.c_str(), nullptr)) << "260 characters do not fit";
+    longName.pop_back();
+    EXPECT_TRUE(WriteProfileFile(*data, longName.c_str(), nullptr)) << "259 characters fit";
+    EXPECT_TRUE(FileExists(ProfilePath(longName.c_str())));
+}
+
+TEST_F(ProfileFileTest, WriteIntoAMissingFolderFailsAndLeavesNothing) {
+    RemoveDirectoryW(Path(L"Profiles").c_str());
+    auto data = Zeroed<tagPROFILE_DATA>();
+    EXPECT_FALSE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    EXPECT_FALSE(FileExists(Path(L"Profiles")));
+}
+
+}  // namespace
