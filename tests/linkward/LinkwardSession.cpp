@@ -137,7 +137,8 @@ std::vector<Received> FakeWindows::Messages(const std::wstring& window, UINT mes
 
 void FakeWindows::Clear() { g_received.clear(); }
 
-LinkwardSession::LinkwardSession(const std::wstring& name, SessionOptions options) : m_options(options) {
+LinkwardSession::LinkwardSession(const std::wstring& name, SessionOptions options, const std::wstring& install)
+    : m_install(install.empty() ? testsupport::StageLinkwardDir() : install), m_options(options) {
     m_scratch = testsupport::ScratchFolder(name);
     m_wirebayLog = m_scratch + L"wirebay.log";
     m_wirebayCtl = m_scratch + L"wirebay.ctl";
@@ -163,10 +164,10 @@ bool LinkwardSession::Start() {
     };
     for (auto& extra : m_env) env.push_back(extra);
     if (m_options.startTray) {
-        if (!m_tray.Start(testsupport::StageLinkwardDir() + L"nookbar.exe", L"", env)) return false;
+        if (!m_tray.Start(m_install + L"nookbar.exe", L"", env)) return false;
         if (!WaitFor([&] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, 10000)) return false;
     }
-    if (!m_linkward.Start(testsupport::StageLinkwardDir() + L"Linkward.exe", L"", env)) return false;
+    if (!m_linkward.Start(m_install + L"Linkward.exe", L"", env)) return false;
     // The link is opened during start-up; the window answers once start-up is done.
     return WaitFor([&] { return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0,
                                                                           SMTO_NORMAL, 100, nullptr) != 0; },

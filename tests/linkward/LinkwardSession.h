@@ -61,7 +61,9 @@ struct SessionOptions {
 
 class LinkwardSession {
 public:
-    explicit LinkwardSession(const std::wstring& name, SessionOptions options = {});
+    // install: the folder Linkward runs from (the staged one when empty).
+    explicit LinkwardSession(const std::wstring& name, SessionOptions options = {},
+                             const std::wstring& install = L"");
     ~LinkwardSession();
 
     bool Start();
@@ -91,7 +93,7 @@ public:
     std::vector<std::pair<std::wstring, std::wstring>>& ExtraEnvironment() { return m_env; }
 
 private:
-    std::wstring m_scratch, m_wirebayLog, m_wirebayCtl, m_trayLog;
+    std::wstring m_install, m_scratch, m_wirebayLog, m_wirebayCtl, m_trayLog;
     SessionOptions m_options;
     int m_controlLines = 0;
     testsupport::ChildProcess m_tray;
