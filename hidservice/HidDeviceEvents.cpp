@@ -22,8 +22,12 @@ const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
 
 }  // namespace
 
-void CHidWnd::SaveLightingChange(UINT notice, BYTE noticeValue) {
-    PostToSettingsPage(notice, m_settings.Profile, noticeValue);
+void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
+    // The change belongs to the current slot: its own data is saved, not
+    // whatever slot was loaded last.
+    EnsureCurrentDataLoaded();
+    m_settings.CurrentData.Lighting.*field = stored;
+    PostToSettingsPage(notice, m_settings.Profile, stored);
     WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr);
 }
 
@@ -31,34 +35,24 @@ LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
     const BYTE code = (BYTE)(lParam & 0xFF);
     const BYTE subCode = (BYTE)((lParam >> 16) & 0xFF);
     BYTE value = (BYTE)(wParam & 0xFF);
-    tagLIGHT_SETTING& lighting = m_settings.CurrentData.Lighting;
     switch (code) {
     case DEVICE_EVENT_EFFECT:
-        if (value > 9) break;
-        // The change belongs to the current slot: its own data is saved, not
-        // whatever slot was loaded last.
-        EnsureCurrentDataLoaded();
-        lighting.byLightEffect = value;
-        SaveLightingChange(WM_LIGHT_EFFECT_CHANGED, value);
+        if (value <= 9) SaveLightingChange(&tagLIGHT_SETTING::byLightEffect, value, WM_LIGHT_EFFECT_CHANGED);
         break;
     case DEVICE_EVENT_DIRECTION:
-        if (value > 1) break;
-        EnsureCurrentDataLoaded();
-        lighting.byLightEffectDirect = value;
-        SaveLightingChange(WM_LIGHT_DIRECTION_CHANGED, value);
+        if (value <= 1) SaveLightingChange(&tagLIGHT_SETTING::byLightEffectDirect, value, WM_LIGHT_DIRECTION_CHANGED);
         break;
-    case DEVICE_EVENT_BRIGHTNESS:
-        if (value > 4) break;
-        EnsureCurrentDataLoaded();
-        lighting.byLightBright = (BYTE)(value + 1);
-        SaveLightingChange(WM_LIGHT_BRIGHTNESS_CHANGED, (BYTE)(value + 1));
+    case DEVICE_EVENT_BRIGHTNESS:  // reported 0..4, stored 1..5
+        if (value <= 4) SaveLightingChange(&tagLIGHT_SETTING::byLightBright, value + 1, WM_LIGHT_BRIGHTNESS_CHANGED);
         break;
     case DEVICE_EVENT_PROFILE:
         if (value == 6) value = 0;
         if (value < PROFILE_SLOT_COUNT && value != m_settings.Profile) SelectProfile(value, FALSE);
         break;
     case DEVICE_EVENT_FUNCTION:
-        if (subCode == DEVICE_FUNCTION_CHOOSE_PROFILE && value >= 1 && value - 1 < PROFILE_SLOT_COUNT && value - 1 != m_settings.Profile)
+        // The value is the slot plus one.
+        if (subCode == DEVICE_FUNCTION_CHOOSE_PROFILE && value >= 1 && value - 1 < PROFILE_SLOT_COUNT &&
+            value - 1 != m_settings.Profile)
             SelectProfile(value - 1, FALSE);
         break;
     default: {

@@ -50,8 +50,8 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
     LoadAllSettings();
-    std::wstring marker = FormatText(L"%s%s%s.ini", DataFolder(), L"Profiles\\", CurrentProfileName().c_str());
-    if (GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
+    std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
+    if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
     return 0;
 }
 
@@ -87,8 +87,8 @@ void CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Macros\\");
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
-        CIniFile ini(FormatText(L"%s%s%s.ini", DataFolder(), L"Profiles\\", name).c_str());
-        ini.WriteString(L"GROUP", L"CurrentProfileName", name);
+        std::wstring path = ProfileIniPath(name);
+        if (!path.empty()) CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name);
     }
 }
 

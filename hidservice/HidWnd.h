@@ -60,7 +60,7 @@ private:
 
     // The keyboard's own events.
     LRESULT OnDeviceEvent(WPARAM wParam, LPARAM lParam);
-    void SaveLightingChange(UINT notice, BYTE noticeValue);
+    void SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice);
     void HandleKeyFunction(int matrixIndex, BOOL pressed);
     int FindKeySlot(int matrixIndex) const;
 

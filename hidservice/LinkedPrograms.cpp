@@ -7,6 +7,7 @@
 
 #include "HidPaths.h"
 #include "IniFile.h"
+#include "SafeFileName.h"
 #include "StringFormat.h"
 
 namespace {
@@ -14,15 +15,22 @@ const wchar_t kExemptProgram[] = L"quenta.exe";
 }
 
 void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName, const wchar_t* folder) {
-    std::wstring path = (folder && folder[0])
-                            ? FormatText(L"%s%s.ini", folder, profileName)
-                            : FormatText(L"%s%s%s.ini", DataFolder(), L"Profiles\\", profileName);
     ZeroMemory(&list, sizeof list);
+    std::wstring path;
+    if (folder && folder[0]) BuildNamedPath(path, folder, profileName, L".ini");
+    else path = ProfileIniPath(profileName);
+    if (path.empty()) return;
     CIniFile ini(path.c_str());
     for (int j = 0; j < LINKEXE_COUNT; ++j) {
         std::wstring value = ini.GetString(L"GROUP", FormatText(L"LinkExe%d", j).c_str(), L"");
         wcsncpy(list.LinkExe[j], value.c_str(), MAX_PATH - 1);
     }
+}
+
+std::wstring ProfileIniPath(const wchar_t* profileName) {
+    std::wstring path;
+    BuildNamedPath(path, std::wstring(DataFolder()) + L"Profiles\\", profileName, L".ini");
+    return path;
 }
 
 std::wstring FileNameOfPath(const std::wstring& path) {
