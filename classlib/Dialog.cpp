@@ -20,22 +20,22 @@ void AppendText(std::vector<WORD>& words, const wchar_t* text) {
 }
 
 // DLGTEMPLATE, no menu, the standard class, the title, then the optional font.
-std::vector<WORD> BuildTemplate(const DialogTemplate& spec) {
+std::vector<WORD> BuildTemplate(const DialogTemplate& layout) {
     std::vector<WORD> words(sizeof(DLGTEMPLATE) / sizeof(WORD), 0);
     auto* header = reinterpret_cast<DLGTEMPLATE*>(words.data());
-    header->style = spec.style | (spec.fontSize ? DS_SETFONT : 0);
-    header->dwExtendedStyle = spec.exStyle;
+    header->style = layout.style | (layout.fontSize ? DS_SETFONT : 0);
+    header->dwExtendedStyle = layout.exStyle;
     header->cdit = 0;
     header->x = 0;
     header->y = 0;
-    header->cx = spec.width;
-    header->cy = spec.height;
+    header->cx = layout.width;
+    header->cy = layout.height;
     words.push_back(0);  // menu
     words.push_back(0);  // class
-    AppendText(words, spec.title);
-    if (spec.fontSize) {
-        words.push_back(spec.fontSize);
-        AppendText(words, spec.fontFace ? spec.fontFace : L"MS Shell Dlg");
+    AppendText(words, layout.title);
+    if (layout.fontSize) {
+        words.push_back(layout.fontSize);
+        AppendText(words, layout.fontFace ? layout.fontFace : L"MS Shell Dlg");
     }
     return words;
 }
