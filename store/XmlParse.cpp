@@ -332,9 +332,10 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
     bool moved = false;   // children were moved up: levels are set again at the end
     std::wstring& error = m_strResult;   // Parse keeps the earlier result text aside
     tagXML_TOKEN token;
-    auto noteError = [&](const std::wstring& text) {
+    // Unended elements make the document ill-formed without an error inside an element.
+    auto noteError = [&](const std::wstring& text, bool insideElement) {
         Element(0).nState |= XMLSTATE_ILL_FORMED;
-        Element(innermost).nState |= XMLSTATE_ERROR_INSIDE;
+        if (insideElement) Element(innermost).nState |= XMLSTATE_ERROR_INSIDE;
         if (error.empty()) error = text;
     };
     auto openName = [&](const OpenElement& e) { return std::wstring(p + e.nNameStart, e.nNameLength); };
@@ -378,14 +379,14 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
                 --match;
             if (match < 0) {
                 noteError(L"No start tag for end tag '" + std::wstring(p + pos.nNameStart, nameLength) +
-                          L"' at offset " + std::to_wstring(token.nStart));
+                          L"' at offset " + std::to_wstring(token.nStart), true);
                 continue;
             }
             if (match < int(open.size()) - 1) {
                 const OpenElement& inner = open.back();
                 noteError(L"End tag '" + std::wstring(p + pos.nNameStart, nameLength) + L"' at offset " +
                           std::to_wstring(token.nStart + 1) + L" does not match start tag '" +
-                          openName(inner) + L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart));
+                          openName(inner) + L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart), false);
                 EndUnended(open, match);
                 moved = true;
             }
@@ -395,12 +396,12 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
             open.pop_back();
             innermost = open.empty() ? 0 : open.back().nIndex;
         } else if (kind == XMLTOKEN_ERROR) {
-            noteError(token.strText);
+            noteError(token.strText, true);
         } else if (kind == XMLTOKEN_END_OF_TEXT) {
             if (!open.empty()) {
                 const OpenElement& inner = open.back();
                 noteError(L"Element '" + openName(inner) + L"' at offset " +
-                          std::to_wstring(Element(inner.nIndex).nStart) + L" not ended");
+                          std::to_wstring(Element(inner.nIndex).nStart) + L" not ended", false);
                 EndAtEndOfText(open);
             }
             break;

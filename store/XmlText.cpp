@@ -365,9 +365,10 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
             if (ok) {
                 readPart = L"length " + Number(LONGLONG(count)) + L" ";
                 if (kept != count) readPart += L"(" + Number(LONGLONG(count - kept)) + L" nulls removed) ";
-                if (encoding.empty() && IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())))
-                    encoding = L"UTF-8";
-                readPart += L"(used UTF-8 detection) ";
+                if (encoding.empty()) {
+                    if (IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()))) encoding = L"UTF-8";
+                    readPart += L"(used UTF-8 detection) ";
+                }
                 // Data that does not convert must not become an empty document.
                 ok = DecodeToWide(UsableCodePage(CodePageFromName(encoding.c_str())), bytes.data(),
                                   int(bytes.size()), text);
