@@ -13,15 +13,10 @@
 #include "TestSupport.h"
 
 using namespace testsupport;
-using storetest::AsciiBytes;
-using storetest::Utf16LeBytes;
-using storetest::Zeroed;
+using namespace storetest;
 
 namespace {
 
-const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
-
-std::wstring Line(const std::wstring& text) { return text + L"\r\n"; }
 std::wstring IntLine(const wchar_t* name, long long value) {
     return Line(FormatText(L"<%s>%lld</%s>", name, value, name));
 }

@@ -47,6 +47,10 @@ inline std::wstring ReadUtf16File(const std::wstring& path) {
     return text;
 }
 
+// The first line of every new profile or macro file, and one line of such a file.
+const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
+inline std::wstring Line(const std::wstring& text) { return text + L"\r\n"; }
+
 // Each test starts from the harness's empty data folder, created here the way
 // the programs create it at start-up.
 class DataFolderTest : public ::testing::Test {
