@@ -81,9 +81,10 @@ TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow)
     }
     for (int row = 0; row < KEY_MATRIX_ROWS; ++row) {
         for (int column = 0; column < KEY_MATRIX_COLUMNS; ++column) {
-            if (g_DefaultKeyCodes[row][column] != 0)
+            if (g_DefaultKeyCodes[row][column] != 0) {
                 EXPECT_EQ(slotIndexes.count(row * KEY_MATRIX_COLUMNS + column), 1u)
                     << "row " << row << " column " << column << " has a key but no slot";
+            }
         }
     }
 }
