@@ -1,7 +1,18 @@
 // The simulated keyboard behind the stand-in's exports: five vendor
 // collections, the filter, the notify window, the call log and the commands
 // that the control file carries out. Every member is safe to call from any
-// thread.
+// thread. What tests may rely on:
+// - a collection is seen (announced, written, read, reporting) only while the
+//   link is open, it is plugged in and the filter names it;
+// - device ids carry the usage in their low 4 bits and a serial above it;
+//   every attach, also of a plugged-in collection, gives a new id;
+// - "remove" announces a removal whenever the filter names the usage, even
+//   when it was not plugged in, so that a stray notice can be replayed;
+// - a read fails at once unless it answers a firmware query (07 80) written
+//   to usage 2 since the last read;
+// - input reports go to the callback from the control thread, in a buffer of
+//   exactly their length that ends at an inaccessible page;
+// - the log is appended to, never truncated.
 #pragma once
 #include <windows.h>
 
