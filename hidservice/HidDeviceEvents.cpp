@@ -1,0 +1,99 @@
+// What Linkward does with the keyboard's own reports: lighting changed on the
+// keyboard is saved, a profile chosen there becomes current, and keys that
+// launch programs are carried out on the PC.
+#include "HidWnd.h"
+#include "DeviceReports.h"
+#include "KeyCodes.h"
+#include "KeyFunctions.h"
+#include "Messages.h"
+#include "ConfigFile.h"
+#include "DataFolder.h"
+#include "ProfileFile.h"
+
+namespace {
+
+// Event codes of WM_DEVICE_EVENT's low byte; any other code is a key's matrix index.
+const BYTE DEVICE_EVENT_PROFILE = 0xDA;
+const BYTE DEVICE_EVENT_DIRECTION = 0xDB;
+const BYTE DEVICE_EVENT_BRIGHTNESS = 0xDC;
+const BYTE DEVICE_EVENT_EFFECT = 0xDF;
+const BYTE DEVICE_EVENT_FUNCTION = 0xFE;
+const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
+
+}  // namespace
+
+void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
+    // The change belongs to the current slot: its own data is saved, not
+    // whatever slot was loaded last.
+    EnsureCurrentDataLoaded();
+    m_settings.CurrentData.Lighting.*field = stored;
+    PostToSettingsPage(notice, m_settings.Profile, stored);
+    WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr);
+}
+
+LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
+    const BYTE code = (BYTE)(lParam & 0xFF);
+    const BYTE subCode = (BYTE)((lParam >> 16) & 0xFF);
+    BYTE value = (BYTE)(wParam & 0xFF);
+    switch (code) {
+    case DEVICE_EVENT_EFFECT:
+        if (value <= 9) SaveLightingChange(&tagLIGHT_SETTING::byLightEffect, value, WM_LIGHT_EFFECT_CHANGED);
+        break;
+    case DEVICE_EVENT_DIRECTION:
+        if (value <= 1) SaveLightingChange(&tagLIGHT_SETTING::byLightEffectDirect, value, WM_LIGHT_DIRECTION_CHANGED);
+        break;
+    case DEVICE_EVENT_BRIGHTNESS:  // reported 0..4, stored 1..5
+        if (value <= 4) SaveLightingChange(&tagLIGHT_SETTING::byLightBright, value + 1, WM_LIGHT_BRIGHTNESS_CHANGED);
+        break;
+    case DEVICE_EVENT_PROFILE:
+        if (value == 6) value = 0;
+        if (value < PROFILE_SLOT_COUNT && value != m_settings.Profile) SelectProfile(value, FALSE);
+        break;
+    case DEVICE_EVENT_FUNCTION:
+        // The value is the slot plus one.
+        if (subCode == DEVICE_FUNCTION_CHOOSE_PROFILE && value >= 1 && value - 1 < PROFILE_SLOT_COUNT &&
+            value - 1 != m_settings.Profile)
+            SelectProfile(value - 1, FALSE);
+        break;
+    default: {
+        // Media and Windows keys are carried out by the keyboard itself.
+        const tagFUNCTION_DEVICE_CODE* row = FindFunctionByDeviceCode(value);
+        if (!row || row->nFunction == KEYFUNC_LAUNCH_PROGRAM) HandleKeyFunction(code, subCode != 0);
+        break;
+    }
+    }
+    return 1;
+}
+
+int CHidWnd::FindKeySlot(int matrixIndex) const {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot)
+        if (KeyMatrixIndex(slot) == (matrixIndex & 0xFF)) return slot;
+    return 255;
+}
+
+void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
+    int slot = FindKeySlot(matrixIndex);
+    if (slot == 255 || !pressed) return;
+    EnsureCurrentDataLoaded();
+    switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {
+    case KEYFUNC_LAUNCH_DIRECT:
+        ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot);
+        break;
+    case KEYFUNC_LAUNCH_PROGRAM:
+        if (m_bLaunchLimit) break;
+        m_bLaunchLimit = TRUE;
+        SetTimer(TIMER_LAUNCH_LIMIT, 500);
+        ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot);
+        break;
+    case KEYFUNC_MODE_SWITCH1:
+    case KEYFUNC_MODE_SWITCH2:
+    case KEYFUNC_MODE_SWITCH3: {
+        // Each mode key names one profile (1, 2, 3); on the current one it goes to PC mode.
+        int target = m_settings.CurrentData.ButtonSet[slot].byBtnFun - KEYFUNC_MODE_SWITCH1 + 1;
+        if (target == m_settings.Profile) target = 0;
+        if (!m_driver.IsOpen()) m_driver.OpenDevice();
+        SelectProfile(target, FALSE);
+        break;
+    }
+    }
+}

@@ -1,0 +1,144 @@
+#include "HidWnd.h"
+
+#include "HidPaths.h"
+#include "IniFile.h"
+#include "Messages.h"
+#include "ConfigFile.h"
+#include "DataFolder.h"
+#include "ProfileFile.h"
+#include "ProgressDlg.h"
+#include "StringFormat.h"
+#include "WindowLookup.h"
+
+
+CHidWnd::CHidWnd() {
+    ZeroMemory(&m_settings, sizeof m_settings);
+    ZeroMemory(m_linkExe, sizeof m_linkExe);
+}
+
+CHidWnd::~CHidWnd() {
+    CloseLoadingBar();
+    if (m_hWnd) DestroyWindow();
+}
+
+BOOL CHidWnd::CreateServiceWindow() {
+    return CreateEx(0, nullptr, HID_WINDOW_TITLE, WS_POPUP, 1, 1, 1, 1, nullptr, 0);
+}
+
+BEGIN_MESSAGE_MAP(CHidWnd, CWnd)
+    ON_MESSAGE(WM_CREATE, &CHidWnd::OnCreate)
+    ON_MESSAGE(WM_TIMER, &CHidWnd::OnTimer)
+    ON_MESSAGE(WM_DEVICE_PLUG_CHANGED, &CHidWnd::OnDevicePlugChanged)
+    ON_MESSAGE(WM_PROFILE_UPLOAD, &CHidWnd::OnProfileUpload)
+    ON_MESSAGE(WM_UPLOAD_PROGRESS_SHOW, &CHidWnd::OnUploadProgressShow)
+    ON_MESSAGE(WM_LIGHTING_UPLOAD, &CHidWnd::OnLightingUpload)
+    ON_MESSAGE(WM_PROFILE_SELECTED, &CHidWnd::OnProfileSelected)
+    ON_MESSAGE(WM_DEVICE_EVENT, &CHidWnd::OnDeviceEvent)
+    ON_MESSAGE(WM_LAUNCH_PROGRAM, &CHidWnd::OnLaunchProgram)
+    ON_MESSAGE(WM_SETTINGS_RELOAD, &CHidWnd::OnSettingsReload)
+    ON_MESSAGE(WM_DESTROY, &CHidWnd::OnDestroy)
+END_MESSAGE_MAP()
+
+LRESULT CHidWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_DEVICE_REOPEN) m_driver.ReopenDevice();
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
+    if (Default() == -1) return -1;
+    SetWindowText(HID_WINDOW_TITLE);
+    m_driver.SetOwner(m_hWnd);
+    if (m_driver.OpenDevice()) StartTrayProgram();
+    LoadAllSettings();
+    std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
+    if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
+    return 0;
+}
+
+LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
+    if (timerId == TIMER_AUTO_SWITCH_PROFILE) {
+        AutoSwitchProfile();
+    } else if (timerId == TIMER_LAUNCH_LIMIT) {
+        m_bLaunchLimit = FALSE;
+        KillTimer(TIMER_LAUNCH_LIMIT);
+    }
+    return Default();
+}
+
+LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
+    KillTimer(TIMER_AUTO_SWITCH_PROFILE);
+    return Default();
+}
+
+void CHidWnd::RunFirstRunStep() {
+    std::wstring profiles = EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    // Defaults go only where a slot has no profile file yet: a profile the user
+    // made must survive a lost marker file.
+    tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
+        std::wstring file = FormatText(L"%s%s.profile", profiles.c_str(), name);
+        if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        ZeroMemory(defaults, sizeof *defaults);
+        SetProfileDefaults(slot, *defaults, TRUE);
+        WriteProfileFile(*defaults, name, nullptr);
+    }
+    delete defaults;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Macros\\");
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
+        std::wstring path = ProfileIniPath(name);
+        if (!path.empty()) CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name);
+    }
+}
+
+void CHidWnd::LoadAllSettings() {
+    InitSettings(m_settings);
+    std::wstring config = FormatText(L"%sconfig.ini", DataFolder());
+    if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(m_settings);
+    ReadConfig(m_settings);
+    ValidateSettings(m_settings);
+    SelectProfile(m_settings.Profile, TRUE);
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
+        ReadLinkExeList(m_linkExe[slot], m_settings.ProfileInfo[slot].ProfileName, nullptr);
+}
+
+void CHidWnd::SelectProfile(int slot, BOOL forced) {
+    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return;
+    if (slot != m_settings.Profile) {
+        m_settings.Profile = (BYTE)slot;
+        WriteConfig(m_settings);
+        PostToSettingsPage(WM_PROFILE_SELECTED, 0, slot);
+    } else if (!forced) {
+        return;
+    }
+    ResetProfileData(m_settings.Profile, m_settings.CurrentData);
+    ReadProfileFile(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
+    ClampProfileData(m_settings.CurrentData, 0);
+    m_dataSlot = m_settings.Profile;
+}
+
+void CHidWnd::EnsureCurrentDataLoaded() {
+    if (m_dataSlot != m_settings.Profile) SelectProfile(m_settings.Profile, TRUE);
+}
+
+std::wstring CHidWnd::CurrentProfileName() const {
+    return m_settings.ProfileInfo[m_settings.Profile % PROFILE_SLOT_COUNT].ProfileName;
+}
+
+BOOL CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND page = FindSettingsPage();
+    return page && ::PostMessageW(page, message, wParam, lParam);
+}
+
+LRESULT CHidWnd::OnProfileSelected(WPARAM slot, LPARAM) {
+    // Only recorded; a slot outside the four is no slot at all.
+    BYTE value = (BYTE)(slot & 0xFF);
+    if (value < PROFILE_SLOT_COUNT) m_settings.Profile = value;
+    return 1;
+}
+
+LRESULT CHidWnd::OnSettingsReload(WPARAM, LPARAM) {
+    LoadAllSettings();
+    return 1;
+}

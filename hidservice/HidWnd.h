@@ -1,0 +1,79 @@
+// Linkward's hidden service window "Orvek RT-P52 Keyboard_Hid": every request
+// from the settings page, every notice of the HID link and every timer lands
+// here and runs to its end on the one UI thread.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "LinkedPrograms.h"
+#include "ProfileRecords.h"
+#include "USBDriver.h"
+#include "Wnd.h"
+
+class CProgressDlg;
+
+// The hidden window's timers.
+const UINT_PTR TIMER_AUTO_SWITCH_PROFILE = 4097;  // every 2000 ms while a keyboard is attached
+const UINT_PTR TIMER_LAUNCH_LIMIT = 1673;         // once, 500 ms after a launch-program key
+
+class CHidWnd : public CWnd {
+    DECLARE_MESSAGE_MAP()
+public:
+    CHidWnd();
+    ~CHidWnd() override;
+
+    // The hidden popup window, 1 x 1 at (1, 1), no parent.
+    BOOL CreateServiceWindow();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    // Start-up and settings.
+    LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
+    LRESULT OnTimer(WPARAM timerId, LPARAM lParam);
+    LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    void RunFirstRunStep();
+    void LoadAllSettings();
+    void SelectProfile(int slot, BOOL forced);
+    BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
+    std::wstring CurrentProfileName() const;
+    void EnsureCurrentDataLoaded();
+
+    // Requests of the settings page and the plug notices.
+    LRESULT OnUploadProgressShow(WPARAM wParam, LPARAM lParam);
+    LRESULT OnProfileUpload(WPARAM lightingFlag, LPARAM resetFlag);
+    LRESULT OnLightingUpload(WPARAM slot, LPARAM lParam);
+    LRESULT OnProfileSelected(WPARAM slot, LPARAM lParam);
+    LRESULT OnSettingsReload(WPARAM wParam, LPARAM lParam);
+    LRESULT OnDevicePlugChanged(WPARAM wParam, LPARAM state);
+    void UploadKeyMapAndMacros(const tagPROFILE_DATA& data);
+    void UploadLighting(const tagPROFILE_DATA& data, BYTE slot, int progressBeforeLighting);
+    BOOL NotifyFramePlug(int state);
+    void EndUpload();
+
+    // The loading bar.
+    void ShowLoadingBar();
+    void SetProgress(int position);
+    void CloseLoadingBar();
+
+    // The keyboard's own events.
+    LRESULT OnDeviceEvent(WPARAM wParam, LPARAM lParam);
+    void SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice);
+    void HandleKeyFunction(int matrixIndex, BOOL pressed);
+    int FindKeySlot(int matrixIndex) const;
+
+    // Foreground program and launching.
+    void AutoSwitchProfile();
+    LRESULT OnLaunchProgram(WPARAM wParam, LPARAM lParam);
+
+    CProgressDlg* m_pProgress = nullptr;
+    BOOL m_bLaunchLimit = FALSE;
+    CUSBDriver m_driver;
+    tagSETTING_INFO m_settings;
+    // The slot whose file the profile data was last loaded from: the page can
+    // change the current slot without Linkward reading that slot's file.
+    int m_dataSlot = -1;
+    tagLINKEXE_INFO m_linkExe[PROFILE_SLOT_COUNT];
+};

@@ -1,0 +1,146 @@
+// The keyboard's own reports: profile chosen on the keyboard, lighting changed
+// there, and keys whose program is launched on the PC.
+#include <gtest/gtest.h>
+
+#include "KeyCodes.h"
+#include "KeyFunctions.h"
+#include "LinkwardSession.h"
+#include "ProfileFile.h"
+#include "ProfileRecords.h"
+#include "StringFormat.h"
+
+using namespace linkward;
+
+namespace {
+
+const UINT kProfileSelected = 0x658;
+
+std::unique_ptr<tagPROFILE_DATA> ReadProfile(int slot) {
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    ReadProfileFile(FormatText(L"Profile %d", slot).c_str(), nullptr, *data);
+    return data;
+}
+
+// Gives every slot's profile one key of its own, so that a slot's file
+// written with another slot's keys shows.
+void MarkProfiles() {
+    for (int slot = 0; slot < 4; ++slot) {
+        std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+        SetProfileDefaults(slot, *data, TRUE);
+        data->ButtonSet[30 + slot].bySelFunc = KEYCLASS_MEDIA;
+        data->ButtonSet[30 + slot].byBtnFun = KEYFUNC_MUTE;
+        ASSERT_TRUE(WriteProfileFile(*data, FormatText(L"Profile %d", slot).c_str(), nullptr));
+    }
+}
+
+bool HasOwnMark(const tagPROFILE_DATA& data, int slot) {
+    for (int other = 0; other < 4; ++other)
+        if ((data.ButtonSet[30 + other].byBtnFun == KEYFUNC_MUTE) != (other == slot)) return false;
+    return true;
+}
+
+class LinkwardKeyboard : public ::testing::Test {
+protected:
+    void SetUp() override {
+        session = std::make_unique<LinkwardSession>(L"lw-keyboard");
+        ASSERT_TRUE(session->Start());
+        MarkProfiles();
+        ASSERT_TRUE(session->Attach({2}));  // the attach reloads the current profile
+    }
+    bool Input(const char* report) { return session->Control(std::string("input 2 ") + report); }
+    std::unique_ptr<FakeWindows> windows = std::make_unique<FakeWindows>();
+    std::unique_ptr<LinkwardSession> session;
+};
+
+}  // namespace
+
+TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
+    struct Case { const char* report; int slot; } cases[] = {
+        {"0D 03 02 00 00 00 00 00", 2},
+        {"08 FE 04 04 00 00 00 00", 3},  // device function 4: slot + 1
+        {"0D 03 06 00 00 00 00 00", 0},  // 6 is PC mode
+        {"0D 03 01 00 00 00 00 00", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        windows->Clear();
+        ASSERT_TRUE(Input(c.report));
+        ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == c.slot; }, 5000));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
+        auto posted = windows->Messages(L"page", kProfileSelected);
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].wParam, 0u);
+        EXPECT_EQ(posted[0].lParam, c.slot);
+    }
+    // Out of range and the current slot: nothing changes, nothing is posted.
+    windows->Clear();
+    ASSERT_TRUE(Input("0D 03 05 00 00 00 00 00"));
+    ASSERT_TRUE(Input("08 FE 04 09 00 00 00 00"));
+    ASSERT_TRUE(Input("0D 03 01 00 00 00 00 00"));
+    ASSERT_TRUE(Input("0D 03 03 00 00 00 00 00"));  // a valid one last, to know the others were handled
+    ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == 3; }, 5000));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", kProfileSelected).size(), 1u);
+}
+
+TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
+    struct Case {
+        const char* report;
+        UINT notice;
+        int noticeValue;
+        int effect, direction, brightness;  // expected in the file afterwards
+    };
+    std::unique_ptr<tagPROFILE_DATA> before = ReadProfile(0);
+    int direction = before->Lighting.byLightEffectDirect;
+    const Case cases[] = {
+        {"0D 00 01 01 09 00 00 00", 0x65A, 9, 9, direction, 2},
+        {"0D 02 0C 00 00 00 00 00", 0x65C, 0, 9, 0, 2},
+        {"0D 00 01 07 03 00 00 00", 0x65D, 4, 9, 0, 4},  // reported 3 is stored 4
+        {"0D 00 01 07 00 00 00 00", 0x65D, 1, 9, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        windows->Clear();
+        ASSERT_TRUE(Input(c.report));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", c.notice).empty(); }, 5000));
+        auto posted = windows->Messages(L"page", c.notice);
+        EXPECT_EQ(posted[0].wParam, 0u);  // PC mode is current
+        EXPECT_EQ(posted[0].lParam, c.noticeValue);
+        std::unique_ptr<tagPROFILE_DATA> saved = ReadProfile(0);
+        EXPECT_EQ(saved->Lighting.byLightEffect, c.effect);
+        EXPECT_EQ(saved->Lighting.byLightEffectDirect, c.direction);
+        EXPECT_EQ(saved->Lighting.byLightBright, c.brightness);
+        EXPECT_TRUE(HasOwnMark(*saved, 0));
+    }
+
+    // Out-of-range values change nothing: effect 10, direction 2, brightness 5.
+    windows->Clear();
+    for (const char* report : {"0D 00 01 01 0A 00 00 00", "0D 02 0C 02 00 00 00 00", "0D 00 01 07 05 00 00 00"})
+        ASSERT_TRUE(Input(report));
+    ASSERT_TRUE(Input("0D 00 01 01 04 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", 0x65A).size(), 1u);
+    EXPECT_TRUE(windows->Messages(L"page", 0x65C).empty());
+    EXPECT_TRUE(windows->Messages(L"page", 0x65D).empty());
+    std::unique_ptr<tagPROFILE_DATA> saved = ReadProfile(0);
+    EXPECT_EQ(saved->Lighting.byLightEffect, 4);
+    EXPECT_EQ(saved->Lighting.byLightEffectDirect, 0);
+    EXPECT_EQ(saved->Lighting.byLightBright, 1);
+}
+
+TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
+    // The page records slot 2 as current (and a slot that does not exist, which is ignored).
+    ASSERT_TRUE(session->Post(kProfileSelected, 2, 0));
+    ASSERT_TRUE(session->Post(kProfileSelected, 9, 0));
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
+
+    std::unique_ptr<tagPROFILE_DATA> slot2 = ReadProfile(2);
+    EXPECT_EQ(slot2->Lighting.byLightEffect, 3);
+    EXPECT_TRUE(HasOwnMark(*slot2, 2)) << "slot 2's file must keep slot 2's keys";
+    std::unique_ptr<tagPROFILE_DATA> slot0 = ReadProfile(0);
+    EXPECT_TRUE(HasOwnMark(*slot0, 0));
+    EXPECT_NE(slot0->Lighting.byLightEffect, 3);
+    EXPECT_TRUE(session->Running());
+}

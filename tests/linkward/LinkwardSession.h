@@ -1,0 +1,122 @@
+// Runs the staged Linkward.exe against the simulated keyboard and the tray
+// stand-in, with their logs in a scratch folder, and plays the frame, the
+// settings page and the foreign windows that Linkward posts to.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace linkward {
+
+// One line of the simulated keyboard's log.
+struct WirebayLine {
+    unsigned long ms = 0;
+    std::string kind;          // W, R, OPEN, ATTACH, ACK, ...
+    int usage = 0;             // u<usage> of W, R, ATTACH, REMOVE, INPUT
+    std::vector<BYTE> bytes;   // the report of W, R, INPUT
+    bool failed = false;       // " FAIL" after a write
+    std::string text;          // the whole line
+};
+
+// "0A 04 01 ..." as bytes.
+std::vector<BYTE> Hex(const char* text);
+std::string HexText(const std::vector<BYTE>& bytes);
+
+// A message posted to one of the windows this test process plays.
+struct Received {
+    std::wstring window;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// The frame "Orvek RT-P52 Keyboard" with the settings page inside it, the
+// four foreign windows Linkward closes on plug changes and "DLGLoading", told
+// of each upload's end. They record what they
+// receive; Pump() hands out this thread's messages.
+class FakeWindows {
+public:
+    FakeWindows();
+    ~FakeWindows();
+    static void Pump();
+    std::vector<Received> Messages(const std::wstring& window, UINT message) const;
+    void Clear();
+    HWND Page() const { return m_page; }
+    HWND Frame() const { return m_frame; }
+private:
+    std::vector<HWND> m_windows;
+    HWND m_frame = nullptr;
+    HWND m_page = nullptr;
+};
+
+struct SessionOptions {
+    bool attached = false;       // all five collections present from the first open
+    bool startTray = true;       // start nookbar before Linkward, so Linkward starts none
+};
+
+class LinkwardSession {
+public:
+    // install: the folder Linkward runs from (the staged one when empty).
+    explicit LinkwardSession(const std::wstring& name, SessionOptions options = {},
+                             const std::wstring& install = L"");
+    ~LinkwardSession();
+
+    bool Start();
+    // Posts WM_CLOSE to the hidden window and waits for the program to end.
+    bool Close();
+    HWND Window() const;
+    bool Running() const { return m_linkward.Running(); }
+
+    // Appends a line to the keyboard's control file and waits for its ACK.
+    bool Control(const std::string& line);
+    // Attaches collections one by one, waiting for each attach sequence to
+    // reach the tray window.
+    bool Attach(const std::vector<int>& usages);
+
+    std::vector<WirebayLine> WirebayLog() const;
+    std::vector<std::string> TrayLog() const;
+    // Writes and reads of the keyboard's log from line `from` on.
+    std::vector<WirebayLine> Reports(size_t from) const;
+    // Count of tray lines "MSG 0x5401 <state> 0".
+    int TrayPlugNotices(int state) const;
+
+    bool Post(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Waits while pumping this thread's messages.
+    bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) const;
+
+    std::wstring Scratch() const { return m_scratch; }
+    std::vector<std::pair<std::wstring, std::wstring>>& ExtraEnvironment() { return m_env; }
+
+private:
+    std::wstring m_install, m_scratch, m_wirebayLog, m_wirebayCtl, m_trayLog;
+    SessionOptions m_options;
+    int m_controlLines = 0;
+    testsupport::ChildProcess m_tray;
+    testsupport::ChildProcess m_linkward;
+    std::vector<std::pair<std::wstring, std::wstring>> m_env;
+};
+
+// Ends the tray program Linkward started by itself, if any.
+void CloseStrayTray();
+
+// config.ini [Setting] key as a number (-1 when missing).
+int ConfigInt(const wchar_t* key);
+std::wstring ConfigString(const wchar_t* key);
+
+// HKCU\Software\Orvek RT-P52 Keyboard for the length of a test.
+class InstallationKey {
+public:
+    InstallationKey();
+    ~InstallationKey();
+    static void Delete();
+    static bool Exists();
+    static std::wstring FwVersion();
+    static long DevicePlug();   // -1 when missing
+};
+
+}  // namespace linkward

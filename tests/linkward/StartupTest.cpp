@@ -1,0 +1,101 @@
+// Start-up: one instance only, and the first-run files.
+#include <gtest/gtest.h>
+
+#include "LinkwardSession.h"
+
+using namespace linkward;
+using testsupport::DataFolder;
+using testsupport::FileExists;
+using testsupport::ReadFileBytes;
+
+namespace {
+
+int CountWindowsTitled(const wchar_t* title) {
+    struct Search { const wchar_t* title; int count; } search{title, 0};
+    EnumWindows([](HWND wnd, LPARAM param) -> BOOL {
+        auto* s = (Search*)param;
+        wchar_t text[128] = {};
+        GetWindowTextW(wnd, text, 128);
+        if (wcscmp(text, s->title) == 0) ++s->count;
+        return TRUE;
+    }, (LPARAM)&search);
+    return search.count;
+}
+
+const wchar_t* const kProfileNames[] = {L"Profile 0", L"Profile 1", L"Profile 2", L"Profile 3"};
+
+std::wstring ProfileFile(int slot) { return DataFolder() + L"Profiles\\" + kProfileNames[slot] + L".profile"; }
+std::wstring ProfileIni(int slot) { return DataFolder() + L"Profiles\\" + kProfileNames[slot] + L".ini"; }
+
+bool StartAndClose(LinkwardSession& session) { return session.Start() && session.Close(); }
+
+}  // namespace
+
+TEST(LinkwardStartup, SecondInstanceEndsAtOnceAndFirstKeepsRunning) {
+    LinkwardSession first(L"lw-single");
+    ASSERT_TRUE(first.Start());
+    HWND window = first.Window();
+
+    testsupport::ChildProcess second;
+    ASSERT_TRUE(second.Start(testsupport::StageLinkwardDir() + L"Linkward.exe"));
+    EXPECT_NE(second.Wait(10000), -1) << "the second instance must end by itself";
+
+    EXPECT_TRUE(first.Running());
+    EXPECT_EQ(first.Window(), window);
+    EXPECT_EQ(CountWindowsTitled(L"Orvek RT-P52 Keyboard_Hid"), 1);
+    EXPECT_TRUE(first.Close());
+}
+
+TEST(LinkwardStartup, FreshDataFolderGetsFirstRunFilesAndSecondStartChangesNone) {
+    ASSERT_FALSE(FileExists(DataFolder()));
+    LinkwardSession session(L"lw-firstrun");
+    ASSERT_TRUE(StartAndClose(session));
+
+    EXPECT_TRUE(FileExists(DataFolder() + L"config.ini"));
+    EXPECT_TRUE(FileExists(DataFolder() + L"Macros\\"));
+    std::vector<std::vector<BYTE>> profiles;
+    for (int slot = 0; slot < 4; ++slot) {
+        ASSERT_TRUE(FileExists(ProfileFile(slot))) << slot;
+        ASSERT_TRUE(FileExists(ProfileIni(slot))) << slot;
+        wchar_t name[64] = {};
+        GetPrivateProfileStringW(L"GROUP", L"CurrentProfileName", L"", name, 64, ProfileIni(slot).c_str());
+        EXPECT_STREQ(name, kProfileNames[slot]);
+        profiles.push_back(ReadFileBytes(ProfileFile(slot)));
+    }
+    // Each slot has its own default lighting: effect 5 in PC mode, 6 in the others.
+    std::string pcMode(profiles[0].begin(), profiles[0].end()), slot2(profiles[2].begin(), profiles[2].end());
+    EXPECT_NE(pcMode, slot2);
+
+    // Mark a profile as the user's own: a second start must leave every file alone.
+    std::vector<BYTE> edited = profiles[2];
+    edited.insert(edited.end(), {'\r', 0, '\n', 0});
+    ASSERT_TRUE(testsupport::WriteFileBytes(ProfileFile(2), edited));
+    profiles[2] = edited;
+    std::vector<BYTE> ini0 = ReadFileBytes(ProfileIni(0));
+
+    ASSERT_TRUE(StartAndClose(session));
+    for (int slot = 0; slot < 4; ++slot) EXPECT_EQ(ReadFileBytes(ProfileFile(slot)), profiles[slot]) << slot;
+    EXPECT_EQ(ReadFileBytes(ProfileIni(0)), ini0);
+}
+
+TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
+    LinkwardSession session(L"lw-marker");
+    ASSERT_TRUE(StartAndClose(session));
+    std::vector<BYTE> userProfile = ReadFileBytes(ProfileFile(1));
+    userProfile.insert(userProfile.end(), {'\r', 0, '\n', 0});
+    ASSERT_TRUE(testsupport::WriteFileBytes(ProfileFile(1), userProfile));
+
+    // The current slot (PC mode) has lost its .ini, one profile file is gone
+    // and so is the Macros folder.
+    ASSERT_TRUE(DeleteFileW(ProfileIni(0).c_str()));
+    ASSERT_TRUE(DeleteFileW(ProfileIni(3).c_str()));
+    ASSERT_TRUE(DeleteFileW(ProfileFile(3).c_str()));
+    ASSERT_TRUE(RemoveDirectoryW((DataFolder() + L"Macros").c_str()));
+
+    ASSERT_TRUE(StartAndClose(session));
+    EXPECT_EQ(ReadFileBytes(ProfileFile(1)), userProfile) << "an existing profile is never overwritten";
+    EXPECT_TRUE(FileExists(ProfileFile(3))) << "a missing profile gets its defaults";
+    EXPECT_TRUE(FileExists(ProfileIni(0)));
+    EXPECT_TRUE(FileExists(ProfileIni(3)));
+    EXPECT_TRUE(FileExists(DataFolder() + L"Macros\\"));
+}
