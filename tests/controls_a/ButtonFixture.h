@@ -2,6 +2,11 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "BitmapBtn.h"
 #include "ControlsTestUtil.h"
 
@@ -40,6 +45,27 @@ inline int LookOf(const Pixels& pixels, const RECT& rect) {
         if (pixels.At(0, 0) == SourcePixel(rect.left, rect.top, kTags[look])) return look;
     return -1;
 }
+
+// The usual button of the tests, at kPlace in a fresh host.
+const RECT kPlace = {50, 60, 170, 100};
+const LPARAM kInside = MAKELPARAM(20, 20);
+
+struct ButtonInHost : ::testing::Test {
+    HostWindow host;
+    SkinSources sources;
+    CBitmapBtn button;
+    void SetUp() override;
+    // A left press and release inside the button.
+    void Click();
+    // The wParams of the WM_COMMANDs the host got, each checked to come from the button.
+    std::vector<WPARAM> Commands() const;
+};
+
+// The states a draw request depends on.
+void SetButtonState(CBitmapBtn& button, int hovered, BOOL checked, BOOL pressed, BOOL disabled);
+
+// The text of the button's tool 1.
+std::wstring ToolText(CBitmapBtn& button, RECT* toolRect = nullptr);
 
 // A long caption stays on one line and a short one sits at the right edge.
 void ExpectRightOnOneLine(CBitmapBtn& button);

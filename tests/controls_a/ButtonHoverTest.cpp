@@ -10,24 +10,10 @@ using namespace ctltest;
 
 namespace {
 
-const RECT kPlace = {50, 60, 170, 100};
-const LPARAM kInside = MAKELPARAM(20, 20);
-
-struct HoverTest : ::testing::Test {
-    HostWindow host;
-    SkinSources sources;
-    CBitmapBtn button;
+struct HoverTest : ButtonInHost {
     void SetUp() override {
-        ASSERT_TRUE(host.Open());
+        ButtonInHost::SetUp();
         ASSERT_TRUE(host.Activate());
-        ASSERT_TRUE(MakeButton(button, host, sources, kPlace));
-        Pump();
-        host.Clear();
-    }
-    void Click() {
-        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, kInside);
-        button.SendMessage(WM_LBUTTONUP, 0, kInside);
-        Pump();
     }
 };
 
@@ -73,9 +59,7 @@ TEST_F(HoverTest, PressAfterHoverStillClicks) {
     ASSERT_EQ(GetCapture(), button.m_hWnd);
     host.Clear();
     Click();
-    ASSERT_EQ(host.Of(WM_COMMAND).size(), 1u);
-    EXPECT_EQ(host.Of(WM_COMMAND)[0].wParam, 0u);
-    EXPECT_EQ((HWND)host.Of(WM_COMMAND)[0].lParam, button.m_hWnd);
+    EXPECT_EQ(Commands(), std::vector<WPARAM>{0});
 }
 
 }  // namespace

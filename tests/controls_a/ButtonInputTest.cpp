@@ -10,33 +10,7 @@ using namespace ctltest;
 
 namespace {
 
-const RECT kPlace = {50, 60, 170, 100};
-const LPARAM kInside = MAKELPARAM(20, 20);
-
-struct InputTest : ::testing::Test {
-    HostWindow host;
-    SkinSources sources;
-    CBitmapBtn button;
-    void SetUp() override {
-        ASSERT_TRUE(host.Open());
-        ASSERT_TRUE(MakeButton(button, host, sources, kPlace));
-        Pump();
-        host.Clear();
-    }
-    void Click() {
-        button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, kInside);
-        button.SendMessage(WM_LBUTTONUP, 0, kInside);
-        Pump();
-    }
-    std::vector<WPARAM> Commands() const {
-        std::vector<WPARAM> found;
-        for (const HostWindow::Record& r : host.Of(WM_COMMAND)) {
-            EXPECT_EQ((HWND)r.lParam, button.m_hWnd);
-            found.push_back(r.wParam);
-        }
-        return found;
-    }
-};
+using InputTest = ButtonInHost;
 
 TEST_F(InputTest, ClickNotifiesByModeAndEveryPressIsPosted) {
     struct ClickCase {

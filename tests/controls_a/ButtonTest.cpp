@@ -15,17 +15,7 @@ using namespace ctltest;
 
 namespace {
 
-const RECT kPlace = {50, 60, 170, 100};
-
-struct ButtonTest : ::testing::Test {
-    HostWindow host;
-    SkinSources sources;
-    CBitmapBtn button;
-    void SetUp() override {
-        ASSERT_TRUE(host.Open());
-        ASSERT_TRUE(MakeButton(button, host, sources, kPlace));
-    }
-};
+using ButtonTest = ButtonInHost;
 
 TEST_F(ButtonTest, LookAndTextColourFollowTheState) {
     struct StateCase {
@@ -54,10 +44,7 @@ TEST_F(ButtonTest, LookAndTextColourFollowTheState) {
         for (const StateCase& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (withCaption ? " with caption" : ""));
             button.m_bToggle = c.toggle;
-            button.m_bChecked = c.checked;
-            button.m_nHovered = c.hovered;
-            button.SendMessage(BM_SETSTATE, c.pressed);
-            button.EnableWindow(!c.disabled);
+            SetButtonState(button, c.hovered, c.checked, c.pressed, c.disabled);
             Pixels shown = PrintClient(button);
             EXPECT_EQ(LookOf(shown, kPlace), c.look);
             // The image is cut at the button's place: the far corner shows the source there.
@@ -203,18 +190,9 @@ TEST_F(ButtonTest, TooltipHasOneToolOverTheClient) {
         button.SetTooltipText(text);
         ASSERT_NE(button.m_toolTip.m_hWnd, nullptr);
         EXPECT_EQ(button.m_toolTip.GetToolCount(), 1);
-        wchar_t shown[80] = L"";
-        TOOLINFOW info{};
-        info.cbSize = sizeof(info);
-        info.hwnd = button;
-        info.uId = 1;
-        info.lpszText = shown;
-        button.m_toolTip.SendMessage(TTM_GETTEXTW, 80, (LPARAM)&info);
-        EXPECT_STREQ(shown, text);
-        info.lpszText = nullptr;
-        ASSERT_TRUE(button.m_toolTip.SendMessage(TTM_GETTOOLINFOW, 0, (LPARAM)&info));
-        EXPECT_EQ(info.rect.right - info.rect.left, 120);
-        EXPECT_EQ(info.rect.bottom - info.rect.top, 40);
+        RECT tool{};
+        EXPECT_EQ(ToolText(button, &tool), text);
+        EXPECT_EQ(CRect(tool), CRect(0, 0, 120, 40));
     }
 }
 

@@ -9,17 +9,6 @@ namespace ctltest {
 
 namespace {
 
-HBITMAP TopDownDib(int width, int height, DWORD** bits) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, (void**)bits, nullptr, 0);
-}
-
 COLORREF FromDib(DWORD value) { return RGB((value >> 16) & 255, (value >> 8) & 255, value & 255); }
 DWORD ToDib(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
 
@@ -27,12 +16,11 @@ DWORD ToDib(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(col
 
 void MakeBitmap(CBitmap& bitmap, int width, int height, const PixelFunction& pixel) {
     DWORD* bits = nullptr;
-    HBITMAP handle = TopDownDib(width, height, &bits);
+    bitmap.DeleteObject();
+    bitmap.Create32BitBitmap(width, height, (void**)&bits);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) bits[(size_t)y * width + x] = ToDib(pixel(x, y));
     GdiFlush();
-    bitmap.DeleteObject();
-    bitmap.Attach(handle);
 }
 
 void MakeSolid(CBitmap& bitmap, int width, int height, COLORREF colour) {
@@ -127,7 +115,8 @@ Pixels FromDibBits(const DWORD* bits, int width, int height) {
 // Copies from a context into a fresh DIB, or lets `paint` draw into it.
 Pixels Capture(int width, int height, COLORREF background, const std::function<void(HDC)>& paint) {
     DWORD* bits = nullptr;
-    HBITMAP dib = TopDownDib(width, height, &bits);
+    CBitmap dib;
+    dib.Create32BitBitmap(width, height, (void**)&bits);
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, dib);
     for (size_t k = 0; k < (size_t)width * height; ++k) bits[k] = ToDib(background);
@@ -136,7 +125,6 @@ Pixels Capture(int width, int height, COLORREF background, const std::function<v
     Pixels pixels = FromDibBits(bits, width, height);
     SelectObject(dc, old);
     DeleteDC(dc);
-    DeleteObject(dib);
     return pixels;
 }
 

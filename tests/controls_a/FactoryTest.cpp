@@ -96,15 +96,7 @@ TEST_F(FactoryTest, ToggleTooltipCaptionAndAlignmentFromTheEntries) {
             EXPECT_EQ(button.m_nTextMargin, 4);
             EXPECT_EQ(button.m_bMarginFromLeft, 1);
         }
-        wchar_t tip[80] = L"?";
-        TOOLINFOW info{};
-        info.cbSize = sizeof(info);
-        info.hwnd = button;
-        info.uId = 1;
-        info.lpszText = tip;
-        ASSERT_TRUE(button.m_toolTip.IsWindow());
-        button.m_toolTip.SendMessage(TTM_GETTEXTW, 80, (LPARAM)&info);
-        EXPECT_STREQ(tip, c.tip);
+        EXPECT_EQ(ToolText(button), c.tip);
     }
 }
 

@@ -11,7 +11,6 @@ using namespace ctltest;
 
 namespace {
 
-const RECT kPlace = {50, 60, 170, 100};
 const COLORREF kFrameColours[2] = {RGB(245, 5, 5), RGB(5, 245, 5)};
 
 struct VariantsTest : ::testing::Test {
@@ -53,10 +52,7 @@ TEST_F(VariantsTest, KeyButtonShowsItsFrameOnlyInThePlainPushLook) {
     for (const FrameCase& c : cases) {
         SCOPED_TRACE(c.name);
         key.m_nCurFrame = c.frame;
-        key.m_nHovered = c.hovered;
-        key.m_bChecked = c.checked;
-        key.SendMessage(BM_SETSTATE, c.pressed);
-        key.EnableWindow(!c.disabled);
+        SetButtonState(key, c.hovered, c.checked, c.pressed, c.disabled);
         Pixels shown = PrintClient(key);
         if (c.expected) EXPECT_EQ(shown.At(5, 5), c.expected);
         else EXPECT_EQ(LookOf(shown, kPlace), c.look);
@@ -113,44 +109,41 @@ TEST_F(VariantsTest, WheelOverAMenuRowPostsOneScrollPerMessage) {
     }
 }
 
-// A bitmap resource of a module that every process has, with its width.
-bool FindBitmapResource(HMODULE module, UINT& id, int& width) {
-    struct Found {
-        UINT id = 0;
-        int width = 0;
-    } found;
-    EnumResourceNamesW(module, RT_BITMAP, [](HMODULE m, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
-        if (!IS_INTRESOURCE(name)) return TRUE;
-        HBITMAP bitmap = (HBITMAP)LoadImageW(m, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-        BITMAP info{};
-        if (bitmap && GetObjectW(bitmap, sizeof(info), &info) && info.bmWidth >= 8 && info.bmWidth <= 40) {
-            Found* f = (Found*)param;
-            f->id = (UINT)(UINT_PTR)name;
-            f->width = info.bmWidth;
-        }
-        if (bitmap) DeleteObject(bitmap);
-        return ((Found*)param)->id == 0;
-    }, (LONG_PTR)&found);
-    id = found.id;
-    width = found.width;
-    return id != 0;
-}
+// Bitmap resources of a module that every process has stand in for the
+// library's own: the first one of a usable width becomes the icon.
+struct ForeignIcon {
+    UINT id = 0;
+    int width = 0;
+    HINSTANCE saved = GetResourceHandle();
+    ForeignIcon() {
+        HMODULE user32 = GetModuleHandleW(L"user32.dll");
+        EnumResourceNamesW(user32, RT_BITMAP, [](HMODULE m, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
+            if (!IS_INTRESOURCE(name)) return TRUE;
+            ForeignIcon* self = (ForeignIcon*)param;
+            HBITMAP bitmap = (HBITMAP)LoadImageW(m, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+            BITMAP info{};
+            if (bitmap && GetObjectW(bitmap, sizeof(info), &info) && info.bmWidth >= 8 && info.bmWidth <= 40) {
+                self->id = (UINT)(UINT_PTR)name;
+                self->width = info.bmWidth;
+            }
+            if (bitmap) DeleteObject(bitmap);
+            return self->id == 0;
+        }, (LONG_PTR)this);
+        SetResourceHandle(user32);
+    }
+    ~ForeignIcon() { SetResourceHandle(saved); }
+};
 
 TEST_F(VariantsTest, MenuRowCaptionStartsPastTheIconAndTheMargin) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    UINT iconId;
-    int iconWidth;
-    ASSERT_TRUE(FindBitmapResource(user32, iconId, iconWidth));
-    HINSTANCE ownResources = GetResourceHandle();
-    SetResourceHandle(user32);
-
+    ForeignIcon icon;
+    ASSERT_NE(icon.id, 0u);
     CBitmapListBtn row;
     ASSERT_TRUE(MakeButton(row, host, sources, RECT{10, 10, 210, 50}));
     row.m_nAlign = BTN_ALIGN_LEFT;
     row.SetItem(L"HHHH", 6);
     int bare = PrintClient(row).Leftmost(kTextNormal);
     // The icon sits below the client area so that only its effect on the caption shows.
-    row.m_nIcon = iconId;
+    row.m_nIcon = icon.id;
     row.m_nIconY = 100;
     int pastIcon = PrintClient(row).Leftmost(kTextNormal);
     row.m_nIconX = 3;  // an icon not at the left edge leaves the caption alone
@@ -158,33 +151,26 @@ TEST_F(VariantsTest, MenuRowCaptionStartsPastTheIconAndTheMargin) {
     row.m_nIconX = 0;
     row.m_nIcon = 0xFFF0;  // no such resource: nothing drawn, nothing moved
     int missing = PrintClient(row).Leftmost(kTextNormal);
-    SetResourceHandle(ownResources);
 
     EXPECT_GE(bare, 6);
     EXPECT_LE(bare, 9);
-    EXPECT_EQ(pastIcon - bare, iconWidth);
+    EXPECT_EQ(pastIcon - bare, icon.width);
     EXPECT_EQ(iconAside, bare);
     EXPECT_EQ(missing, bare);
 }
 
 TEST_F(VariantsTest, MenuRowDrawsTheIconWithBlackTransparent) {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    UINT iconId;
-    int iconWidth;
-    ASSERT_TRUE(FindBitmapResource(user32, iconId, iconWidth));
-    HINSTANCE ownResources = GetResourceHandle();
-    SetResourceHandle(user32);
-    CBitmap icon;
-    ASSERT_TRUE(icon.LoadBitmap(iconId));
-    Pixels expected = ReadBitmap(icon);
+    ForeignIcon icon;
+    CBitmap picture;
+    ASSERT_TRUE(picture.LoadBitmap(icon.id));
+    Pixels expected = ReadBitmap(picture);
 
     CBitmapListBtn row;
     ASSERT_TRUE(MakeButton(row, host, sources, RECT{10, 10, 210, 50}));
-    row.m_nIcon = iconId;
+    row.m_nIcon = icon.id;
     row.m_nIconX = 4;
     row.m_nIconY = 2;
     Pixels shown = PrintClient(row);
-    SetResourceHandle(ownResources);
     for (int y = 0; y < expected.height && y + 2 < shown.height; ++y) {
         for (int x = 0; x < expected.width; ++x) {
             COLORREF want = expected.At(x, y) == RGB(0, 0, 0) ? SourcePixel(10 + 4 + x, 10 + 2 + y, kTags[0])
