@@ -306,10 +306,9 @@ LRESULT CBitmapBtn::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CBitmapBtn::OnCaptureChanged(WPARAM, LPARAM lParam) {
-    // Our hover capture is given up; a capture that came back to this button
-    // (the standard press takes it again) is left to the press.
-    if (m_nHovered == 1 && (HWND)lParam != m_hWnd) ReleaseCapture();
+LRESULT CBitmapBtn::OnCaptureChanged(WPARAM, LPARAM) {
+    // The hover capture is not kept once the capture moved.
+    if (m_nHovered == 1) ReleaseCapture();
     return Default();
 }
 
