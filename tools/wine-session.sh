@@ -28,6 +28,19 @@ wine_session_start() {
     wine wineboot -i >/dev/null 2>&1 || true
   fi
   wine_session_fonts
+  wine_session_window_manager
+}
+
+# Our virtual display has no window manager: tell Wine not to wait for one
+# (it otherwise waits 2 s for every window that hides). A real display keeps
+# Wine's default.
+wine_session_window_manager() {
+  local key='HKCU\Software\Wine\X11 Driver'
+  if [ -n "$WINE_SESSION_XVFB_PID" ]; then
+    wine reg add "$key" /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 || true
+  else
+    wine reg delete "$key" /v Managed /f >/dev/null 2>&1 || true
+  fi
 }
 
 # The skins name Windows' CJK fonts; Wine draws them with WenQuanYi Micro Hei.
