@@ -184,6 +184,46 @@ bool UseBitmapResources(const std::vector<std::pair<UINT, HBITMAP>>& bitmaps)
     return true;
 }
 
+bool SaveBitmapFile(const std::wstring& path, HBITMAP bitmap)
+{
+    std::vector<BYTE> dib = PackedDib(bitmap);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = (DWORD)(sizeof(header) + dib.size());
+    std::vector<unsigned char> bytes((BYTE*)&header, (BYTE*)&header + sizeof(header));
+    bytes.insert(bytes.end(), dib.begin(), dib.end());
+    return testsupport::WriteFileBytes(path, bytes);
+}
+
+bool WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    return testsupport::WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+HBITMAP MakeRowCodedBitmap(int width, int height)
+{
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    for (int y = 0; y < height; ++y) Fill(dc, 0, y, width, 1, RGB(y % 256, 100, 50));
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+COLORREF BitmapPixel(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF colour = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
+}
+
 COLORREF PixelAt(HWND window, int x, int y)
 {
     HDC dc = GetDC(window);
