@@ -100,45 +100,47 @@ void Fill(HDC dc, int x, int y, int w, int h, COLORREF colour)
     DeleteObject(brush);
 }
 
-}  // namespace
-
-HBITMAP MakeScrollSkin()
-{
-    HDC screen = GetDC(nullptr);
-    HBITMAP skin = CreateCompatibleBitmap(screen, 117, 39);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, skin);
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 9; ++column) {
-            int x = column * 13, y = row * 13;
-            Fill(dc, x, y, 13, 13, CellColour(column, row));
-            if (column == 2) {          // vertical thumb: bands top to bottom
-                Fill(dc, x, y, 13, 6, ThumbHeadColour(row));
-                Fill(dc, x, y + 7, 13, 6, ThumbTailColour(row));
-            } else if (column == 6) {   // horizontal thumb: bands left to right
-                Fill(dc, x, y, 6, 13, ThumbHeadColour(row));
-                Fill(dc, x + 7, y, 6, 13, ThumbTailColour(row));
-            }
-        }
-    }
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return skin;
-}
-
-HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour, int blackLeftColumns)
+// A screen-compatible bitmap painted by the callback.
+HBITMAP PaintBitmap(int width, int height, const std::function<void(HDC)>& paint)
 {
     HDC screen = GetDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
     HDC dc = CreateCompatibleDC(screen);
     HGDIOBJ old = SelectObject(dc, bitmap);
-    Fill(dc, 0, 0, width, height, colour);
-    Fill(dc, 0, 0, blackLeftColumns, height, RGB(0, 0, 0));
+    paint(dc);
     SelectObject(dc, old);
     DeleteDC(dc);
     ReleaseDC(nullptr, screen);
     return bitmap;
+}
+
+}  // namespace
+
+HBITMAP MakeScrollSkin()
+{
+    return PaintBitmap(117, 39, [](HDC dc) {
+        for (int row = 0; row < 3; ++row) {
+            for (int column = 0; column < 9; ++column) {
+                int x = column * 13, y = row * 13;
+                Fill(dc, x, y, 13, 13, CellColour(column, row));
+                if (column == 2) {          // vertical thumb: bands top to bottom
+                    Fill(dc, x, y, 13, 6, ThumbHeadColour(row));
+                    Fill(dc, x, y + 7, 13, 6, ThumbTailColour(row));
+                } else if (column == 6) {   // horizontal thumb: bands left to right
+                    Fill(dc, x, y, 6, 13, ThumbHeadColour(row));
+                    Fill(dc, x + 7, y, 6, 13, ThumbTailColour(row));
+                }
+            }
+        }
+    });
+}
+
+HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour, int blackLeftColumns)
+{
+    return PaintBitmap(width, height, [&](HDC dc) {
+        Fill(dc, 0, 0, width, height, colour);
+        Fill(dc, 0, 0, blackLeftColumns, height, RGB(0, 0, 0));
+    });
 }
 
 namespace {
@@ -182,6 +184,40 @@ bool UseBitmapResources(const std::vector<std::pair<UINT, HBITMAP>>& bitmaps)
         return false;
     SetResourceHandle(module);
     return true;
+}
+
+bool SaveBitmapFile(const std::wstring& path, HBITMAP bitmap)
+{
+    std::vector<BYTE> dib = PackedDib(bitmap);
+    BITMAPFILEHEADER header{};
+    header.bfType = 0x4D42;
+    header.bfOffBits = sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER);
+    header.bfSize = (DWORD)(sizeof(header) + dib.size());
+    std::vector<unsigned char> bytes((BYTE*)&header, (BYTE*)&header + sizeof(header));
+    bytes.insert(bytes.end(), dib.begin(), dib.end());
+    return testsupport::WriteFileBytes(path, bytes);
+}
+
+bool WriteTextFile(const std::wstring& path, const std::string& text)
+{
+    return testsupport::WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+HBITMAP MakeRowCodedBitmap(int width, int height)
+{
+    return PaintBitmap(width, height, [&](HDC dc) {
+        for (int y = 0; y < height; ++y) Fill(dc, 0, y, width, 1, RGB(y % 256, 100, 50));
+    });
+}
+
+COLORREF BitmapPixel(HBITMAP bitmap, int x, int y)
+{
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    COLORREF colour = GetPixel(dc, x, y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    return colour;
 }
 
 COLORREF PixelAt(HWND window, int x, int y)

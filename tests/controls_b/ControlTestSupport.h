@@ -60,6 +60,15 @@ HBITMAP MakeSolidBitmap(int width, int height, COLORREF colour, int blackLeftCol
 // their ids, loads it and makes it this module's resource handle.
 bool UseBitmapResources(const std::vector<std::pair<UINT, HBITMAP>>& bitmaps);
 
+// Writes the bitmap as a 24-bit BMP file.
+bool SaveBitmapFile(const std::wstring& path, HBITMAP bitmap);
+// Writes a UTF-8 text file.
+bool WriteTextFile(const std::wstring& path, const std::string& text);
+// Horizontal stripes: row y has the colour RGB(y % 256, 100, 50).
+HBITMAP MakeRowCodedBitmap(int width, int height);
+// The colour of a pixel of a bitmap.
+COLORREF BitmapPixel(HBITMAP bitmap, int x, int y);
+
 // The colour on screen at a client point of the window (after it painted).
 COLORREF PixelAt(HWND window, int x, int y);
 // Paints the window now (and its children).
