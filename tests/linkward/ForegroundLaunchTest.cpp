@@ -163,11 +163,13 @@ TEST(LinkwardLaunch, KeysLaunchTheirProgramsAtMostOncePer500Ms) {
     ASSERT_TRUE(WriteProfileFile(*data, L"Profile 0", nullptr));
     ASSERT_TRUE(session.Attach({2}));  // reloads the current profile
 
-    auto press = [&](int slot) {
-        char report[64];
-        snprintf(report, sizeof report, "input 2 08 %02X 01 FE 00 00 00 00", KeyMatrixIndex(slot));
-        return session.Control(report);
+    // A key report: state 1 pressed, 0 released; value the key's device code.
+    auto report = [&](int slot, int state, BYTE value) {
+        char line[64];
+        snprintf(line, sizeof line, "input 2 08 %02X %02X %02X 00 00 00 00", KeyMatrixIndex(slot), state, value);
+        return session.Control(line);
     };
+    auto press = [&](int slot) { return report(slot, 1, 0xFE); };
     auto launched = [&](const std::wstring& path) {
         int count = 0;
         for (const std::string& line : ProbeLines(log))
@@ -186,11 +188,17 @@ TEST(LinkwardLaunch, KeysLaunchTheirProgramsAtMostOncePer500Ms) {
     ASSERT_TRUE(session.WaitFor([&] { return launched(plain) >= 2; }, 10000));
     EXPECT_EQ(launched(plain), 2);
 
-    // The shortcut's missing target loses " (x86)".
+    // Neither a release nor a press carrying a code the keyboard carries out
+    // itself (mute) launches the unlimited launch-direct key's program.
     Sleep(600);
+    ASSERT_EQ(launched(direct), 2);
+    ASSERT_TRUE(report(1, 0, 0xFE));
+    ASSERT_TRUE(report(1, 1, 0xA9));
+    // The shortcut's missing target loses " (x86)".
     ASSERT_TRUE(press(2));
     EXPECT_TRUE(session.WaitFor([&] { return launched(fixed) >= 1; }, 10000));
-    // A release launches nothing.
+    // Any wrong launch was started before this one; give it the launch limit's time to show.
+    EXPECT_FALSE(session.WaitFor([&] { return launched(direct) > 2; }, 500));
     EXPECT_TRUE(session.Close());
     CoUninitialize();
 }

@@ -130,6 +130,7 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
 
 TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     // The page records slot 2 as current (and a slot that does not exist, which is ignored).
+    size_t from = session->WirebayLog().size();
     ASSERT_TRUE(session->Post(kProfileSelected, 2, 0));
     ASSERT_TRUE(session->Post(kProfileSelected, 9, 0));
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
@@ -142,5 +143,10 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     std::unique_ptr<tagPROFILE_DATA> slot0 = ReadProfile(0);
     EXPECT_TRUE(HasOwnMark(*slot0, 0));
     EXPECT_NE(slot0->Lighting.byLightEffect, 3);
+    // Recording the page's slot writes no config.ini (the page writes it) and
+    // sends nothing; nor does saving a lighting change.
+    EXPECT_EQ(ConfigInt(L"Profile"), 0);
+    EXPECT_TRUE(session->Reports(from).empty());
+    EXPECT_TRUE(windows->Messages(L"page", kProfileSelected).empty());
     EXPECT_TRUE(session->Running());
 }

@@ -118,7 +118,8 @@ struct UploadCase {
     const char* name;
     int slot;
     int effect;          // -1: the slot's defaults unchanged
-    int macroKeys;       // key slots 5, 6, 7 ... get the macro "Greeting"
+    int macroKeys;       // key slots 5, 6, 7 ... get a macro
+    bool unknownMacro;   // their MacroName names no macro file
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -174,17 +175,25 @@ void SetCurrentSlot(int slot) {
 
 TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
     const UploadCase cases[] = {
-        {"apply slot 1 with defaults", 1, -1, 0, kProfileUpload, 1, 0},
-        {"apply after reset: macro key, effect 19", 1, 19, 1, kProfileUpload, 1, 1},
-        {"apply effect 16 on slot 3", 3, 16, 0, kProfileUpload, 1, 0},
-        {"apply in PC mode after reset", 0, -1, 0, kProfileUpload, 1, 1},
-        {"key map and macros only", 2, 19, 2, kProfileUpload, 0, 0},
-        {"lighting APPLY on slot 2, effect 19", 2, 19, 0, kLightingUpload, 2, 0},
-        {"lighting APPLY on slot 3, effect 16", 3, 16, 0, kLightingUpload, 3, 0},
+        {"apply slot 1 with defaults", 1, -1, 0, false, kProfileUpload, 1, 0},
+        {"apply after reset: unknown macro name, effect 19", 1, 19, 1, true, kProfileUpload, 1, 1},
+        {"apply effect 16 on slot 3", 3, 16, 0, false, kProfileUpload, 1, 0},
+        {"apply in PC mode after reset", 0, -1, 0, false, kProfileUpload, 1, 1},
+        {"key map and macros only, one macro on two keys", 2, 19, 2, false, kProfileUpload, 0, 0},
+        {"lighting APPLY on slot 2, effect 19", 2, 19, 0, false, kLightingUpload, 2, 0},
+        {"lighting APPLY on slot 3, effect 16", 3, 16, 0, false, kLightingUpload, 3, 0},
     };
     std::unique_ptr<tagMACRO_INFO> greeting(MakeMacro(300, 0x0B)), another(MakeMacro(1, 0x04));
-    ASSERT_TRUE(WriteMacroFile(*another, L"Another"));  // listed first: must not be taken
+    ASSERT_TRUE(WriteMacroFile(*another, L"Another"));
     ASSERT_TRUE(WriteMacroFile(*greeting, L"Greeting"));
+    // Keys naming a macro get the one listed second, so that a wrong choice
+    // shows; a key naming no macro file gets the first listed, in whatever
+    // order the folder lists them.
+    std::vector<std::wstring> listed;
+    ListMacroFiles(listed, L"Macros\\", L".macro");
+    ASSERT_EQ(listed.size(), 2u);
+    const tagMACRO_INFO& firstListed = listed[0] == L"Another" ? *another : *greeting;
+    const tagMACRO_INFO& secondListed = listed[0] == L"Another" ? *greeting : *another;
 
     for (const UploadCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +207,7 @@ TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
             tagKEY_SETTING& key = data->ButtonSet[5 + m];
             key.bySelFunc = KEYCLASS_MACRO;
             key.byBtnFun = KEYFUNC_MACRO;
-            wcscpy(key.MacroName, L"Greeting");
+            wcscpy(key.MacroName, c.unknownMacro ? L"No such macro" : listed[1].c_str());
             map[KeyMatrixIndex(5 + m)] = 0xCD;
         }
         // A launch key and a media key: their device codes go into the map.
@@ -216,7 +225,8 @@ TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
             if (c.lParam) want.push_back({2, Hex("0A 0F 00 00 00 00 00 00"), 0});
             if (c.slot != 0) {
                 for (int m = 0; m < c.macroKeys; ++m) {
-                    Sequence macro = MacroReports(*greeting, KeyMatrixIndex(5 + m));
+                    Sequence macro =
+                        MacroReports(c.unknownMacro ? firstListed : secondListed, KeyMatrixIndex(5 + m));
                     if (!want.empty()) macro[0].minGapMs = want.back().bytes[1] == 0x0F ? 200 : 160;
                     Append(want, macro);
                 }
