@@ -73,10 +73,13 @@ void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info) {
 }
 
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
-    // The name names files in Profiles\: a name that would reach elsewhere is
-    // never recorded, so no later read or write can follow it.
-    std::wstring profileIni;
-    if (!BuildNamedPath(profileIni, GetDataFolder() + L"Profiles\\", info.ProfileName, L".ini"))
+    // The name names files in Profiles\: a name that would reach elsewhere, or
+    // whose profile file would not fit in a path, is never recorded, so no later
+    // read or write can follow it and no Apply is lost to an unwritable name.
+    std::wstring profilesFolder = GetDataFolder() + L"Profiles\\";
+    std::wstring profileIni, profileFile;
+    if (!BuildNamedPath(profileIni, profilesFolder, info.ProfileName, L".ini") ||
+        !BuildNamedPath(profileFile, profilesFolder, info.ProfileName, L".profile"))
         return FALSE;
 
     CIniFile config = Config();

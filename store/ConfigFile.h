@@ -24,5 +24,6 @@ void WriteProfileCount(int count);
 // Section [MyXlistIconInfo<n>].
 void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info);
 // Also writes Profiles\<name>.ini [GROUP] CurrentProfileName when Profiles\ exists.
-// A name that is no safe file name is refused: nothing is written, FALSE.
+// A name that is no safe file name, or whose Profiles\<name>.profile path would
+// not fit, is refused: nothing is written, FALSE.
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info);

@@ -99,6 +99,43 @@ TEST(KeyCodeTable, RowsAreWellFormed)
     }
 }
 
+// Rows are searched in order and the first match wins, so where a row stands
+// matters wherever a code, virtual key or scan code occurs twice.
+TEST(KeyCodeTable, RowsStandWhereTheConversionsExpectThem)
+{
+    struct Case { int row; tagKEY_CODE_ROW entry; };
+    const Case cases[] = {
+        {0, {0x04, 0x41, 0x1E, 0}},
+        {45, {0x31, 0xDC, 0x2B, 0}},
+        {46, {0x33, 0xBA, 0x27, 0}},    // no row for 0x32 before the keyboard's own codes
+        {67, {0x55, 0x6A, 0x37, 0}},
+        {70, {0x59, 0x61, 0x4F, 0}},
+        {81, {0x67, 0x00, 0x00, 0}},
+        {116, {0xE0, 0xA2, 0x1D, 0}},
+        {120, {0x9C, 0x0C, 0x4C, 0}},
+        {121, {0x58, 0x6C, 0x75, 0}},
+        {122, {0xE4, 0xA3, 0x1D, KEY_EXTENDED_FLAG}},
+        {138, {0x66, 0x00, 0x5E, KEY_EXTENDED_FLAG}},
+        {139, {0xCE, 0x01, 0xA6, 0}},
+        {144, {0x53, 0x90, 0x45, 0}},   // Num Lock before Pause: both scan code 45
+        {145, {0x48, 0x13, 0x45, 0}},
+        {147, {0x89, 0x3C, 0x00, 0}},
+        {150, {0x35, 0xF3, 0x41, 0}},
+        {152, {0x91, 0xE9, 0xE9, 0}},   // before the other row of virtual key E9
+        {156, {0x64, 0xF6, 0xF6, 0}},
+        {166, {0xAA, 0xE9, 0xE9, 0}},
+        {174, {0xBC, 0xF8, 0xF8, 0}},
+        {180, {0xC4, 0xCF, 0xCF, 0}},
+    };
+    for (const Case& c : cases) {
+        const tagKEY_CODE_ROW& row = g_KeyCodeTable[c.row];
+        EXPECT_EQ(row.nKeyCode, c.entry.nKeyCode) << "row " << c.row;
+        EXPECT_EQ(row.nVirtualKey, c.entry.nVirtualKey) << "row " << c.row;
+        EXPECT_EQ(row.nScanCode, c.entry.nScanCode) << "row " << c.row;
+        EXPECT_EQ(row.nExtended, c.entry.nExtended) << "row " << c.row;
+    }
+}
+
 TEST(KeyConversion, VirtualKeyToKeyCodeOnUsLayout)
 {
     struct Case { int virtualKey; int code; };
@@ -134,7 +171,25 @@ TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout)
         {0x50, 0x25},  // through the layout
         {0x4C, 0x2E},
         {0xE4, 0xA3},  // extended row
-        {0xB4, 0xE0},  // answered from the table
+        // Answered from the first row of the code whatever the layout says,
+        // also where the layout would name another key.
+        {0xB4, 0xE0},
+        {0x32, 0xF4},
+        {0x33, 0xBA},
+        {0x58, 0x6C},
+        {0x59, 0x61},  // keypad 1, not End
+        {0x62, 0x60},  // keypad 0, not Insert
+        {0x64, 0xF6},
+        {0x85, 0xF8},
+        {0x90, 0xFF},
+        {0x91, 0xE9},
+        {0xAA, 0xE9},
+        {0xE4, 0xA3},
+        {0xE7, 0x5C},
+        {0xE8, 0x00},  // in the set, but no row
+        {0xFF, 0x00},
+        {0x35, 0xC0},  // not in the set: through the layout
+        {0x39, 0x14},
         {0x48, 0x13},
         {0x00, 0x00},
         {0x74, 0x00},  // a row without a PC key

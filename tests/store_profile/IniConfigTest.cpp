@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "ConfigFile.h"
 #include "DataFolder.h"
@@ -253,13 +254,58 @@ TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
     }
 }
 
+// A name is recorded only when both of its files fit in a path: a name whose
+// .ini fits but whose .profile does not could never be saved.
 TEST_F(ConfigTest, ProfileNameTooLongForAPathIsRefused) {
     MakeFolder(L"Profiles");
-    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
-    std::wstring name(259, L'p');
-    CopyTextField(info->ProfileName, name.c_str());
-    EXPECT_FALSE(WriteProfileInfo(1, *info));
-    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"<missing>");
+    const size_t folder = Path(L"Profiles\\").size();
+    const struct { const char* what; size_t length; BOOL recorded; } cases[] = {
+        {"259 characters", 259, FALSE},
+        {".profile path of 260, .ini path of 257", 260 - folder - wcslen(L".profile"), FALSE},
+        {".profile path of 259", 259 - folder - wcslen(L".profile"), TRUE},
+    };
+    for (const auto& c : cases) {
+        WriteConfigText(L"");
+        auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+        std::wstring name(c.length, L'p');
+        CopyTextField(info->ProfileName, name.c_str());
+        EXPECT_EQ(WriteProfileInfo(1, *info), c.recorded) << c.what;
+        EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), c.recorded ? name : L"<missing>") << c.what;
+        EXPECT_EQ(FileExists(Path(L"Profiles\\") + name + L".ini"), c.recorded != FALSE) << c.what;
+    }
+}
+
+// The other program and older files rely on where each key stands: config.ini
+// is laid out in the order in which the keys are first written.
+TEST_F(ConfigTest, KeysStandInTheOrderTheyAreWritten) {
+    MakeFolder(L"Profiles");
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ReadConfig(*settings);
+    settings->Profile = 2;
+    settings->Language = 104;
+    WriteConfig(*settings);
+
+    std::wstring text = ReadUtf16File(ConfigFilePath());
+    std::vector<std::wstring> order = {L"[TotalListNumber]", L"MyXlistNumber=4", L"[ProfileData]",
+                                       L"Mode_1=0", L"Mode_2=1", L"Mode_3=2", L"Mode_4=3"};
+    for (int i = 0; i < 4; ++i) {
+        std::wstring n = std::to_wstring(i);
+        for (const std::wstring& line : {L"[MyXlistIconInfo" + n + L"]", L"ProfileID=" + n,
+                                         L"ProfileName=Profile " + n, std::wstring(L"ProfileIconName="),
+                                         std::wstring(L"ProfileColor=0")})
+            order.push_back(line);
+    }
+    for (const wchar_t* line : {L"[Setting]", L"Profile=2", L"Language=104", L"UI_Autorun=1"})
+        order.push_back(line);
+
+    size_t at = 0;
+    for (const std::wstring& line : order) {
+        size_t found = text.find(line, at);
+        ASSERT_NE(found, std::wstring::npos) << testing::PrintToString(line) << " after offset " << at
+                                             << " in " << testing::PrintToString(text);
+        at = found + line.size();
+    }
 }
 
 }  // namespace
