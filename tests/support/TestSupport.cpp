@@ -36,9 +36,11 @@ std::wstring StageShellwardDir() { return StageDir() + L"Shellward\\"; }
 std::wstring StageDeviceDir() { return StageDir() + L"Devices\\RT-P52\\"; }
 
 std::wstring ScratchFolder(const std::wstring& name) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = WithSlash(temp) + L"orvek-" + name + L"\\";
+    // Under the test's own profile: Wine's temp folder is shared by every
+    // test of the prefix, whichever Wine user runs it.
+    wchar_t local[MAX_PATH] = {};
+    SHGetFolderPathW(nullptr, CSIDL_LOCAL_APPDATA, nullptr, 0, local);
+    std::wstring folder = WithSlash(local) + L"Temp\\orvek-" + name + L"\\";
     SHCreateDirectoryExW(nullptr, folder.c_str(), nullptr);
     // Empty whatever an earlier run left in it.
     WIN32_FIND_DATAW found;

@@ -14,7 +14,7 @@ std::wstring StageDir();
 std::wstring StageLinkwardDir();
 std::wstring StageShellwardDir();
 std::wstring StageDeviceDir();
-// A fresh empty scratch folder for this test under the per-user temp folder.
+// A fresh empty scratch folder of this test's own, under its per-user profile.
 std::wstring ScratchFolder(const std::wstring& name);
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
