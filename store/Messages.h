@@ -47,6 +47,14 @@ const unsigned WM_SETTINGMENU_SELECT = 0x10001;
 const unsigned WM_MEDIAMENU_SELECT = 0x10002;
 const unsigned WM_MACROMENU_SELECT = 0x10003;
 
+// Drop-target callbacks sent to the registered window: wParam a COleDropInfo*
+// (0 for the leave), lParam 0; the window's result goes back to OLE.
+const unsigned WM_OLE_DRAGENTER = 3000;
+const unsigned WM_OLE_DRAGOVER = 3001;
+const unsigned WM_OLE_DROP = 3002;
+const unsigned WM_OLE_DROPEX = 3003;
+const unsigned WM_OLE_DRAGLEAVE = 3004;
+
 // The skinned button's WM_COMMAND notifications.
 const unsigned BTN_NOTIFY_TOGGLE = 23;              // wParam
 const unsigned BTN_NOTIFY_REPEAT = 122;             // wParam

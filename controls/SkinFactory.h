@@ -1,0 +1,45 @@
+// Creating skinned controls from a layout document. Each control has one
+// comma-separated layout value ("kind,x,y,width,height,...,name,flag"); its
+// looks are cut from the dialog's whole-window skin images at its rectangle.
+#pragma once
+#include <windows.h>
+
+#include "BitmapBtn.h"
+#include "GdiObjects.h"
+#include "PngHSliderBar.h"
+#include "XmlDoc.h"
+
+// Filled once by each skinned dialog for its skin; the factory only reads it.
+struct tagSKIN_LAYOUT {
+    CBitmap* pNormal;       // whole-window source of the normal looks
+    CBitmap* pSpare;        // not read by the factory
+    CBitmap* pOver;
+    CBitmap* pDown;
+    CBitmap* pDisabled;
+    BYTE bCutAtOrigin;      // cut each control's looks at (0, 0) + offset instead of at its place
+    CXmlDoc* pLayoutDoc;    // null: the process's layout document (Buttons.xml in Setting)
+    int nOffsetX;           // added to every rectangle
+    int nOffsetY;
+};
+
+// Looks the layout value up (section, key), creates and skins the button;
+// with a caption it takes the language document's text of the same section
+// and key. fontHeight -1 keeps the button's own height.
+void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section,
+                      const wchar_t* key, CWnd* parent, BYTE withCaption, int alignment, int margin,
+                      int fontHeight);
+
+// Creates and skins the button from a layout value already looked up: a
+// toggle when the value holds "TRUE", its name as the tooltip.
+void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value,
+                              CWnd* parent);
+
+// A slider at the place Buttons.xml gives (no offset), its bar cut from the
+// layout's normal image and its fill from the down image, range 0..3.
+void CreateSkinSlider(CPngHSliderBar* slider, UINT id, const tagSKIN_LAYOUT& layout, const wchar_t* section,
+                      const wchar_t* key, CWnd* parent, CBitmap* normalThumb, CBitmap* disabledThumb,
+                      CBitmap* hoverThumb);
+
+// Treats count consecutive buttons as a radio group: checks the one whose
+// window is clicked and clears the others. Its index, or -1 (nothing changed).
+int SelectRadioButton(HWND clicked, CBitmapBtn* buttons, int count, int* index = nullptr);
