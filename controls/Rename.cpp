@@ -1,0 +1,185 @@
+#include "Rename.h"
+
+#include <cwchar>
+
+#include "Dc.h"
+#include "HookLibrary.h"
+#include "KeyCodes.h"
+#include "KeyNames.h"
+#include "Messages.h"
+#include "StringFormat.h"
+
+namespace {
+
+// Held for the process; every editor's creation loads the library again.
+tagHOOK_LIBRARY g_renameHooks;
+// The editor whose edit box is open: the edit procedure reports to it.
+CRename* g_activeEditor = nullptr;
+WNDPROC g_editPreviousProc = nullptr;
+
+const DWORD EDIT_STYLE = WS_CHILD | WS_BORDER | ES_NOHIDESEL | ES_AUTOHSCROLL;
+
+}  // namespace
+
+CString ClampNumberText(const CString& text, int minimum, int maximum)
+{
+    long value = std::wcstol(text, nullptr, 10);
+    if (value > maximum)
+        return CString(FormatText(L"%d", maximum));
+    if (value < minimum)
+        return CString(FormatText(L"%d", minimum));
+    return text;
+}
+
+BEGIN_MESSAGE_MAP(CRename, CDialog)
+    ON_MESSAGE(WM_CREATE, &CRename::OnCreate)
+    ON_MESSAGE(WM_PAINT, &CRename::OnPaint)
+    ON_MESSAGE(WM_HOOK_INPUT, &CRename::OnHookInput)
+    ON_MESSAGE(WM_DESTROY, &CRename::OnDestroy)
+END_MESSAGE_MAP()
+
+CRename::CRename() : CDialog(IDD_RENAME, nullptr)
+{
+    RegisterDialogTemplate(IDD_RENAME, {WS_POPUP, 0, 127, 40, L"", 8, L"MS Shell Dlg"});
+}
+
+CRename::~CRename()
+{
+    DestroyWindow();  // while the edit box and its font still exist
+    if (g_activeEditor == this)
+        g_activeEditor = nullptr;
+}
+
+LRESULT CRename::OnCreate(WPARAM, LPARAM)
+{
+    if (Default() == -1)
+        return -1;
+    wchar_t folder[MAX_PATH];
+    GetProgramFolder(folder, MAX_PATH);
+    LoadHookLibrary(g_renameHooks, folder, L"Tapline_B");
+    return 0;
+}
+
+LRESULT CRename::OnPaint(WPARAM, LPARAM)
+{
+    CPaintDC dc(this);
+    return 0;
+}
+
+void CRename::SetText(const wchar_t* text, int number)
+{
+    if (m_text == text && m_number == number)
+        return;
+    m_text = text;
+    m_number = number;
+}
+
+void CRename::DestroyEditBox()
+{
+    if (m_editBox.IsWindow()) {
+        if ((WNDPROC)GetWindowLongPtrW(m_editBox, GWLP_WNDPROC) == &CRename::EditProc)
+            SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)g_editPreviousProc);
+        m_editBox.DestroyWindow();
+    }
+    m_editFont.DeleteObject();
+}
+
+void CRename::BeginEdit()
+{
+    DestroyEditBox();
+    m_editFont.CreateFont(m_fontHeight, 0, 0, 0, m_fontWeight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_fontFace);
+    CRect client;
+    GetClientRect(&client);
+    DWORD style = EDIT_STYLE | (m_numberMode ? ES_NUMBER : 0);
+    if (!m_editBox.CreateEx(0, L"Edit", L"", style, client, this, RENAME_EDIT_ID))
+        return;
+    if (!m_numberMode) {
+        g_renameHooks.InstallHook(m_hWnd);
+        g_renameHooks.EnableHook(1);
+    }
+    g_activeEditor = this;
+    g_editPreviousProc = (WNDPROC)SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)&CRename::EditProc);
+    m_editBox.SetFont(&m_editFont);
+    m_editBox.SetWindowText(m_text);
+    m_editBox.SetSel(0, -1);
+    m_editBox.SendMessage(EM_SCROLLCARET);
+    m_editBox.ShowWindow(SW_SHOW);
+    if (m_textLimit)
+        m_editBox.LimitText(m_textLimit);
+    m_editBox.SetFocus();
+    m_editing = TRUE;
+}
+
+void CRename::CloseEdit()
+{
+    m_editing = FALSE;
+    g_renameHooks.EnableHook(0);
+    Invalidate();
+}
+
+void CRename::EndEdit()
+{
+    CString text = m_editBox.IsWindow() ? m_editBox.GetWindowText() : m_text;
+    CloseEdit();
+    if (m_numberMode)
+        text = ClampNumberText(text, m_minimum, m_maximum);
+    SetText(text, 0);
+    if (CWnd* parent = GetParent())
+        parent->PostMessage(WM_RENAME_DONE, (WPARAM)this, 0);
+}
+
+void CRename::CancelEdit()
+{
+    CloseEdit();
+}
+
+LRESULT CRename::OnHookInput(WPARAM key, LPARAM)
+{
+    // A report still queued when the edit ended must not change its result.
+    if (!m_editing || !m_editBox.IsWindow())
+        return 0;
+    int keyCode = VirtualKeyToKeyCode((int)key);
+    m_editBox.SetWindowText(GetKeyName(KeyCodeToVirtualKey(keyCode)).c_str());
+    m_keyCode = (DWORD)keyCode;
+    return 0;
+}
+
+LRESULT CRename::OnDestroy(WPARAM, LPARAM)
+{
+    LRESULT result = Default();
+    g_renameHooks.EnableHook(0);
+    g_renameHooks.RemoveMouseHook();
+    if (m_editBox.IsWindow() && (WNDPROC)GetWindowLongPtrW(m_editBox, GWLP_WNDPROC) == &CRename::EditProc)
+        SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)g_editPreviousProc);
+    if (g_activeEditor == this)
+        g_activeEditor = nullptr;
+    return result;
+}
+
+LRESULT CALLBACK CRename::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CRename* editor = g_activeEditor;
+    if (editor) {
+        if (message == WM_KEYUP && wParam == VK_RETURN) {
+            if (editor->m_editing) editor->EndEdit();
+            return 0;
+        }
+        if (message == WM_KEYUP && wParam == VK_ESCAPE) {
+            if (editor->m_editing) editor->CancelEdit();
+            return 0;
+        }
+        // While keys are captured the box shows only their names: the
+        // characters they type would land beside the name.
+        if (message == WM_CHAR && editor->m_editing && !editor->m_numberMode && g_renameHooks.pfnInstallHook)
+            return 0;
+        if (message == WM_KILLFOCUS) {
+            if (editor->m_editing) {
+                g_renameHooks.EnableHook(0);
+                editor->EndEdit();
+            }
+            return 0;
+        }
+    }
+    return CallWindowProcW(g_editPreviousProc, edit, message, wParam, lParam);
+}

@@ -1,0 +1,152 @@
+#include "WarningDlg.h"
+
+#include "Dc.h"
+#include "ImageHelpers.h"
+#include "LibraryFolder.h"
+#include "SkinFactory.h"
+#include "SkinLookup.h"
+#include "StringFormat.h"
+
+namespace {
+
+const wchar_t LAYOUT_SECTION[] = L"WARN_DLG";
+const wchar_t STRING_SECTION[] = L"WARN_STRING";
+
+void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& image)
+{
+    std::wstring file = GetXmlValue(g_docSkins, section.c_str(), key);
+    if (file.empty())
+        return;
+    std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins\\Warn\\" + file;
+    LoadImageFile(path.c_str(), &image);
+}
+
+void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT rect, UINT format)
+{
+    CFont font;
+    font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Tahoma");
+    HGDIOBJ old = dc.SelectObject(&font);
+    dc.DrawText(text.c_str(), &rect, format);
+    dc.SelectObject(old);
+}
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
+    ON_MESSAGE(WM_PAINT, &CWarningDlg::OnPaint)
+    ON_MESSAGE(WM_CREATE, &CWarningDlg::OnCreate)
+    ON_MESSAGE(WM_ERASEBKGND, &CWarningDlg::OnEraseBkgnd)
+    ON_MESSAGE(WM_DESTROY, &CWarningDlg::OnDestroy)
+    ON_MESSAGE(WM_LBUTTONDOWN, &CWarningDlg::OnLButtonDown)
+END_MESSAGE_MAP()
+
+CWarningDlg::CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type)
+    : CDialog(IDD_WARNING, parent), m_type(type), m_textA(textA), m_textB(textB)
+{
+    RegisterDialogTemplate(IDD_WARNING, {WS_POPUP, 0, 200, 100, L"", 8, L"MS Shell Dlg"});
+}
+
+CWarningDlg::~CWarningDlg()
+{
+    DestroyWindow();
+}
+
+const wchar_t* CWarningDlg::MessageKey(int type)
+{
+    switch (type) {
+    case 2: return L"DEL_MACRO";
+    case 3: return L"DEL_SPECTRUM";
+    case 5: return L"LAYER_RESET";
+    case 6: return L"MAXWARN";
+    case 7: return L"RECORD_OUTOFRANGE";
+    default: return L"SAVE_CHANGE";
+    }
+}
+
+LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
+{
+    if (Default() == -1)
+        return -1;
+    const bool twoButtons = m_type <= 5;
+    std::wstring section = FormatText(L"WARN_%d", twoButtons ? 0 : 1);
+    CBitmap over, down;
+    LoadWarnImage(section, L"MAIN_NORMAL", m_background);
+    LoadWarnImage(section, L"MAIN_OVER", over);
+    LoadWarnImage(section, L"MAIN_DOWN", down);
+    SIZE size = m_background.GetSize();
+    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+
+    tagSKIN_LAYOUT layout{&m_background, nullptr, &over, &down, &m_background, 0, &g_docButtons, 0, 0};
+    CreateSkinButton(layout, &m_firstButton, LAYOUT_SECTION, twoButtons ? L"BUTTON_OK" : L"BUTTON_OK_3", this, TRUE,
+                     1, 0, -1);
+    if (twoButtons)
+        CreateSkinButton(layout, &m_secondButton, LAYOUT_SECTION, L"BUTTON_CANCEL", this, TRUE, 1, 0, -1);
+    CreateSkinButton(layout, &m_closeButton, LAYOUT_SECTION, L"BUTTON_EXIT", this, TRUE, 1, 0, -1);
+
+    struct { CBitmapBtn* button; const wchar_t* key; } answers[] = {
+        {&m_firstButton, twoButtons ? L"YES" : L"OK"}, {&m_secondButton, twoButtons ? L"NO" : nullptr}};
+    for (auto& answer : answers) {
+        if (!answer.key || !answer.button->IsWindow())
+            continue;
+        answer.button->SetCaption(GetXmlValue(g_docStrings, STRING_SECTION, answer.key).c_str(), 0, TRUE);
+        answer.button->m_crTextNormal = 0xFFFFFF;
+        answer.button->m_crTextHover = 0xFFFFFF;
+        answer.button->Invalidate();
+    }
+    SetWindowText(L"W7TQX_Warning");
+    return 0;
+}
+
+LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM)
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    // Drawn on a copy, so the background stays clean for the next paint.
+    CBitmap buffer;
+    buffer.CreateCompatibleBitmap(&dc, client.Width(), client.Height());
+    CDC source, memory;
+    source.CreateCompatibleDC(&dc);
+    memory.CreateCompatibleDC(&dc);
+    memory.SelectObject(&buffer);
+    if (m_background.GetSafeHandle()) {
+        source.SelectObject(&m_background);
+        memory.BitBlt(0, 0, client.Width(), client.Height(), source, 0, 0);
+    }
+    memory.SetBkMode(TRANSPARENT);
+    memory.SetTextColor(0xFFFFFF);
+    DrawInFont(memory, GetXmlValue(g_docStrings, STRING_SECTION, L"WARNING"), 40, 700, CRect(130, 50, 380, 95),
+               DT_LEFT | DT_TOP);
+    DrawInFont(memory, GetXmlValue(g_docStrings, STRING_SECTION, MessageKey(m_type)), 18, 500,
+               CRect(150, 140, 586, 172), DT_WORDBREAK);
+    dc.BitBlt(0, 0, client.Width(), client.Height(), memory, 0, 0);
+    return 0;
+}
+
+BOOL CWarningDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // By window alone: a right press answers like a click.
+    HWND from = (HWND)lParam;
+    if (from && from == m_firstButton.m_hWnd)
+        EndDialog(IDOK);
+    else if (from && (from == m_secondButton.m_hWnd || from == m_closeButton.m_hWnd))
+        EndDialog(IDCANCEL);
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CWarningDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        EndDialog(IDOK);
+        return TRUE;
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CWarningDlg::OnLButtonDown(WPARAM, LPARAM lParam)
+{
+    // Dragged by any point that is not a button.
+    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, lParam);
+    return Default();
+}

@@ -1,0 +1,234 @@
+// Real input on the shared display (one test at a time): the hook stand-ins
+// loaded through the same lookup the dialogs use, the in-place editor with
+// Tapline_B beside this program, focus loss, and the track repeat that
+// follows the real pointer.
+#include <gtest/gtest.h>
+
+#include "ControlTestSupport.h"
+#include "HookLibrary.h"
+#include "KeyNames.h"
+#include "KeyCodes.h"
+#include "Messages.h"
+#include "Rename.h"
+#include "SkinScrollBar.h"
+#include "TestSupport.h"
+
+using namespace controltest;
+
+namespace {
+
+void Key(WORD vk, bool up, bool extended = false)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
+    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
+    SendInput(1, &input, sizeof(input));
+}
+
+void Mouse(DWORD flags)
+{
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof(input));
+}
+
+// A window that records hook reports and the key presses it receives itself.
+struct HookFixture : ::testing::Test {
+    CRecordingParent target{{WM_HOOK_INPUT, WM_KEYDOWN}};
+    tagHOOK_LIBRARY hooks;
+
+    void SetUp() override {
+        target.SetFocus();
+        // Injected clicks land on our own window, which keeps the focus.
+        POINT centre{200, 150};
+        target.ClientToScreen(&centre);
+        SetCursorPos(centre.x, centre.y);
+    }
+    void TearDown() override {
+        hooks.EnableHook(0);
+        hooks.RemoveHook();
+        hooks.RemoveMouseHook();
+    }
+    std::vector<std::pair<WPARAM, LPARAM>> Reports(const CRecordingParent& window) const {
+        std::vector<std::pair<WPARAM, LPARAM>> reports;
+        for (const Received& r : window.Of(WM_HOOK_INPUT)) reports.push_back({r.wParam, r.lParam});
+        return reports;
+    }
+    // Input is processed in order: once the window has the key itself, every
+    // hook report for the input before it has been posted.
+    bool PressAndWait(WORD vk) {
+        size_t before = target.Of(WM_KEYDOWN).size();
+        Key(vk, false);
+        Key(vk, true);
+        return PumpUntil([&] {
+            auto downs = target.Of(WM_KEYDOWN);
+            return downs.size() > before && downs.back().wParam == vk;
+        });
+    }
+};
+
+TEST_F(HookFixture, TaplineFromTheLibraryFolderReportsKeysAndButtons) {
+    ASSERT_TRUE(LoadHookLibrary(hooks, testsupport::StageDeviceDir().c_str(), L"Tapline"));
+    ASSERT_TRUE(hooks.pfnInstallHook && hooks.pfnEnableHook && hooks.pfnRemoveHook && hooks.pfnInstallMouseHook &&
+                hooks.pfnRemoveMouseHook);
+    hooks.InstallHook(target);
+    hooks.EnableHook(1);
+    Key('A', false);
+    Key('A', true);
+    Key(VK_RIGHT, false, true);
+    Key(VK_RIGHT, true, true);
+    Mouse(MOUSEEVENTF_RIGHTDOWN);
+    Mouse(MOUSEEVENTF_RIGHTUP);
+    ASSERT_TRUE(PumpUntil([&] { return Reports(target).size() >= 6; }))
+        << "low-level hooks did not report injected input";
+    std::vector<std::pair<WPARAM, LPARAM>> expected = {
+        {'A', 0}, {'A', 0x80}, {VK_RIGHT, 1}, {VK_RIGHT, 0x81}, {WM_RBUTTONDOWN, 0}, {WM_RBUTTONUP, 0x80}};
+    EXPECT_EQ(Reports(target), expected);
+}
+
+TEST_F(HookFixture, DisabledOrRemovedHooksReportNothing) {
+    ASSERT_TRUE(LoadHookLibrary(hooks, testsupport::StageDeviceDir().c_str(), L"Tapline"));
+    hooks.InstallHook(target);
+    ASSERT_TRUE(PressAndWait('Q'));
+    EXPECT_TRUE(Reports(target).empty()) << "reporting starts disabled";
+    hooks.EnableHook(1);
+    ASSERT_TRUE(PressAndWait('W'));
+    EXPECT_EQ(Reports(target).size(), 2u);
+    hooks.EnableHook(0);
+    ASSERT_TRUE(PressAndWait('E'));
+    EXPECT_EQ(Reports(target).size(), 2u);
+    hooks.EnableHook(1);
+    hooks.RemoveHook();
+    ASSERT_TRUE(PressAndWait('R'));
+    EXPECT_EQ(Reports(target).size(), 2u);
+}
+
+TEST_F(HookFixture, ASecondInstallRedirectsTheReports) {
+    ASSERT_TRUE(LoadHookLibrary(hooks, testsupport::StageDeviceDir().c_str(), L"Tapline"));
+    CRecordingParent second({WM_HOOK_INPUT});
+    target.SetFocus();
+    hooks.InstallHook(second);
+    hooks.InstallHook(target);
+    hooks.InstallHook(second);
+    hooks.EnableHook(1);
+    ASSERT_TRUE(PressAndWait('Z'));
+    EXPECT_TRUE(PumpUntil([&] { return Reports(second).size() == 2; }));
+    EXPECT_TRUE(Reports(target).empty());
+}
+
+TEST_F(HookFixture, TaplineBInstallsOnlyTheKeyboardUntilAskedForTheMouse) {
+    ASSERT_TRUE(LoadHookLibrary(hooks, testsupport::StageShellwardDir().c_str(), L"Tapline_B"));
+    ASSERT_TRUE(hooks.pfnInstallMouseHook && hooks.pfnRemoveMouseHook);
+    hooks.InstallHook(target);
+    hooks.EnableHook(1);
+    Mouse(MOUSEEVENTF_MIDDLEDOWN);
+    Mouse(MOUSEEVENTF_MIDDLEUP);
+    ASSERT_TRUE(PressAndWait('K'));
+    EXPECT_EQ(Reports(target), (std::vector<std::pair<WPARAM, LPARAM>>{{'K', 0}, {'K', 0x80}}));
+    hooks.pfnInstallMouseHook();
+    Mouse(MOUSEEVENTF_MIDDLEDOWN);
+    Mouse(MOUSEEVENTF_MIDDLEUP);
+    EXPECT_TRUE(PumpUntil([&] { return Reports(target).size() == 4; }));
+    EXPECT_EQ(Reports(target).back(), (std::pair<WPARAM, LPARAM>{WM_MBUTTONUP, 0x80}));
+}
+
+TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
+    CRecordingParent owner({WM_RENAME_DONE});
+    CEdit elsewhere;
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE, CRect(10, 200, 200, 224), &owner, 9));
+    CRename* editor = new CRename;
+    ASSERT_TRUE(editor->Create(&owner));
+    editor->MoveWindow(40, 40, 160, 24);
+    editor->m_keyCode = 0x2C;
+    editor->SetText(L"Space", 0);
+    editor->BeginEdit();
+    editor->ShowWindow(SW_SHOW);
+    editor->m_editBox.SetFocus();
+    PumpPending();
+    Key(VK_LSHIFT, false);
+    Key(VK_LSHIFT, true);
+    Key('A', false);
+    Key('A', true);
+    std::wstring name = GetKeyName(KeyCodeToVirtualKey(0x04));
+    EXPECT_TRUE(PumpUntil([&] { return editor->m_keyCode == 0x04 && editor->m_editBox.GetWindowText() == name.c_str(); }))
+        << "Shift then A shows A's name; shown: " << testing::PrintToString(std::wstring(editor->m_editBox.GetWindowText().GetString()))
+        << " code " << editor->m_keyCode;
+    // Focus moving away ends the edit as Enter does.
+    elsewhere.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return !owner.Of(WM_RENAME_DONE).empty(); }));
+    EXPECT_EQ(editor->GetText(), CString(name));
+    EXPECT_EQ(editor->m_keyCode, 0x04u);
+    // After the edit the hook is off: keys go unreported.
+    Key('B', false);
+    Key('B', true);
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(editor->m_keyCode, 0x04u);
+    delete editor;
+    PumpPending();
+    EXPECT_EQ(owner.Of(WM_RENAME_DONE).size(), 1u);
+}
+
+TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
+    CRecordingParent owner({WM_RENAME_DONE});
+    CEdit elsewhere;
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE, CRect(10, 200, 200, 224), &owner, 9));
+    CRename editor;
+    ASSERT_TRUE(editor.Create(&owner));
+    editor.m_numberMode = TRUE;
+    editor.SetText(L"77", 0);
+    editor.BeginEdit();
+    editor.ShowWindow(SW_SHOW);
+    editor.m_editBox.SetFocus();
+    Key('5', false);
+    Key('5', true);
+    PumpUntil([&] { return editor.m_editBox.GetWindowText() == L"5"; });
+    EXPECT_EQ(editor.m_editBox.GetWindowText(), CString(L"5")) << "typed over the selection";
+    elsewhere.SetFocus();
+    ASSERT_TRUE(PumpUntil([&] { return !owner.Of(WM_RENAME_DONE).empty(); }));
+    EXPECT_EQ(editor.GetText(), CString(L"5"));
+    EXPECT_EQ(editor.m_keyCode, 0u);
+}
+
+// Holding the button in the track after the thumb pages down until the thumb
+// reaches the pointer.
+TEST(SkinScrollBarPointer, TrackRepeatStopsUnderThePointer) {
+    HBITMAP skin = MakeScrollSkin();
+    CRecordingParent parent({WM_VSCROLL});
+    CSkinScrollBar bar;
+    ASSERT_TRUE(bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 30, 110), &parent,
+                             101));
+    bar.SetBitmap(skin);
+    SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0};
+    bar.SetScrollInfo(&info, TRUE);
+    parent.react = [&](UINT, WPARAM wParam, LPARAM) -> LRESULT {
+        SCROLLINFO now{sizeof(now), SIF_POS};
+        bar.GetScrollInfo(&now, SIF_POS);
+        if (LOWORD(wParam) == SB_PAGEDOWN) now.nPos = std::min(now.nPos + 10, 90);
+        bar.SetScrollInfo(&now, TRUE);
+        return 0;
+    };
+    POINT cursor{6, 80};
+    bar.ClientToScreen(&cursor);
+    SetCursorPos(cursor.x, cursor.y);
+    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 80));
+    auto position = [&] {
+        SCROLLINFO now{sizeof(now), SIF_POS};
+        bar.GetScrollInfo(&now, SIF_POS);
+        return now.nPos;
+    };
+    // The thumb covers y = 80 first at position 90 (75..87).
+    ASSERT_TRUE(PumpUntil([&] { return position() == 90; }, 4000));
+    size_t count = parent.received.size();
+    PumpUntil([] { return false; }, 350);
+    EXPECT_EQ(parent.received.size(), count) << "no page once the thumb is under the pointer";
+    for (const Received& r : parent.received) EXPECT_EQ(LOWORD(r.wParam), SB_PAGEDOWN);
+    EXPECT_EQ(count, 9u);
+    bar.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(6, 80));
+    bar.DestroyWindow();
+    DeleteObject(skin);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// The warning dialog: image set, buttons and message by type, and the
+// answers of its buttons and keys from a real modal run.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "ControlTestSupport.h"
+#include "LibraryFolder.h"
+#include "SkinLookup.h"
+#include "TestSupport.h"
+#include "WarningDlg.h"
+
+using namespace controltest;
+
+namespace {
+
+const COLORREF SET0_BACKGROUND = RGB(40, 20, 80);
+const COLORREF SET1_BACKGROUND = RGB(20, 80, 40);
+
+// A skin, layout and language in a fresh library folder.
+struct WarningFixture : ::testing::Test {
+    CRecordingParent owner{{}};
+
+    void SetUp() override {
+        std::wstring folder = testsupport::ScratchFolder(L"warning-" + std::to_wstring(GetCurrentProcessId()));
+        wcscpy(g_szLibraryFolder, folder.c_str());
+        CreateDirectoryW((folder + L"Skins").c_str(), nullptr);
+        CreateDirectoryW((folder + L"Skins\\Warn").c_str(), nullptr);
+        struct { const wchar_t* file; COLORREF colour; } images[] = {
+            {L"w0_n.bmp", SET0_BACKGROUND}, {L"w0_o.bmp", RGB(200, 0, 0)}, {L"w0_d.bmp", RGB(0, 0, 200)},
+            {L"w1_n.bmp", SET1_BACKGROUND}, {L"w1_o.bmp", RGB(200, 0, 0)}, {L"w1_d.bmp", RGB(0, 0, 200)}};
+        for (auto& image : images) {
+            HBITMAP bitmap = MakeSolidBitmap(620, 230, image.colour);
+            ASSERT_TRUE(SaveBitmapFile(folder + L"Skins\\Warn\\" + image.file, bitmap));
+            DeleteObject(bitmap);
+        }
+        WriteTextFile(folder + L"Skins.xml",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><SKINS>"
+                      "<WARN_0><MAIN_NORMAL>w0_n.bmp</MAIN_NORMAL><MAIN_OVER>w0_o.bmp</MAIN_OVER>"
+                      "<MAIN_DOWN>w0_d.bmp</MAIN_DOWN></WARN_0>"
+                      "<WARN_1><MAIN_NORMAL>w1_n.bmp</MAIN_NORMAL><MAIN_OVER>w1_o.bmp</MAIN_OVER>"
+                      "<MAIN_DOWN>w1_d.bmp</MAIN_DOWN></WARN_1></SKINS>");
+        WriteTextFile(folder + L"Buttons.xml",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><BUTTONS><WARN_DLG>"
+                      "<BUTTON_OK>BTN,150,185,90,30,Yes,FALSE</BUTTON_OK>"
+                      "<BUTTON_CANCEL>BTN,300,185,90,30,No,FALSE</BUTTON_CANCEL>"
+                      "<BUTTON_OK_3>BTN,250,185,90,30,Ok,FALSE</BUTTON_OK_3>"
+                      "<BUTTON_EXIT>BTN,580,10,30,30,Close,FALSE</BUTTON_EXIT></WARN_DLG></BUTTONS>");
+        WriteTextFile(folder + L"Strings.xml",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?><STRINGS>"
+                      "<WARN_STRING><WARNING>Warning</WARNING><YES>Yes</YES><NO>No</NO><OK>Okay</OK>"
+                      "<SAVE_CHANGE>Save the changes?</SAVE_CHANGE><LAYER_RESET>Reset the profile?</LAYER_RESET>"
+                      "<MAXWARN>At most 80 events.</MAXWARN></WARN_STRING>"
+                      "<WARN_DLG><BUTTON_EXIT>X</BUTTON_EXIT></WARN_DLG></STRINGS>");
+        ASSERT_TRUE(LoadXmlFile((folder + L"Skins.xml").c_str(), g_docSkins));
+        ASSERT_TRUE(LoadXmlFile((folder + L"Buttons.xml").c_str(), g_docButtons));
+        ASSERT_TRUE(LoadXmlFile((folder + L"Strings.xml").c_str(), g_docStrings));
+    }
+};
+
+// Runs the dialog modally; `act` runs once the dialog is up and painted.
+INT_PTR RunModal(CWarningDlg& dialog, std::function<void(HWND)> act)
+{
+    static std::function<void(HWND)> s_act;
+    static bool s_done;
+    s_act = std::move(act);
+    s_done = false;
+    UINT_PTR timer = SetTimer(nullptr, 0, 20, [](HWND, UINT, UINT_PTR, DWORD) {
+        HWND found = FindWindowW(nullptr, L"W7TQX_Warning");
+        if (s_done || !found || !IsWindowVisible(found)) return;
+        s_done = true;
+        UpdateWindow(found);
+        s_act(found);
+    });
+    INT_PTR result = dialog.DoModal();
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(s_done) << "the dialog never showed";
+    return result;
+}
+
+void Click(HWND dialog, const CBitmapBtn& button)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)button.m_hWnd);
+}
+
+void Key(HWND dialog, UINT key)
+{
+    PostMessageW(dialog, WM_KEYDOWN, key, 1);
+}
+
+bool WhiteIn(HWND window, RECT rect)
+{
+    for (int y = rect.top; y < rect.bottom; y += 1)
+        for (int x = rect.left; x < rect.right; x += 1)
+            if (PixelAt(window, x, y) == RGB(255, 255, 255)) return true;
+    return false;
+}
+
+struct AnswerCase {
+    const char* name;
+    int type;
+    int action;  // 0 first button, 1 second, 2 close, 3 Enter, 4 Esc
+    INT_PTR expected;
+};
+
+class WarningAnswers : public WarningFixture, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WarningAnswers, ButtonsAndKeysEndTheRun) {
+    CWarningDlg dialog(&owner, L"", L"", GetParam().type);
+    INT_PTR result = RunModal(dialog, [&](HWND window) {
+        switch (GetParam().action) {
+        case 0: Click(window, dialog.m_firstButton); break;
+        case 1: Click(window, dialog.m_secondButton); break;
+        case 2: Click(window, dialog.m_closeButton); break;
+        case 3: Key(window, VK_RETURN); break;
+        default: Key(window, VK_ESCAPE); break;
+        }
+    });
+    EXPECT_EQ(result, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WarningAnswers,
+    ::testing::Values(AnswerCase{"YesIsOk", 5, 0, IDOK}, AnswerCase{"NoIsCancel", 5, 1, IDCANCEL},
+                      AnswerCase{"CloseIsCancel", 5, 2, IDCANCEL}, AnswerCase{"EscapeIsCancel", 5, 4, IDCANCEL},
+                      AnswerCase{"EnterIsOk", 6, 3, IDOK}, AnswerCase{"OkIsOk", 6, 0, IDOK},
+                      AnswerCase{"CloseOfOneButtonType", 7, 2, IDCANCEL}),
+    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WarningFixture, TypeSixShowsOneOkButtonOnImageSetOne) {
+    CWarningDlg dialog(&owner, L"never shown A", L"never shown B", 6);
+    RunModal(dialog, [&](HWND window) {
+        CRect rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect, CRect(0, 0, 620, 230));
+        EXPECT_TRUE(dialog.m_firstButton.IsWindow());
+        EXPECT_FALSE(dialog.m_secondButton.IsWindow());
+        EXPECT_TRUE(dialog.m_closeButton.IsWindow());
+        EXPECT_EQ(dialog.m_firstButton.m_strCaption, CString(L"Okay"));
+        EXPECT_EQ(dialog.m_firstButton.m_crTextNormal, (COLORREF)0xFFFFFF);
+        EXPECT_EQ(dialog.m_closeButton.m_strCaption, CString(L"X"));
+        CRect place;
+        dialog.m_firstButton.GetWindowRect(&place);
+        EXPECT_EQ(place, CRect(250, 185, 340, 215));
+        EXPECT_EQ(PixelAt(window, 20, 20), SET1_BACKGROUND);
+        EXPECT_TRUE(WhiteIn(window, CRect(130, 50, 200, 95))) << "the title";
+        EXPECT_TRUE(WhiteIn(window, CRect(150, 140, 300, 172))) << "the message";
+        EXPECT_FALSE(WhiteIn(window, CRect(20, 100, 120, 180)));
+        Key(window, VK_RETURN);
+    });
+    EXPECT_EQ(CWarningDlg::MessageKey(6), std::wstring(L"MAXWARN"));
+}
+
+TEST_F(WarningFixture, TypeFourUsesSetZeroWithYesAndNo) {
+    CWarningDlg dialog(&owner, L"", L"", 4);
+    RunModal(dialog, [&](HWND window) {
+        EXPECT_EQ(dialog.m_firstButton.m_strCaption, CString(L"Yes"));
+        EXPECT_EQ(dialog.m_secondButton.m_strCaption, CString(L"No"));
+        EXPECT_EQ(PixelAt(window, 20, 20), SET0_BACKGROUND);
+        EXPECT_TRUE(WhiteIn(window, CRect(150, 140, 300, 172)));
+        Key(window, VK_ESCAPE);
+    });
+}
+
+TEST(WarningMessages, KeyOfEachType) {
+    struct { int type; const wchar_t* key; } cases[] = {
+        {1, L"SAVE_CHANGE"}, {2, L"DEL_MACRO"}, {3, L"DEL_SPECTRUM"}, {5, L"LAYER_RESET"}, {6, L"MAXWARN"},
+        {7, L"RECORD_OUTOFRANGE"}, {0, L"SAVE_CHANGE"}, {4, L"SAVE_CHANGE"}, {-3, L"SAVE_CHANGE"},
+        {8, L"SAVE_CHANGE"}};
+    for (auto& c : cases) EXPECT_STREQ(CWarningDlg::MessageKey(c.type), c.key) << c.type;
+}
+
+}  // namespace
