@@ -1,9 +1,32 @@
 // The lighting editor: a hidden child of the page shown over the keyboard
 // picture while the page's BACKLIGHT button is checked. It edits the page's
-// current profile data in place through the profile-data pointer.
+// current profile data in place through the profile-data pointer: the effect,
+// brightness, speed and colour preset, the single colour of effect 16 and the
+// per-key colours of effect 19.
 #pragma once
+#include "BitmapBtn.h"
+#include "ClrEdit.h"
 #include "Dialog.h"
+#include "GdiObjects.h"
+#include "PngHSliderBar.h"
 #include "ProfileRecords.h"
+
+class CBtnMenu;
+struct tagSKIN_LAYOUT;
+
+const int LIGHT_PRESET_COUNT = 8;
+const int LIGHT_EFFECT_MENU_ROWS = 20;
+const BYTE LIGHT_EFFECT_SINGLE_COLOUR = 16;
+const BYTE LIGHT_EFFECT_KEY_COLOURS = 19;
+const BYTE LIGHT_EFFECT_LAST = 20;          // the highest stored effect accepted
+const UINT LIGHT_SLIDER_BRIGHT = 10001;
+const UINT LIGHT_SLIDER_SPEED = 10002;
+const UINT LIGHT_SLIDER_COLOUR = 10003;
+const UINT_PTR LIGHT_RGB_TIMER = 152;       // takes the colour edits over after the last key release
+const UINT LIGHT_RGB_DELAY = 500;
+
+// Effects that use the colour preset.
+bool IsPresetEffect(BYTE effect);
 
 class CLightingDlg : public CDialog {
 public:
@@ -11,7 +34,7 @@ public:
     ~CLightingDlg() override;
 
     // Set before Create and before every LoadFromProfile; not owned.
-    void SetProfileData(tagPROFILE_DATA* data);
+    void SetProfileData(tagPROFILE_DATA* data) { m_pData = data; }
     // Creates the hidden child from template 4000; WM_LIGHTING_UPLOAD goes to notifyWindow.
     virtual BOOL Create(CWnd* parent, HWND notifyWindow);
     // Shows the lighting of the record behind the profile-data pointer.
@@ -21,4 +44,56 @@ public:
     // Destroys and deletes the open effect menu, if any (the page closes it on
     // every click and command of its own).
     void CloseEffectMenu();
+
+    void SetEffect(BYTE effect);
+    void ShowEffectMenu(CBitmapBtn& anchor);
+    // Shows the components in the edits; for effect 19 they become the colour of the current mode.
+    void ShowRgb(BYTE red, BYTE green, BYTE blue);
+    // Takes the three edits over (each held to 0..255).
+    void ApplyRgbEdits();
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    COLORREF m_crCurrent = 0;
+    CBtnMenu* m_pEffectMenu = nullptr;
+    HWND m_notifyWindow = nullptr;
+    tagPROFILE_DATA* m_pData = nullptr;
+    CBitmap m_bmpBackground;
+    CBitmap m_bmpShape;
+    CBitmapBtn m_btnPalette;
+    CClrEdit m_editRed, m_editGreen, m_editBlue;
+    CBitmapBtn m_btnApply, m_btnCancel, m_btnEffectMenu;
+    CBitmapBtn m_btnPresets[LIGHT_PRESET_COUNT];
+    CBitmapBtn m_btnAssign, m_btnDelete, m_btnAllKeys, m_btnSingleKey;
+    CBitmapBtn m_btnAllKeysSwatch, m_btnSingleKeySwatch;
+    CBitmapBtn m_btnBrightLabel, m_btnSpeedLabel, m_btnColourLabel;
+    RECT m_rcPalette = {25, 401, 257, 433};
+    RECT m_rcSwatch = {0, 0, 30, 30};
+    CPngHSliderBar m_sliderBright, m_sliderSpeed, m_sliderColour;
+    CBitmapBtn m_btnKeys[PROFILE_KEY_COUNT];
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+    LRESULT OnLButtonDown(WPARAM flags, LPARAM point);
+    LRESULT OnTimer(WPARAM id, LPARAM);
+    LRESULT OnSliderPos(WPARAM position, LPARAM id);
+
+private:
+    void InitSkin();
+    void CreateKeyButtons(tagSKIN_LAYOUT& layout);
+    // The colour set the key buttons edit; null when the record names none.
+    COLORREF* KeyColours() const;
+    void SetupKeyColourEffect();
+    void LoadKeyColours();
+    void OnKeyButton(int slot);
+    void OnModeButton(BOOL allKeys);
+    void ShowComponents(COLORREF colour, BOOL moveCaret);
+    void SetEffectCaption(BYTE effect);
 };

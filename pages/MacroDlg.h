@@ -1,7 +1,13 @@
 // The popup in which the user manages and edits the macro files. The page owns
 // one, creates it once hidden and shows it from its MACRO button.
 #pragma once
+#include <string>
+
+#include "BitmapBtn.h"
 #include "Dialog.h"
+#include "GdiObjects.h"
+#include "MacroEditor.h"
+#include "MacroFiles.h"
 
 class CMacroDlg : public CDialog {
 public:
@@ -14,4 +20,33 @@ public:
     void LoadMacro();
     // Re-reads the fixed captions after a language change.
     void LoadCaptions();
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A close request from outside the dialog's buttons ends like CANCEL.
+    void OnCancel() override;
+    void OnOK() override;
+
+    CMacroEditor m_editor;
+    HWND m_notifyWindow = nullptr;
+    std::wstring m_strMacroName;
+    CBitmap m_bmpBackground;
+    CFont m_font;
+    CBitmapBtn m_btnTitle, m_btnOK, m_btnCancel, m_btnExit;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+    LRESULT OnLButtonDown(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM id, LPARAM);
+    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam) { return m_editor.OnHookInput(wParam, lParam); }
+    LRESULT OnSliderPos(WPARAM, LPARAM) { return 1; }
+
+private:
+    void InitSkin();
+    // Leaves the dialog: a running recording is stopped first.
+    void Leave();
 };

@@ -94,7 +94,7 @@ public:
     }
     void ResetPositions() { SetPositions(0, 0, 0); }
 
-    // The index: records 0 .. GetElementCount() - 1, record 0 being the document.
+    // The index: records 0 .. GetElementCount() - 1 (unchecked), record 0 being the document.
     int GetElementCount() const { return m_nUsed; }
     const tagXML_ELEMENT& GetElement(UINT index) const { return Element(index); }
 

@@ -27,6 +27,22 @@ wine_session_start() {
     echo "Creating the Wine prefix in $WINEPREFIX"
     wine wineboot -i >/dev/null 2>&1 || true
   fi
+  wine_session_fonts
+}
+
+# The skins name Windows' CJK fonts; Wine draws them with WenQuanYi Micro Hei.
+wine_session_fonts() {
+  local marker="$WINEPREFIX/.orvek-fonts"
+  [ -f "$marker" ] && return 0
+  local reg="$WINEPREFIX/orvek-fonts.reg"
+  {
+    printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\Wine\\Fonts\\Replacements]\r\n'
+    local face
+    for face in "Meiryo UI" "Malgun Gothic" "Microsoft YaHei" "Microsoft JhengHei"; do
+      printf '"%s"="WenQuanYi Micro Hei"\r\n' "$face"
+    done
+  } >"$reg"
+  wine regedit /S "$reg" >/dev/null 2>&1 && touch "$marker"
 }
 
 wine_session_stop() {

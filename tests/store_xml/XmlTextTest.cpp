@@ -1,1 +1,254 @@
+// Text files: file bytes in, UTF-16 text, flags and result text out, and the bytes written back.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "XmlDoc.h"
+#include "TestSupport.h"
+
+using Bytes = std::vector<unsigned char>;
+
+namespace {
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+Bytes Utf16(const std::wstring& text, bool bigEndian = false) {
+    Bytes out;
+    for (wchar_t c : text) {
+        unsigned char lo = (unsigned char)(c & 0xFF), hi = (unsigned char)(c >> 8);
+        out.push_back(bigEndian ? hi : lo);
+        out.push_back(bigEndian ? lo : hi);
+    }
+    return out;
+}
+
+Bytes Cat(Bytes a, const Bytes& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+const Bytes kMarkLE = {0xFF, 0xFE}, kMarkBE = {0xFE, 0xFF}, kMarkUtf8 = {0xEF, 0xBB, 0xBF};
+
+struct LoadCase {
+    const char* name;
+    Bytes file;
+    std::wstring text;
+    UINT flags;
+    std::wstring result;
+    bool savesBackSame;   // saving with the flags read writes the same bytes
+};
+
+std::vector<LoadCase> LoadCases() {
+    const std::wstring ten = L"<a>xyz</a>";
+    return {
+        {"utf16le", Cat(kMarkLE, Utf16(ten)), ten, XMLFLAG_UTF16LE_BOM, L"UTF-16LE BOM + length 10 ", true},
+        {"utf16be", Cat(kMarkBE, Utf16(ten, true)), ten, XMLFLAG_UTF16BE_BOM,
+         L"UTF-16BE BOM + length 10 endian swap ", true},
+        {"utf16 nulls", Cat(kMarkLE, Utf16(std::wstring(L"<a>\0</a>", 8))), L"<a></a>", XMLFLAG_UTF16LE_BOM,
+         L"UTF-16LE BOM + length 8 (1 nulls removed) ", false},
+        {"utf8 mark", Cat(kMarkUtf8, B("<a>\xC3\xA9</a>")), L"<a>\x00E9</a>", XMLFLAG_UTF8_BOM,
+         L"UTF-8 BOM + length 9 to 8 wide chars ", true},
+        // The mark decides, not the declaration, and saving keeps both.
+        {"utf8 mark, latin declaration", Cat(kMarkUtf8, B("<?xml encoding=\"ISO-8859-1\"?><a>\xC3\xA9</a>")),
+         L"<?xml encoding=\"ISO-8859-1\"?><a>\x00E9</a>", XMLFLAG_UTF8_BOM, L"UTF-8 BOM + length 38 to 37 wide chars ",
+         true},
+        {"declared latin1", B("<?XML version=\"1.0\" ENCODING=\"ISO-8859-1\"?><a>\xE9</a>"),
+         L"<?XML version=\"1.0\" ENCODING=\"ISO-8859-1\"?><a>\x00E9</a>", 0,
+         L"ISO-8859-1 length 51 to 51 wide chars ", true},
+        {"utf8 by '<'", B("<a>\xC3\xA9</a>"), L"<a>\x00E9</a>", 0, L"UTF-8 length 9 to 8 wide chars ", true},
+        {"utf8 detected", B("h\xC3\xA9llo"), L"h\x00E9llo", 0,
+         L"UTF-8 length 6 (used UTF-8 detection) to 5 wide chars ", false},
+        {"ansi", B("h\xE9llo"), L"h\x00E9llo", 0, L"ANSI length 5 (used UTF-8 detection) to 5 wide chars ", true},
+        {"utf16le without mark", Utf16(L"<a>x</a>"), L"<a>x</a>", 0,
+         L"UTF-8 length 16 (8 nulls removed) to 8 wide chars ", false},
+        {"html charset", B("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+                           "</head>\xC4</html>"),
+         L"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\x0414"
+         L"</html>",
+         0, L"windows-1251 length 101 to 101 wide chars ", true},
+        {"empty", Bytes(), L"", 0, L"ANSI 0 length ", true},
+        {"mark only", kMarkLE, L"", XMLFLAG_UTF16LE_BOM, L"UTF-16LE BOM + 0 length ", true},
+        // Four bytes a unit: values beyond Unicode become U+FFFD and the partial unit is dropped.
+        {"utf32", B("<?xml encoding='UTF-32'?>xyzw"), std::wstring(7, L'\xFFFD'), 0,
+         L"UTF-32 length 29 to 7 wide chars ", false},
+    };
+}
+
+TEST(XmlText, LoadAndSaveBack) {
+    std::wstring folder = testsupport::ScratchFolder(L"load");
+    for (const LoadCase& c : LoadCases()) {
+        std::wstring path = folder + L"in.xml", back = folder + L"back.xml";
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, c.file)) << c.name;
+        std::wstring text = L"stale", result;
+        UINT flags = XMLFLAG_UTF16LE_BOM | XMLFLAG_UTF8_BOM | XMLFLAG_UTF16BE_BOM;
+        EXPECT_TRUE(CXmlDoc::LoadTextFile(text, path.c_str(), &result, &flags)) << c.name;
+        EXPECT_EQ(text, c.text) << c.name;
+        EXPECT_EQ(flags, c.flags) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        if (!c.savesBackSame) continue;
+        EXPECT_TRUE(CXmlDoc::SaveTextFile(text, back.c_str(), &result, &flags)) << c.name;
+        EXPECT_EQ(testsupport::ReadFileBytes(back), c.file) << c.name << " " << std::string(result.begin(), result.end());
+        EXPECT_EQ(flags, c.flags) << c.name;
+    }
+}
+
+TEST(XmlText, SaveResultTexts) {
+    struct SaveCase {
+        const char* name;
+        std::wstring text;
+        UINT flags;
+        Bytes file;
+        std::wstring result;
+    };
+    const SaveCase cases[] = {
+        {"utf16le", L"<a/>", XMLFLAG_UTF16LE_BOM, Cat(kMarkLE, Utf16(L"<a/>")), L"UTF-16LE BOM + length 4 "},
+        {"utf16be", L"<a/>", XMLFLAG_UTF16BE_BOM, Cat(kMarkBE, Utf16(L"<a/>", true)),
+         L"UTF-16BE BOM + endian swap length 4 "},
+        {"utf8 by '<'", L"<a>\x00E9</a>", 0, B("<a>\xC3\xA9</a>"), L"UTF-8 length 9 from wide length 8 "},
+        {"lost chars", L"<?xml encoding=\"windows-1252\"?><a>\x4E00</a>", 0,
+         B("<?xml encoding=\"windows-1252\"?><a>?</a>"),
+         L"windows-1252 length 39 from wide length 39 (chars lost in conversion!) "},
+        {"ansi", L"h\x00E9", 0, B("h\xE9"), L"length 2 from wide length 2 "},
+        {"empty with mark", L"", XMLFLAG_UTF8_BOM, kMarkUtf8, L"0 length "},
+        // No 8-bit form holds a text that declares UTF-16: it is written as UTF-16 with its mark.
+        {"declares utf-16", L"<?xml encoding=\"utf-16\"?><a>\x4E00</a>", 0,
+         Cat(kMarkLE, Utf16(L"<?xml encoding=\"utf-16\"?><a>\x4E00</a>")), L"UTF-16LE BOM + length 33 "},
+    };
+    std::wstring folder = testsupport::ScratchFolder(L"save");
+    for (const SaveCase& c : cases) {
+        std::wstring path = folder + L"out.xml", result;
+        UINT flags = c.flags;
+        EXPECT_TRUE(CXmlDoc::SaveTextFile(c.text, path.c_str(), &result, &flags)) << c.name;
+        EXPECT_EQ(testsupport::ReadFileBytes(path), c.file) << c.name;
+        EXPECT_EQ(result, c.result) << c.name;
+        // What was written reads back as the same text.
+        std::wstring again;
+        EXPECT_TRUE(CXmlDoc::LoadTextFile(again, path.c_str(), nullptr, &flags)) << c.name;
+        if (std::string(c.name) != "lost chars") {
+            EXPECT_EQ(again, c.text) << c.name;
+        }
+    }
+}
+
+TEST(XmlText, FailuresLeaveFileAndFlagsAlone) {
+    std::wstring folder = testsupport::ScratchFolder(L"fail");
+    std::wstring path = folder + L"keep.xml";
+    const Bytes original = Cat(kMarkLE, Utf16(L"<keep/>"));
+
+    struct FailCase {
+        const char* name;
+        std::wstring text;   // a text that cannot be saved at path
+    };
+    // x-iscii-de is a code page this system cannot convert to.
+    const FailCase saves[] = {{"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"}};
+    for (const FailCase& c : saves) {
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, original));
+        std::wstring result;
+        UINT flags = 0;
+        EXPECT_FALSE(CXmlDoc::SaveTextFile(c.text, path.c_str(), &result, &flags)) << c.name;
+        EXPECT_EQ(testsupport::ReadFileBytes(path), original) << c.name;
+        EXPECT_EQ(flags, 0u) << c.name;
+        EXPECT_NE(result, L"") << c.name;
+    }
+
+    std::wstring result, text = L"stale";
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    EXPECT_FALSE(CXmlDoc::SaveTextFile(L"<a/>", (folder + L"no\\such\\folder.xml").c_str(), &result, &flags));
+    EXPECT_EQ(flags, UINT(XMLFLAG_UTF16LE_BOM));
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(result, CXmlDoc::LastErrorText());
+
+    EXPECT_FALSE(CXmlDoc::LoadTextFile(text, (folder + L"missing.xml").c_str(), &result, &flags));
+    EXPECT_EQ(flags, UINT(XMLFLAG_UTF16LE_BOM));
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(result, CXmlDoc::LastErrorText());
+    EXPECT_NE(result, L"");
+    EXPECT_EQ(result.find_first_of(L"\r\n"), std::wstring::npos);
+
+    // 8-bit data whose declared code page cannot be read is a failure, not an empty document.
+    for (const char* declared : {"x-iscii-de", "utf-16"}) {
+        std::string data = std::string("<?xml encoding=\"") + declared + "\"?><a>x</a>";
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, B(data)));
+        flags = 0;
+        text = L"stale";
+        EXPECT_FALSE(CXmlDoc::LoadTextFile(text, path.c_str(), &result, &flags)) << declared;
+        EXPECT_EQ(text, L"") << declared;
+        EXPECT_EQ(flags, 0u) << declared;
+    }
+}
+
+TEST(XmlText, DeclaredEncodings) {
+    struct DeclCase {
+        const wchar_t* text;
+        const wchar_t* encoding;
+    };
+    const DeclCase cases[] = {
+        {L"<?xml version=\"1.0\" encoding=\"utf-8\"?><r/>", L"utf-8"},
+        {L"<?XML ENCODING='Shift_JIS' ?><r/>", L"Shift_JIS"},
+        {L"<?xml version=\"1.0\"?><r/>", L""},
+        {L" <?xml encoding=\"utf-8\"?><r/>", L""},
+        {L"<?pi encoding=\"utf-8\"?><r/>", L""},
+        {L"<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=koi8-r\"></head></html>", L"koi8-r"},
+        {L"<HTML><meta http-equiv=\"refresh\" content=\"5\"><META HTTP-EQUIV=Content-Type content='text/html;charset = big5'>",
+         L"big5"},
+        {L"<html><head></head><meta http-equiv=\"Content-Type\" content=\"charset=x\"></html>", L""},
+        {L"<body><meta http-equiv=\"Content-Type\" content=\"charset=x\"></body>", L""},
+        {L"<r/>", L""},
+    };
+    for (const DeclCase& c : cases) EXPECT_EQ(CXmlDoc::FindDeclaredEncoding(c.text), c.encoding) << c.text;
+}
+
+TEST(XmlText, CodePageNames) {
+    struct NameCase {
+        const wchar_t* name;
+        int codePage;
+    };
+    const NameCase cases[] = {
+        {L"437", 437},          {L"UTF-32LE", 65005},  {L"Windows-1252", 1252}, {L"", 0},
+        {L"utf-8", 65001},      {L"UTF-16", 1200},     {L"ks_c_5601-1987", 949}, {L"Shift_JIS", 932},
+        {L"x-ebcdic-koreanandkoreanextended", 50933},   {L"_iso-2022-jp$sio", 50222},
+        {L"iso_646.irv:1991", 20127}, {L"bogus", -1},
+        {L"latin1x", -1},
+    };
+    for (const NameCase& c : cases) EXPECT_EQ(CXmlDoc::CodePageFromName(c.name), c.codePage) << c.name;
+    EXPECT_EQ(CXmlDoc::CodePageFromName(std::wstring(100, L'a').c_str()), -1);
+}
+
+TEST(XmlText, Utf8TestAndConversions) {
+    struct Utf8Case {
+        std::string bytes;
+        BOOL valid;
+    };
+    const Utf8Case cases[] = {
+        {"plain", TRUE}, {"\xC3\xA9", TRUE}, {"\xE6\x97\xA5", TRUE}, {"\xF0\x9F\x98\x80", TRUE},
+        {"\xE9x", FALSE}, {"\xC3", FALSE}, {"\xF8\x80\x80\x80\x80", FALSE}, {"a\xE6\x97", FALSE},
+    };
+    for (const Utf8Case& c : cases)
+        EXPECT_EQ(CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(c.bytes.data()), int(c.bytes.size())), c.valid)
+            << c.bytes;
+
+    // UTF-32 to UTF-16: pairs above U+FFFF, U+FFFD beyond Unicode.
+    const UINT units[] = {0x41, 0x1F600, 0x110000, 0xFFFFFFFF};
+    wchar_t wide[8] = {};
+    ASSERT_EQ(CXmlDoc::ConvertText(L"UTF-16", L"UTF-32", units, 4, nullptr, 0), 5);
+    ASSERT_EQ(CXmlDoc::ConvertText(L"UTF-16", L"UTF-32", units, 4, wide, 8), 5);
+    EXPECT_EQ(std::wstring(wide, 5), L"A\xD83D\xDE00\xFFFD\xFFFD");
+
+    // UTF-16 to UTF-32: a surrogate without its partner becomes '?'.
+    UINT back[4] = {};
+    const wchar_t pair[] = L"\xD83D\xDE00" L"B\xD800";
+    ASSERT_EQ(CXmlDoc::ConvertText(L"UTF-32", L"UTF-16", pair, 4, back, 4), 3);
+    EXPECT_EQ(back[0], 0x1F600u);
+    EXPECT_EQ(back[1], UINT('B'));
+    EXPECT_EQ(back[2], UINT('?'));
+
+    char bytes[8] = {};
+    BOOL lost = FALSE;
+    EXPECT_EQ(CXmlDoc::ConvertText(L"windows-1252", L"UTF-16", L"a\x4E00", 2, bytes, 8, &lost), 2);
+    EXPECT_TRUE(lost);
+    EXPECT_EQ(CXmlDoc::ConvertText(L"UTF-8", L"UTF-32", units, 2, bytes, 8), 5);
+    EXPECT_EQ(std::string(bytes, 5), "A\xF0\x9F\x98\x80");
+}
+
+}  // namespace

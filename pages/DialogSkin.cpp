@@ -1,0 +1,63 @@
+#include "DialogSkin.h"
+
+#include "BitmapBtn.h"
+#include "Controls.h"
+#include "Dc.h"
+#include "ImageHelpers.h"
+#include "LibraryFolder.h"
+#include "SkinFactory.h"
+#include "SkinLookup.h"
+
+void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
+                    CWnd* parent, BOOL withCaption, int align) {
+    CreateSkinButton(layout, &button, section, key, parent, (BYTE)withCaption, align, 0, -1);
+}
+
+std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key) {
+    return std::wstring(g_szLibraryFolder) + L"Skins\\" + GetXmlValue(g_docSkins, section, key);
+}
+
+void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size) {
+    LoadImageFile(SkinPicturePath(section, key).c_str(), &bitmap, size);
+}
+
+std::wstring CaptionText(const wchar_t* section, const wchar_t* key) {
+    return GetXmlValue(g_docStrings, section, key);
+}
+
+void SetButtonCaption(CBitmapBtn& button, const wchar_t* section, const wchar_t* key) {
+    button.SetCaption(CaptionText(section, key).c_str(), 0, TRUE);
+}
+
+void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHeight) {
+    button.m_crTextNormal = normal;
+    button.m_crTextHover = hover;
+    button.m_nFontHeight = fontHeight;
+    button.Invalidate();
+}
+
+RECT LayoutRect(const wchar_t* section, const wchar_t* key) {
+    tagSKIN_RECT place{};
+    ParseSkinRect(GetXmlValue(g_docButtons, section, key).c_str(), place);
+    return place.rcPos;
+}
+
+BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id) {
+    return edit.Create(style, LayoutRect(section, key), parent, id);
+}
+
+SIZE BitmapSize(CBitmap& bitmap) {
+    if (!bitmap.GetSafeHandle()) return SIZE{0, 0};
+    return bitmap.GetSize();
+}
+
+void PaintBackground(CWnd& window, CBitmap& background) {
+    CPaintDC paint(&window);
+    RECT client;
+    window.GetClientRect(&client);
+    if (!background.GetSafeHandle()) return;
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    memory.SelectObject(&background);
+    paint.BitBlt(client.left, client.top, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
+}

@@ -1,0 +1,41 @@
+// Small steps every skinned dialog of the page repeats: skin pictures named
+// in Skins.xml, captions from the language document, the text style set on a
+// button after the factory made it, and edit boxes placed by Buttons.xml.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "GdiObjects.h"
+
+class CBitmapBtn;
+class CWnd;
+class CEdit;
+struct tagSKIN_LAYOUT;
+
+// A skinned button from the layout entry section / key, with the factory's
+// font-height argument -1 and margin 0.
+void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
+                    CWnd* parent, BOOL withCaption, int align);
+
+// The library folder + "Skins\" + the value of section / key in Skins.xml.
+std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key);
+// Loads that picture; a missing one leaves the bitmap as it was.
+void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size = nullptr);
+
+// The language document's text of section / key.
+std::wstring CaptionText(const wchar_t* section, const wchar_t* key);
+// Sets that text as the button's caption, margin 0 from the left.
+void SetButtonCaption(CBitmapBtn& button, const wchar_t* section, const wchar_t* key);
+// Text colours (normal, hover) and font height set directly, then a repaint.
+void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHeight);
+
+// The rectangle of a Buttons.xml layout entry.
+RECT LayoutRect(const wchar_t* section, const wchar_t* key);
+// Creates an edit window at the rectangle of that layout entry.
+BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id);
+
+// The bitmap's size, 0 x 0 without one.
+SIZE BitmapSize(CBitmap& bitmap);
+// Copies the bitmap to the window's client area from its top-left corner.
+void PaintBackground(CWnd& window, CBitmap& background);

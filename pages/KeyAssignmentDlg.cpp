@@ -1,0 +1,374 @@
+#include "KeyAssignmentDlg.h"
+
+#include <shlwapi.h>
+
+#include "PopupMenus.h"
+#include "DialogSkin.h"
+#include "FileDialog.h"
+#include "KeyCodes.h"
+#include "KeyFunctions.h"
+#include "KeyNames.h"
+#include "LibraryFolder.h"
+#include "LibraryState.h"
+#include "MacroFile.h"
+#include "MacroFiles.h"
+#include "Messages.h"
+#include "SkinFactory.h"
+
+namespace {
+
+const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard_SingleKey_Dlg";
+const wchar_t kSection[] = L"KEY_ASSIGNMENT";
+const COLORREF kGrey = 0xC8C8C8;
+const COLORREF kWhite = 0xFFFFFF;
+
+// The media and Windows functions of the media menu, in menu order.
+const int kMediaFunctions[] = {
+    KEYFUNC_MEDIA_PLAYER, KEYFUNC_PREVIOUS_TRACK, KEYFUNC_NEXT_TRACK,     KEYFUNC_PLAY_PAUSE,
+    KEYFUNC_STOP,         KEYFUNC_VOLUME_UP,      KEYFUNC_VOLUME_DOWN,    KEYFUNC_MUTE,
+    KEYFUNC_WIN_CALCULATOR, KEYFUNC_WIN_MYCOMPUTER, KEYFUNC_WIN_WEBHOME, KEYFUNC_FORWARD,
+};
+
+// The keyboard's own media keys, which the keyboard sends itself: never captured.
+bool IsMediaKey(WPARAM virtualKey) {
+    return (virtualKey >= VK_VOLUME_MUTE && virtualKey <= VK_MEDIA_PLAY_PAUSE) || virtualKey == 0xCD;
+}
+
+struct tagTAB {
+    const wchar_t* layoutKey;
+    const wchar_t* captionKey;
+};
+const tagTAB kTabs[KEY_MODE_COUNT] = {
+    {L"BUTTON_SINGLEKEY", L"SINGLEKEY"}, {L"BUTTON_MACRO", L"MACRO"},
+    {L"BUTTON_MEDIA", L"MEDIAKEY"},      {L"BUTTON_LAUNCH", L"LAUNCH"},
+};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CDialog)
+    ON_MESSAGE(WM_PAINT, &CKeyAssignmentDlg::OnPaint)
+    ON_MESSAGE(WM_ERASEBKGND, &CKeyAssignmentDlg::OnEraseBkgnd)
+    ON_MESSAGE(WM_LBUTTONDOWN, &CKeyAssignmentDlg::OnLButtonDown)
+    ON_MESSAGE(WM_TIMER, &CKeyAssignmentDlg::OnTimer)
+    ON_MESSAGE(WM_HOOK_INPUT, &CKeyAssignmentDlg::OnHookInput)
+    ON_MESSAGE(WM_SLIDER_POS, &CKeyAssignmentDlg::OnSliderPos)
+END_MESSAGE_MAP()
+
+CKeyAssignmentDlg::CKeyAssignmentDlg() : CDialog(IDD_POPUP), m_editor(*this, WM_MACROMENU_SELECT, FALSE) {
+    m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                      CLIP_DEFAULT_PRECIS, 6, 14, L"Tahoma");
+}
+
+CKeyAssignmentDlg::~CKeyAssignmentDlg() {
+    CloseMediaMenu();
+    DestroyWindow();
+}
+
+BOOL CKeyAssignmentDlg::Create(CWnd* parent, HWND notifyWindow) {
+    m_notifyWindow = notifyWindow;
+    m_editor.SetNotifyWindow(notifyWindow);
+    return CDialog::Create(IDD_POPUP, parent);
+}
+
+BOOL CKeyAssignmentDlg::OnInitDialog() {
+    SetWindowText(kTitle);
+    CDialog::OnInitDialog();
+    InitSkin();
+    m_editor.LoadHookLibrary();
+    m_editor.DrawLabels(m_bmpBackground);
+    return TRUE;
+}
+
+void CKeyAssignmentDlg::InitSkin() {
+    SIZE size{0, 0};
+    LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_BASE", &size);
+    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+
+    CBitmap normal, over, down;
+    LoadSkinPicture(normal, kSection, L"MAIN_NORMAL");
+    LoadSkinPicture(over, kSection, L"MAIN_OVER");
+    LoadSkinPicture(down, kSection, L"MAIN_OVER");
+    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &down, &m_bmpBackground, 0, nullptr, 0, 0};
+
+    struct tagFIELD {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+        const wchar_t* captionSection;
+        const wchar_t* captionKey;
+        int align;
+        COLORREF normal, hover;
+        int fontHeight;   // 0: the button's defaults
+    };
+    const tagFIELD fields[] = {
+        {&m_btnTitle, L"BUTTON_TITLE", L"SINGLE_KEY", L"TITLE", 0, kGrey, kGrey, 16},
+        {&m_btnMacroTitle, L"BUTTON_MACROTITLE", L"SINGLE_KEY", L"TITLE", 0, kGrey, kGrey, 16},
+        {&m_btnOK, L"BUTTON_OK", L"MAIN", L"OK", 1, kGrey, kWhite, 14},
+        {&m_btnCancel, L"BUTTON_CANCEL", L"MAIN", L"CANCEL", 1, kGrey, kWhite, 14},
+        {&m_btnTabs[0], kTabs[0].layoutKey, L"MAIN", kTabs[0].captionKey, 1, kGrey, kWhite, 16},
+        {&m_btnTabs[1], kTabs[1].layoutKey, L"MAIN", kTabs[1].captionKey, 1, kGrey, kWhite, 16},
+        {&m_btnTabs[2], kTabs[2].layoutKey, L"MAIN", kTabs[2].captionKey, 1, kGrey, kWhite, 16},
+        {&m_btnTabs[3], kTabs[3].layoutKey, L"MAIN", kTabs[3].captionKey, 1, kGrey, kWhite, 16},
+        {&m_btnReset, L"BUTTON_RESET", nullptr, nullptr, 1, 0, 0, 0},
+        {&m_btnCapturedKey, L"BUTTON_CKEY", nullptr, nullptr, 1, 0x000000, 0x000000, 25},
+        {&m_btnMediaField, L"BUTTON_MEDIAMENU", nullptr, nullptr, 0, kWhite, kWhite, 20},
+        // The launch field lies over the media field; only one of them shows.
+        {&m_btnLaunchField, L"BUTTON_MEDIAMENU", nullptr, nullptr, 0, kWhite, kWhite, 20},
+    };
+    for (const tagFIELD& field : fields) {
+        MakeSkinButton(layout, *field.button, kSection, field.layoutKey, this, FALSE, field.align);
+        if (field.captionKey) SetButtonCaption(*field.button, field.captionSection, field.captionKey);
+        if (field.fontHeight) StyleButton(*field.button, field.normal, field.hover, field.fontHeight);
+    }
+    m_editor.CreateLabels(layout);
+
+    // The macro controls have no over look of their own.
+    LoadSkinPicture(normal, L"MACRO", L"MAIN_NORMAL");
+    LoadSkinPicture(over, L"MACRO", L"MAIN_NORMAL");
+    LoadSkinPicture(down, L"MACRO", L"MAIN_DOWN");
+    m_editor.CreateNameBox(m_font);
+    m_editor.CreateButtons(layout);
+    m_editor.CreateListAndRepeatBox(m_font);
+    m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel});
+}
+
+void CKeyAssignmentDlg::LoadCaptions() {
+    SetButtonCaption(m_btnOK, L"MAIN", L"OK");
+    SetButtonCaption(m_btnCancel, L"MAIN", L"CANCEL");
+    for (int i = 0; i < KEY_MODE_COUNT; ++i) SetButtonCaption(m_btnTabs[i], L"MAIN", kTabs[i].captionKey);
+    m_editor.LoadCaptions();
+}
+
+void CKeyAssignmentDlg::EnableMacroTab(BOOL enable) { m_btnTabs[KEY_MODE_MACRO].EnableWindow(enable); }
+
+void CKeyAssignmentDlg::SetKeyRecord(tagKEY_SETTING* target) {
+    m_pTarget = target;
+    if (target) m_working = *target;
+}
+
+void CKeyAssignmentDlg::EmptyFields() {
+    m_btnCapturedKey.SetCaption(L"", 0, TRUE);
+    m_btnMediaField.SetCaption(L"", 0, TRUE);
+    m_btnLaunchField.SetCaption(L"", 0, TRUE);
+}
+
+void CKeyAssignmentDlg::ShowAssignment() {
+    Invalidate(TRUE);
+    if (m_working.byBtnFun == KEYFUNC_SINGLE_KEY) {
+        SetMode(KEY_MODE_SINGLE_KEY);
+        m_btnCapturedKey.SetCaption(GetKeyName(KeyCodeToVirtualKey(m_working.byKeyNumber)).c_str(), 0, TRUE);
+    } else if (m_working.bySelFunc == KEYCLASS_MACRO) {
+        SetMode(KEY_MODE_MACRO);
+    } else if (m_working.bySelFunc == KEYCLASS_MEDIA) {
+        SetMode(KEY_MODE_MEDIA);
+        m_btnMediaField.SetCaption(GetKeyFunctionText(m_working.byBtnFun).c_str(), 0, TRUE);
+    } else if (m_working.bySelFunc == KEYCLASS_LAUNCH_PROGRAM) {
+        SetMode(KEY_MODE_LAUNCH);
+        m_btnLaunchField.SetCaption(PathFindFileNameW(m_working.launch), 0, TRUE);
+    } else {
+        SetMode(KEY_MODE_SINGLE_KEY);
+        EmptyFields();
+    }
+}
+
+void CKeyAssignmentDlg::SetMode(BYTE mode) {
+    if (mode >= KEY_MODE_COUNT) return;
+    m_nMode = mode;
+    for (int i = 0; i < KEY_MODE_COUNT; ++i) m_btnTabs[i].SetChecked(i == mode);
+
+    auto show = [](CWnd& control, bool visible) { control.ShowWindow(visible ? SW_SHOW : SW_HIDE); };
+    show(m_btnTitle, mode != KEY_MODE_MACRO);
+    show(m_btnMacroTitle, mode == KEY_MODE_MACRO);
+    show(m_btnCapturedKey, mode == KEY_MODE_SINGLE_KEY);
+    show(m_btnMediaField, mode == KEY_MODE_MEDIA);
+    show(m_btnLaunchField, mode == KEY_MODE_LAUNCH);
+    m_editor.ShowControls(mode == KEY_MODE_MACRO);
+
+    switch (mode) {
+    case KEY_MODE_SINGLE_KEY:
+        SetButtonCaption(m_btnTitle, L"SINGLE_KEY", L"TITLE");
+        if (m_working.byKeyNumber) m_working.bySelFunc = KEYCLASS_KEYBOARD;
+        m_editor.m_hooks.InstallHook(GetSafeHwnd());
+        m_editor.m_hooks.EnableHook(1);
+        break;
+    case KEY_MODE_MACRO: {
+        m_editor.m_hooks.EnableHook(0);
+        m_editor.m_hooks.RemoveHook();
+        SetButtonCaption(m_btnMacroTitle, L"MACRO_STRING", L"MACRONAME");
+        EnsureDefaultMacro();
+        int& selected = m_editor.m_nSelectedMacro;
+        bool found = false;
+        for (size_t i = 0; i < g_lstMacroNames.size() && !found; ++i) {
+            if (g_lstMacroNames[i] == m_working.MacroName) {
+                selected = (int)i;
+                found = true;
+            }
+        }
+        if (!found && MacroNameAt(selected).empty()) selected = 0;
+        ShowSelectedMacro();
+        break;
+    }
+    case KEY_MODE_MEDIA:
+        SetButtonCaption(m_btnTitle, L"MEDIA_KEY", L"TITLE");
+        if (m_working.byBtnFun) m_working.bySelFunc = KEYCLASS_MEDIA;
+        break;
+    case KEY_MODE_LAUNCH:
+        if (m_working.launch[0]) m_working.bySelFunc = KEYCLASS_LAUNCH_PROGRAM;
+        SetButtonCaption(m_btnTitle, L"LAUNCH_PROGRAM", L"TITLE");
+        break;
+    }
+    Invalidate(TRUE);
+}
+
+void CKeyAssignmentDlg::ShowSelectedMacro() {
+    const std::wstring name = MacroNameAt(m_editor.m_nSelectedMacro);
+    m_working.bySelFunc = KEYCLASS_MACRO;
+    m_working.byBtnFun = KEYFUNC_MACRO;
+    CopyTextField(m_working.MacroName, name.c_str());
+    m_editor.ShowMacro(name);
+}
+
+void CKeyAssignmentDlg::CaptureSingleKey(WPARAM virtualKey, LPARAM flags) {
+    if (m_bHasLastHookReport && virtualKey == m_lastHookWParam && flags == m_lastHookLParam) return;
+    if (IsMediaKey(virtualKey)) return;
+    if (!(flags & 0x80)) {
+        m_btnCapturedKey.SetCaption(GetKeyName((int)virtualKey).c_str(), 0, TRUE);
+        m_working.byKeyNumber = (BYTE)VirtualKeyToKeyCode((int)virtualKey);
+        m_working.byBtnFun = KEYFUNC_SINGLE_KEY;
+        m_working.bySelFunc = KEYCLASS_KEYBOARD;
+    }
+    m_bHasLastHookReport = TRUE;
+    m_lastHookWParam = virtualKey;
+    m_lastHookLParam = flags;
+}
+
+LRESULT CKeyAssignmentDlg::OnHookInput(WPARAM wParam, LPARAM lParam) {
+    if (m_nMode == KEY_MODE_SINGLE_KEY) {
+        CaptureSingleKey(wParam, lParam);
+        return 0;
+    }
+    return m_editor.OnHookInput(wParam, lParam);
+}
+
+BOOL CKeyAssignmentDlg::CloseMediaMenu() { return CloseMenu(m_pMediaMenu); }
+
+void CKeyAssignmentDlg::ShowMediaMenu() {
+    CloseMediaMenu();
+    std::vector<tagMENU_ROW> rows;
+    for (int code : kMediaFunctions) rows.push_back({GetKeyFunctionText(code), code});
+    m_pMediaMenu = OpenFieldMenu(*this, m_btnMediaField, rows, L"Menu_Media_Normal.jpg", L"Menu_Media_Over.jpg", 8,
+                                 WM_MEDIAMENU_SELECT);
+}
+
+void CKeyAssignmentDlg::Leave() {
+    if (m_editor.m_recorder.m_bRecording) m_editor.OnCommand(m_editor.m_btnRecord.GetSafeHwnd());
+    g_bSubDialogOpen = FALSE;
+    ShowWindow(SW_HIDE);
+}
+
+void CKeyAssignmentDlg::OnCancel() { Leave(); }
+
+void CKeyAssignmentDlg::OnOkButton() {
+    if (m_pTarget) *m_pTarget = m_working;
+    if (m_nMode == KEY_MODE_MACRO) {
+        // A macro saved under a new name leaves no file under the old one:
+        // the key must name the file that holds its macro.
+        const std::wstring saved = m_editor.SaveMacro();
+        if (m_pTarget && !saved.empty()) CopyTextField(m_pTarget->MacroName, saved.c_str());
+    }
+    m_editor.m_hooks.EnableHook(0);
+    m_editor.m_hooks.RemoveHook();
+    g_bSubDialogOpen = FALSE;
+    if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_KEY_ASSIGNED, KEYFUNC_SINGLE_KEY, 0);
+    ShowWindow(SW_HIDE);
+}
+
+void CKeyAssignmentDlg::ResetFunction() {
+    SetMode(KEY_MODE_SINGLE_KEY);
+    m_working.byBtnFun = KEYFUNC_NONE;
+    m_working.bySelFunc = KEYCLASS_DEFAULT;
+    EmptyFields();
+}
+
+BOOL CKeyAssignmentDlg::ChooseProgram() {
+    CFileDialog dialog(TRUE, L"*.*", L"*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS,
+                       L"All Files (*.*)|*.*|", nullptr);
+    if (dialog.DoModal() != IDOK) return FALSE;
+    m_btnLaunchField.SetCaption(dialog.GetFileName(), 0, TRUE);
+    m_working.bySelFunc = KEYCLASS_LAUNCH_PROGRAM;
+    m_working.byBtnFun = KEYFUNC_LAUNCH_PROGRAM;
+    CopyTextField(m_working.launch, dialog.GetPathName());
+    return TRUE;
+}
+
+BOOL CKeyAssignmentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (CloseMediaMenu()) return FALSE;
+    if (m_editor.CloseMacroMenu()) return FALSE;
+    const HWND control = (HWND)lParam;
+    int tab = -1;
+    for (int i = 0; i < KEY_MODE_COUNT; ++i)
+        if (control && control == m_btnTabs[i].GetSafeHwnd()) tab = i;
+
+    if (tab >= 0) {
+        SetMode((BYTE)tab);
+    } else if (!control) {
+        // Not from one of the dialog's controls.
+    } else if (control == m_btnCancel.GetSafeHwnd()) {
+        Leave();
+    } else if (control == m_btnOK.GetSafeHwnd()) {
+        OnOkButton();
+    } else if (control == m_btnMediaField.GetSafeHwnd()) {
+        ShowMediaMenu();
+    } else if (control == m_btnLaunchField.GetSafeHwnd()) {
+        if (!ChooseProgram()) return FALSE;
+    } else if (control == m_btnReset.GetSafeHwnd()) {
+        ResetFunction();
+    } else {
+        switch (m_editor.OnCommand(control)) {
+        case MACRO_COMMAND_NEW_MACRO:
+            ShowSelectedMacro();
+            break;
+        case MACRO_COMMAND_DELETED:
+            ShowAssignment();
+            break;
+        default:
+            break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CKeyAssignmentDlg::PreTranslateMessage(MSG* msg) {
+    if (m_editor.PreTranslateKeys(msg)) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CKeyAssignmentDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_MEDIAMENU_SELECT) {
+        const int code = (int)((DWORD)lParam >> 16);
+        CloseMediaMenu();
+        m_btnMediaField.SetCaption(GetKeyFunctionText(code).c_str(), 0, TRUE);
+        m_working.byBtnFun = code;
+        m_working.bySelFunc = KEYCLASS_MEDIA;
+    } else if (message == WM_MACROMENU_SELECT) {
+        m_editor.OnMenuPick(lParam);
+        ShowSelectedMacro();
+    } else if (message == WM_LIST_DBLCLK || message == WM_RENAME_DONE) {
+        m_editor.OnRowMessage(message, wParam, lParam);
+    }
+    return CDialog::DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CKeyAssignmentDlg::OnPaint(WPARAM, LPARAM) {
+    PaintBackground(*this, m_bmpBackground);
+    return 0;
+}
+
+LRESULT CKeyAssignmentDlg::OnLButtonDown(WPARAM, LPARAM) {
+    m_editor.CloseMacroMenu();
+    return Default();
+}
+
+LRESULT CKeyAssignmentDlg::OnTimer(WPARAM id, LPARAM) {
+    m_editor.OnTimer(id);
+    return Default();
+}

@@ -1,0 +1,549 @@
+#include "LightingDlg.h"
+
+#include <memory>
+
+#include "BtnMenu.h"
+#include "Dc.h"
+#include "DialogSkin.h"
+#include "ImageHelpers.h"
+#include "LibraryFolder.h"
+#include "LibraryState.h"
+#include "MacroEvents.h"
+#include "PopupMenus.h"
+#include "Messages.h"
+#include "SkinFactory.h"
+#include "SkinLookup.h"
+#include "StringFormat.h"
+
+namespace {
+
+const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard_Lighting_Dlg";
+const wchar_t kSection[] = L"LIGHTING";
+const wchar_t kStrings[] = L"LIGHT_STRING";
+const COLORREF kGrey = 0xC8C8C8;
+const COLORREF kSwatchStart = 0x0000FF;
+const int kEffectCaptionMargin = 8;
+const int kKeySlotEnter = 70;
+// Palette pixels darker than this are no colour to pick.
+const COLORREF kDarkestPick = 350;
+
+COLORREF MakeColour(int red, int green, int blue) {
+    return (COLORREF)((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
+}
+
+void Show(CWnd& control, bool visible) { control.ShowWindow(visible ? SW_SHOW : SW_HIDE); }
+
+int ReadComponent(CEdit& edit) {
+    int value = ReadDecimal(edit.GetWindowText());
+    if (value > 255) value = 255;
+    if (value < 0) value = 0;
+    return value;
+}
+
+}  // namespace
+
+bool IsPresetEffect(BYTE effect) {
+    return effect == 1 || effect == 2 || effect == 7 || (effect >= 10 && effect <= 17);
+}
+
+BEGIN_MESSAGE_MAP(CLightingDlg, CDialog)
+    ON_MESSAGE(WM_PAINT, &CLightingDlg::OnPaint)
+    ON_MESSAGE(WM_ERASEBKGND, &CLightingDlg::OnEraseBkgnd)
+    ON_MESSAGE(WM_LBUTTONDOWN, &CLightingDlg::OnLButtonDown)
+    ON_MESSAGE(WM_TIMER, &CLightingDlg::OnTimer)
+    ON_MESSAGE(WM_SLIDER_POS, &CLightingDlg::OnSliderPos)
+END_MESSAGE_MAP()
+
+CLightingDlg::CLightingDlg() : CDialog(IDD_PAGE_CHILD) {}
+
+CLightingDlg::~CLightingDlg() {
+    CloseEffectMenu();
+    DestroyWindow();
+}
+
+BOOL CLightingDlg::Create(CWnd* parent, HWND notifyWindow) {
+    m_notifyWindow = notifyWindow;
+    return CDialog::Create(IDD_PAGE_CHILD, parent);
+}
+
+BOOL CLightingDlg::OnInitDialog() {
+    SetWindowText(kTitle);
+    CDialog::OnInitDialog();
+    InitSkin();
+    LoadFromProfile();
+    return TRUE;
+}
+
+void CLightingDlg::InitSkin() {
+    const std::wstring lang = CaptionText(L"GLOBAL", L"LANG");
+    const std::wstring library = g_szLibraryFolder;
+
+    CBitmap normal, over, down;
+    LoadSkinPicture(normal, kSection, L"CUSTOMIZE_NORMAL");
+    LoadSkinPicture(over, kSection, L"CUSTOMIZE_OVER");
+    LoadSkinPicture(down, kSection, L"CUSTOMIZE_OVER");
+    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &down, &normal, 0, nullptr, 0, 0};
+
+    const int brushFont = lang == L"CS" ? 14 : 12;
+    struct tagBRUSH_BUTTON {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+        const wchar_t* caption;
+        BOOL checked;
+    };
+    const tagBRUSH_BUTTON brushButtons[] = {{&m_btnAssign, L"BUTTON_CUS_ASSIGN", L"Assign", TRUE},
+                                            {&m_btnDelete, L"BUTTON_CUS_DELETE", L"Delete", FALSE}};
+    for (const tagBRUSH_BUTTON& item : brushButtons) {
+        CBitmapBtn& button = *item.button;
+        MakeSkinButton(layout, button, kSection, item.layoutKey, this, FALSE, 0);
+        button.ShowWindow(SW_HIDE);
+        button.SetCaption(item.caption, 0, TRUE);
+        button.m_nAlign = 1;
+        button.m_bTextRect = TRUE;
+        button.m_rcText = RECT{0, 33, 46, 46};
+        StyleButton(button, kGrey, kGrey, brushFont);
+        button.SetChecked(item.checked);
+    }
+    MakeSkinButton(layout, m_btnAllKeys, kSection, L"BUTTON_CUS_ALLKEY", this, FALSE, 0);
+    m_btnAllKeys.ShowWindow(SW_HIDE);
+    MakeSkinButton(layout, m_btnSingleKey, kSection, L"BUTTON_CUS_SINGLEKEY", this, FALSE, 0);
+    m_btnSingleKey.ShowWindow(SW_HIDE);
+    MakeSkinButton(layout, m_btnAllKeysSwatch, kSection, L"BUTTON_ALLKEYRECT", this, TRUE, 1);
+    MakeSkinButton(layout, m_btnSingleKeySwatch, kSection, L"BUTTON_SINGLERECT", this, TRUE, 1);
+    for (CBitmapBtn* swatch : {&m_btnAllKeysSwatch, &m_btnSingleKeySwatch}) {
+        swatch->SetSwatch(kSwatchStart, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+        swatch->EnableWindow(FALSE);
+        swatch->ShowWindow(SW_HIDE);
+    }
+    MakeSkinButton(layout, m_btnPalette, kSection, L"RECT_COLOR", this, TRUE, 1);
+    m_btnPalette.EnableWindow(FALSE);
+
+    LoadImageFile((library + L"Skins\\Lighting_Custom_mask.bmp").c_str(), &m_bmpShape);
+    HRGN region = BitmapToRegion(m_bmpShape);
+    if (!region || !SetWindowRgn(region, TRUE)) {
+        if (region) DeleteObject(region);
+        MessageBox(L"error", nullptr, MB_OK);
+    }
+
+    const std::wstring folder = library + (lang == L"UK" ? L"Skins\\Languages\\UK\\" : L"Skins\\");
+    auto picture = [&](CBitmap& bitmap, const wchar_t* key, SIZE* size) {
+        LoadImageFile((folder + GetXmlValue(g_docSkins, kSection, key)).c_str(), &bitmap, size);
+    };
+    SIZE size{0, 0};
+    picture(m_bmpBackground, L"MAIN_BASE", nullptr);
+    picture(normal, L"MAIN_NORMAL", &size);
+    picture(over, L"MAIN_OVER", nullptr);
+    picture(down, L"MAIN_DOWN", nullptr);
+    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+
+    MakeSkinButton(layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);
+    StyleButton(m_btnEffectMenu, kGrey, kGrey, 14);
+    m_btnEffectMenu.m_nAlign = 0;
+    struct tagLABEL {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+        const wchar_t* captionKey;
+    };
+    const tagLABEL labels[] = {{&m_btnBrightLabel, L"TEXT_BRIGHT", L"BRIGHTNESS"},
+                               {&m_btnSpeedLabel, L"TEXT_SPEED", L"SPEED"},
+                               {&m_btnColourLabel, L"TEXT_COLOR", L"COLOR"}};
+    for (const tagLABEL& label : labels) {
+        MakeSkinButton(layout, *label.button, kSection, label.layoutKey, this, FALSE, 0);
+        SetButtonCaption(*label.button, kStrings, label.captionKey);
+        StyleButton(*label.button, kGrey, kGrey, 16);
+    }
+    struct tagCOLOUR_EDIT {
+        CClrEdit* edit;
+        const wchar_t* layoutKey;
+        UINT id;
+    };
+    const tagCOLOUR_EDIT edits[] = {{&m_editRed, L"EDIT_R", 0x6011}, {&m_editGreen, L"EDIT_G", 0x6012},
+                                    {&m_editBlue, L"EDIT_B", 0x6004}};
+    for (const tagCOLOUR_EDIT& item : edits) {
+        CreateLayoutEdit(*item.edit, kSection, item.layoutKey, WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, this,
+                         item.id);
+        item.edit->LimitText(3);
+        item.edit->SetWindowText(L"");
+        item.edit->m_textColour = 0x000000;
+        item.edit->m_backgroundColour = 0xFFFFFF;
+    }
+    const tagLABEL commands[] = {{&m_btnApply, L"BUTTON_APPLY", L"APPLY"}, {&m_btnCancel, L"BUTTON_CANCEL", L"CANCEL"}};
+    for (const tagLABEL& command : commands) {
+        MakeSkinButton(layout, *command.button, kSection, command.layoutKey, this, FALSE, 0);
+        SetButtonCaption(*command.button, kStrings, command.captionKey);
+        StyleButton(*command.button, kGrey, kGrey, 16);
+        command.button->m_nAlign = 1;
+    }
+
+    LoadSkinPicture(normal, kSection, L"BREATHING_NORMAL");
+    LoadSkinPicture(down, kSection, L"BREATHING_DOWN");
+    layout = {&normal, nullptr, &normal, &down, &normal, 0, nullptr, 0, 0};
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i)
+        MakeSkinButton(layout, m_btnPresets[i], kSection, FormatText(L"RECT_COLORSLIDER_%d", i + 1).c_str(), this,
+                       TRUE, 1);
+
+    CBitmap thumb;
+    LoadSkinPicture(thumb, kSection, L"SLIDER_NORMAL_JPG");
+    struct tagSLIDER {
+        CPngHSliderBar* slider;
+        UINT id;
+        const wchar_t* layoutKey;
+        int maximum;
+    };
+    const tagSLIDER sliders[] = {{&m_sliderBright, LIGHT_SLIDER_BRIGHT, L"SLIDER_BRIGHT", 4},
+                                 {&m_sliderSpeed, LIGHT_SLIDER_SPEED, L"SLIDER_SPEED", 4},
+                                 {&m_sliderColour, LIGHT_SLIDER_COLOUR, L"SLIDER_COLOR", 7}};
+    for (const tagSLIDER& item : sliders) {
+        CreateSkinSlider(item.slider, item.id, layout, kSection, item.layoutKey, this, &thumb, &thumb, &thumb);
+        item.slider->SetRange(0, item.maximum);
+        item.slider->m_nPos = 3;
+        item.slider->Invalidate();
+    }
+    CreateKeyButtons(layout);
+}
+
+void CLightingDlg::CreateKeyButtons(tagSKIN_LAYOUT& layout) {
+    // The key layout always comes from the library folder, also for the UK skin.
+    const std::wstring library = g_szLibraryFolder;
+    std::unique_ptr<CXmlDoc> keyboard(new CXmlDoc());
+    LoadXmlFile((library + L"KeyboardButtons.xml").c_str(), *keyboard);
+    layout.pLayoutDoc = keyboard.get();
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        MakeSkinButton(layout, m_btnKeys[i], L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
+        if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage((library + L"Skins\\EnterMask.bmp").c_str());
+        if (m_btnKeys[i].m_toolTip.GetSafeHwnd()) m_btnKeys[i].m_toolTip.Activate(FALSE);
+    }
+    layout.pLayoutDoc = nullptr;
+}
+
+COLORREF* CLightingDlg::KeyColours() const {
+    if (!m_pData) return nullptr;
+    const BYTE set = m_pData->Lighting.byLightRGBNUM;
+    if (set >= COLOR_SET_COUNT) return nullptr;
+    return m_pData->ColorSet[set].Color;
+}
+
+void CLightingDlg::SetEffectCaption(BYTE effect) {
+    // A stored effect 20 has no menu row and so no name.
+    const std::wstring text = effect < LIGHT_EFFECT_MENU_ROWS
+                                  ? CaptionText(kStrings, FormatText(L"LIGHT_EFFECT_%d", effect + 1).c_str())
+                                  : std::wstring();
+    m_btnEffectMenu.SetCaption(text.c_str(), kEffectCaptionMargin, TRUE);
+}
+
+void CLightingDlg::SetEffect(BYTE effect) {
+    if (!m_pData) return;
+    const bool preset = IsPresetEffect(effect);
+    const bool keyColours = effect == LIGHT_EFFECT_KEY_COLOURS;
+    for (CBitmapBtn& button : m_btnPresets) Show(button, preset);
+    Show(m_sliderColour, false);
+    Show(m_btnColourLabel, preset);
+    Show(m_sliderSpeed, !keyColours);
+    Show(m_btnSpeedLabel, true);
+    SetButtonCaption(m_btnSpeedLabel, kStrings, keyColours ? L"COLOR" : L"SPEED");
+    for (CWnd* control : std::initializer_list<CWnd*>{&m_btnPalette, &m_btnAllKeysSwatch, &m_btnSingleKeySwatch,
+                                                       &m_editRed, &m_editGreen, &m_editBlue})
+        Show(*control, keyColours);
+    const bool singleKeyMode = m_pData->Lighting.bKeyColorType == 0;
+    Show(m_btnAssign, keyColours && singleKeyMode);
+    Show(m_btnDelete, keyColours && singleKeyMode);
+    m_pData->Lighting.byLightEffect = effect;
+    for (CBitmapBtn& key : m_btnKeys) Show(key, keyColours);
+    if (keyColours) SetupKeyColourEffect();
+    SetEffectCaption(effect);
+    RECT panel = {20, 246, 262, 500};
+    InvalidateRect(&panel, TRUE);
+}
+
+void CLightingDlg::ShowComponents(COLORREF colour, BOOL moveCaret) {
+    const int parts[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
+    CClrEdit* const edits[] = {&m_editRed, &m_editGreen, &m_editBlue};
+    for (int i = 0; i < 3; ++i) {
+        const std::wstring text = FormatText(L"%d", parts[i]);
+        edits[i]->SetWindowText(text.c_str());
+        if (moveCaret) {
+            edits[i]->SendMessage(EM_SETSEL, text.size(), text.size());
+            edits[i]->SendMessage(EM_SCROLLCARET);
+        }
+    }
+}
+
+void CLightingDlg::SetupKeyColourEffect() {
+    tagLIGHT_SETTING& light = m_pData->Lighting;
+    m_crCurrent = light.bySingleKeyColor;
+    const COLORREF single = light.bySingleKeyColor & 0xFFFFFF, all = light.byAllKeyColor & 0xFFFFFF;
+    m_btnSingleKeySwatch.SetSwatch(single, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+    ShowComponents(light.bySingleKeyColor, FALSE);
+    m_btnAllKeysSwatch.SetSwatch(all, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+    const bool allKeys = light.bKeyColorType != 0;
+    m_btnAllKeys.SetChecked(allKeys);
+    m_btnSingleKey.SetChecked(!allKeys);
+    Show(m_btnAllKeysSwatch, allKeys);
+    Show(m_btnSingleKeySwatch, !allKeys);
+}
+
+void CLightingDlg::LoadKeyColours() {
+    COLORREF* colours = KeyColours();
+    if (!colours) return;
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        CBitmapBtn& key = m_btnKeys[i];
+        const COLORREF colour = colours[i];
+        if (colour) {
+            key.SetChecked(TRUE);
+            key.ColorizeButtonBitmaps(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+            key.m_bUseSecondSet = TRUE;
+            key.Invalidate();
+        } else {
+            key.ColorizeButtonBitmaps(0, 0, 0);
+            key.m_bUseSecondSet = FALSE;
+            key.Invalidate();
+            key.SetChecked(FALSE);
+        }
+    }
+}
+
+void CLightingDlg::LoadFromProfile() {
+    if (!m_pData || !GetSafeHwnd()) return;
+    const tagLIGHT_SETTING& light = m_pData->Lighting;
+    SetEffect(light.byLightEffect);
+    struct tagPOSITION {
+        CPngHSliderBar* slider;
+        int position;
+    };
+    const tagPOSITION positions[] = {{&m_sliderBright, light.byLightBright},
+                                     {&m_sliderSpeed, light.byLightSpeed},
+                                     {&m_sliderColour, light.byLightColorType}};
+    for (const tagPOSITION& item : positions) {
+        if (item.slider->m_nPos == item.position) continue;
+        item.slider->m_nPos = item.position;
+        item.slider->Invalidate();
+    }
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) m_btnPresets[i].SetChecked(i == light.byLightColorType);
+    LoadKeyColours();
+    m_crCurrent = light.byLightColor;
+}
+
+void CLightingDlg::UpdateCaptions() {
+    SetButtonCaption(m_btnApply, kStrings, L"APPLY");
+    SetButtonCaption(m_btnCancel, kStrings, L"CANCEL");
+    if (m_pData && m_pData->Lighting.byLightEffect < LIGHT_EFFECT_MENU_ROWS) SetEffectCaption(m_pData->Lighting.byLightEffect);
+    SetButtonCaption(m_btnBrightLabel, kStrings, L"BRIGHTNESS");
+    SetButtonCaption(m_btnSpeedLabel, kStrings, L"SPEED");
+    SetButtonCaption(m_btnColourLabel, kStrings, L"COLOR");
+    Invalidate(TRUE);
+}
+
+void CLightingDlg::CloseEffectMenu() { CloseMenu(m_pEffectMenu); }
+
+void CLightingDlg::ShowEffectMenu(CBitmapBtn& anchor) {
+    CloseEffectMenu();
+    m_pEffectMenu = new CBtnMenu(this);
+    const wchar_t* library = g_szLibraryFolder;
+    const std::wstring normal = FormatText(L"%sskins\\%s", library, L"menu_effect_normal.jpg");
+    const std::wstring over = FormatText(L"%sskins\\%s", library, L"menu_effect_over.jpg");
+    m_pEffectMenu->SetImages(normal.c_str(), over.c_str(), over.c_str(), normal.c_str(), L"", FALSE);
+    m_pEffectMenu->SetFontName(L"Arial");
+    m_pEffectMenu->m_nRowHeight = 16;
+    RECT client{};
+    anchor.GetClientRect(&client);
+    POINT corner = {client.left, client.bottom};
+    anchor.ClientToScreen(&corner);
+    m_pEffectMenu->m_nX = corner.x;
+    m_pEffectMenu->m_nY = corner.y;
+    m_pEffectMenu->m_nVisibleRows = 5;
+    for (int i = 0; i < LIGHT_EFFECT_MENU_ROWS; ++i)
+        m_pEffectMenu->AddItem(CaptionText(kStrings, FormatText(L"LIGHT_EFFECT_%d", i + 1).c_str()).c_str(), i, 0, FALSE);
+    m_pEffectMenu->Create(this);
+    m_pEffectMenu->ShowMenu(SW_SHOW);
+}
+
+void CLightingDlg::ShowRgb(BYTE red, BYTE green, BYTE blue) {
+    const COLORREF colour = MakeColour(red, green, blue);
+    ShowComponents(colour, TRUE);
+    if (!m_pData || m_pData->Lighting.byLightEffect != LIGHT_EFFECT_KEY_COLOURS) return;
+    if (m_btnSingleKey.m_bChecked) {
+        m_crCurrent = colour;
+        m_pData->Lighting.bySingleKeyColor = colour;
+        m_btnSingleKeySwatch.SetSwatch(colour, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+    } else {
+        m_pData->Lighting.byAllKeyColor = colour;
+        m_btnAllKeysSwatch.SetSwatch(colour, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+    }
+}
+
+void CLightingDlg::ApplyRgbEdits() {
+    if (!m_pData) return;
+    const int red = ReadComponent(m_editRed), green = ReadComponent(m_editGreen), blue = ReadComponent(m_editBlue);
+    const COLORREF colour = MakeColour(red, green, blue);
+    tagLIGHT_SETTING& light = m_pData->Lighting;
+    COLORREF* colours = KeyColours();
+    if (light.byLightEffect == LIGHT_EFFECT_KEY_COLOURS && m_btnAllKeys.m_bChecked && colours) {
+        for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+            colours[i] = colour;
+            m_btnKeys[i].ColorizeButtonBitmaps((BYTE)red, (BYTE)green, (BYTE)blue);
+            m_btnKeys[i].m_bUseSecondSet = colour != 0;
+            m_btnKeys[i].Invalidate(TRUE);
+        }
+    }
+    m_crCurrent = colour;
+    if (light.byLightEffect == LIGHT_EFFECT_SINGLE_COLOUR) light.byLightColor = colour;
+    ShowRgb((BYTE)red, (BYTE)green, (BYTE)blue);
+}
+
+void CLightingDlg::OnKeyButton(int slot) {
+    COLORREF* colours = KeyColours();
+    if (!colours) return;
+    CBitmapBtn& key = m_btnKeys[slot];
+    if (colours[slot] != m_crCurrent && m_crCurrent != 0) {
+        colours[slot] = m_crCurrent;
+        key.ColorizeButtonBitmaps(GetRValue(m_crCurrent), GetGValue(m_crCurrent), GetBValue(m_crCurrent));
+        key.m_bUseSecondSet = TRUE;
+    } else {
+        colours[slot] = 0;
+        key.m_bUseSecondSet = FALSE;
+    }
+    key.Invalidate(TRUE);
+}
+
+void CLightingDlg::OnModeButton(BOOL allKeys) {
+    CBitmapBtn& clicked = allKeys ? m_btnAllKeys : m_btnSingleKey;
+    CBitmapBtn& other = allKeys ? m_btnSingleKey : m_btnAllKeys;
+    if (!other.m_bChecked || !m_pData) return;
+    m_pData->Lighting.bKeyColorType = allKeys ? 1 : 0;
+    clicked.SetChecked(TRUE);
+    other.SetChecked(FALSE);
+    Show(m_btnAllKeysSwatch, allKeys != FALSE);
+    Show(m_btnSingleKeySwatch, !allKeys);
+    Show(m_btnAssign, !allKeys);
+    Show(m_btnDelete, !allKeys);
+    COLORREF* colours = KeyColours();
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        m_btnKeys[i].EnableWindow(!allKeys);
+        if (colours) colours[i] = 0;
+        m_btnKeys[i].m_bUseSecondSet = FALSE;
+        m_btnKeys[i].Invalidate(TRUE);
+    }
+}
+
+BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    if (m_pEffectMenu) {
+        CloseEffectMenu();
+        return FALSE;
+    }
+    const HWND control = (HWND)lParam;
+    int preset = -1;
+    if (!control) {
+        // Not from one of the dialog's controls.
+    } else if (control == m_btnEffectMenu.GetSafeHwnd()) {
+        ShowEffectMenu(m_btnEffectMenu);
+    } else if (control == m_btnApply.GetSafeHwnd()) {
+        if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_LIGHTING_UPLOAD, 0, 0);
+    } else if (control == m_btnCancel.GetSafeHwnd()) {
+        g_bSubDialogOpen = FALSE;
+        ShowWindow(SW_HIDE);
+    } else if (control == m_btnAllKeys.GetSafeHwnd()) {
+        OnModeButton(TRUE);
+    } else if (control == m_btnSingleKey.GetSafeHwnd()) {
+        OnModeButton(FALSE);
+    } else if (control == m_btnAssign.GetSafeHwnd()) {
+        if (m_btnDelete.m_bChecked) {
+            m_btnDelete.SetChecked(FALSE);
+            m_btnAssign.SetChecked(TRUE);
+        }
+    } else if (control == m_btnDelete.GetSafeHwnd()) {
+        if (m_btnAssign.m_bChecked) {
+            m_btnAssign.SetChecked(FALSE);
+            m_btnDelete.SetChecked(TRUE);
+        }
+    } else if (SelectRadioButton(control, m_btnPresets, LIGHT_PRESET_COUNT, &preset) >= 0) {
+        if (m_pData) m_pData->Lighting.byLightColorType = (BYTE)preset;
+    } else {
+        for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+            if (control == m_btnKeys[i].GetSafeHwnd()) {
+                OnKeyButton(i);
+                break;
+            }
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+    if (msg->message == WM_KEYUP) {
+        if (msg->wParam == VK_RETURN) ApplyRgbEdits();
+        else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);
+    }
+    return CDialog::PreTranslateMessage(msg);
+}
+
+LRESULT CLightingDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_BTNMENU_SELECT) {
+        const DWORD effect = (DWORD)lParam >> 16;
+        if (effect <= LIGHT_EFFECT_LAST && m_pData) {
+            SetEffect((BYTE)effect);
+            const tagLIGHT_SETTING& light = m_pData->Lighting;
+            if (light.byLightEffect == LIGHT_EFFECT_SINGLE_COLOUR)
+                ShowRgb(GetRValue(light.byLightColor), GetGValue(light.byLightColor), GetBValue(light.byLightColor));
+            else if (light.byLightEffect == LIGHT_EFFECT_KEY_COLOURS)
+                ShowRgb(GetRValue(m_crCurrent), GetGValue(m_crCurrent), GetBValue(m_crCurrent));
+        }
+        CloseEffectMenu();
+    }
+    return CDialog::DefWindowProc(message, wParam, lParam);
+}
+
+LRESULT CLightingDlg::OnPaint(WPARAM, LPARAM) {
+    PaintBackground(*this, m_bmpBackground);
+    return 0;
+}
+
+LRESULT CLightingDlg::OnLButtonDown(WPARAM, LPARAM point) {
+    CloseEffectMenu();
+    const POINT click = {(short)LOWORD(point), (short)HIWORD(point)};
+    if (PtInRect(&m_rcPalette, click)) {
+        COLORREF pixel = CLR_INVALID;
+        {
+            CClientDC dc(this);
+            pixel = dc.GetPixel(click.x, click.y);
+        }
+        // CLR_INVALID (no pixel could be read) is no colour either.
+        if (pixel != CLR_INVALID && pixel >= kDarkestPick) {
+            m_crCurrent = pixel;
+            ShowRgb(GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
+            if (m_pData && m_pData->Lighting.byLightEffect == LIGHT_EFFECT_SINGLE_COLOUR)
+                m_pData->Lighting.byLightColor = MakeColour(GetRValue(pixel), GetGValue(pixel), GetBValue(pixel));
+        }
+    }
+    return Default();
+}
+
+LRESULT CLightingDlg::OnTimer(WPARAM id, LPARAM) {
+    if (id == LIGHT_RGB_TIMER) {
+        ApplyRgbEdits();
+        KillTimer(LIGHT_RGB_TIMER);
+    }
+    return Default();
+}
+
+LRESULT CLightingDlg::OnSliderPos(WPARAM position, LPARAM id) {
+    if (!m_pData) return 1;
+    tagLIGHT_SETTING& light = m_pData->Lighting;
+    struct tagSLIDER_FIELD {
+        UINT id;
+        CPngHSliderBar* slider;
+        BYTE* field;
+    };
+    const tagSLIDER_FIELD fields[] = {{LIGHT_SLIDER_BRIGHT, &m_sliderBright, &light.byLightBright},
+                                      {LIGHT_SLIDER_SPEED, &m_sliderSpeed, &light.byLightSpeed},
+                                      {LIGHT_SLIDER_COLOUR, &m_sliderColour, &light.byLightColorType}};
+    for (const tagSLIDER_FIELD& field : fields) {
+        if ((UINT)id != field.id) continue;
+        if (field.slider->m_nPos != (int)position) {
+            field.slider->m_nPos = (int)position;
+            field.slider->Invalidate();
+        }
+        *field.field = (BYTE)position;
+    }
+    return 1;
+}

@@ -1,0 +1,128 @@
+// The macro editor that the key assignment dialog (in its macro mode) and the
+// macro dialog both carry: its controls, the recorder fed by the hook
+// library, the row editors, the macro menu and the macro-file buttons. The
+// dialog creates the controls in its skin set-up and passes its commands,
+// hook reports and row messages here.
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "BitmapBtn.h"
+#include "ClrEdit.h"
+#include "ListBoxEx.h"
+#include "MacroEvents.h"
+#include "HookLibrary.h"
+
+class CBtnMenu;
+class CDialog;
+class CRename;
+struct tagSKIN_LAYOUT;
+
+// Timer of the repeat-count check, restarted by every key release in the dialog.
+const UINT_PTR MACRO_REPEAT_CHECK_TIMER = 10001;
+const UINT MACRO_REPEAT_CHECK_DELAY = 500;
+
+// Control ids of the boxes and the list.
+const UINT MACRO_EDIT_ID = 0x5002;
+const UINT MACRO_LIST_ID = 0x1012;
+
+// What a command did, for the dialog to follow up.
+enum MACRO_COMMAND {
+    MACRO_COMMAND_NOT_MINE,     // from a control the editor does not own
+    MACRO_COMMAND_DONE,         // handled; the base handling runs next
+    MACRO_COMMAND_MENU_CLOSED,  // only closed the open macro menu: return 0
+    MACRO_COMMAND_NEW_MACRO,    // a new macro file is selected: show it
+    MACRO_COMMAND_DELETED,      // a macro file was deleted, another selected: show it
+};
+
+class CMacroEditor {
+public:
+    // menuNotification: the message the macro menu posts on a pick;
+    // disableHookFirst: the record start first stops the hook's reporting.
+    CMacroEditor(CDialog& dialog, UINT menuNotification, BOOL disableHookFirst);
+    ~CMacroEditor();
+    CMacroEditor(const CMacroEditor&) = delete;
+    CMacroEditor& operator=(const CMacroEditor&) = delete;
+
+    // Skin set-up, in the dialog's order. The layout's images are the dialog's choice.
+    void CreateLabels(tagSKIN_LAYOUT& layout);
+    void CreateNameBox(CFont& font);
+    void CreateButtons(tagSKIN_LAYOUT& layout);
+    void CreateListAndRepeatBox(CFont& font);
+    // The editor's fixed captions again (after a language change).
+    void LoadCaptions();
+    // Paints the fixed labels into the dialog's background bitmap, once.
+    void DrawLabels(CBitmap& background);
+    // Tapline beside the library; a missing file or function is skipped at every call.
+    void LoadHookLibrary();
+
+    // The dialog's own controls that a recording disables too (OK, CANCEL, exit).
+    void SetOwnEditControls(const std::vector<CWnd*>& controls) { m_ownEditControls = controls; }
+    // The page window that gets WM_PAGE_ENABLE.
+    void SetNotifyWindow(HWND window) { m_notifyWindow = window; }
+    // Shows or hides every macro control (the key assignment dialog's modes).
+    void ShowControls(BOOL show);
+
+    // The selected macro's events and repeat count into the editor, with the name.
+    void ShowMacro(const std::wstring& name);
+    void FillEventList();
+
+    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam);
+    MACRO_COMMAND OnCommand(HWND control);
+    // WM_LIST_DBLCLK and WM_RENAME_DONE; other messages are left alone.
+    void OnRowMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // Destroys and deletes the open macro menu; FALSE when none was open.
+    BOOL CloseMacroMenu();
+    void ShowMacroMenu();
+    // A pick from the macro menu: closes it and selects the picked macro.
+    void OnMenuPick(LPARAM lParam);
+    void ValidateRepeatCount();
+    // The dialogs' key handling: Esc and Enter presses are swallowed (TRUE),
+    // every key release restarts the repeat-count check.
+    BOOL PreTranslateKeys(const MSG* msg);
+    // WM_TIMER: the repeat-count check runs once.
+    void OnTimer(UINT_PTR id);
+    void EnableEditControls(BOOL enable);
+    // OK: saves the edited macro under the name box's text (the selected
+    // macro's own name when it is empty). The name saved under, empty when
+    // nothing could be written.
+    std::wstring SaveMacro();
+
+    // Controls.
+    CClrEdit m_editName, m_editRepeat;
+    CListBoxEx m_listEvents;
+    CBitmapBtn m_btnMacroMenu, m_btnNewMacro, m_btnDeleteMacro, m_btnRecord, m_btnClear;
+    CBitmapBtn m_btnUp, m_btnDown, m_btnTop, m_btnBottom, m_btnDeleteEvent, m_btnRecordDelay;
+    CBitmapBtn m_btnDelayLabel, m_btnRepeatLabel;
+
+    // State.
+    CMacroEvents m_events;
+    CMacroRecorder m_recorder;
+    int m_nSelectedMacro = 0;
+    CBtnMenu* m_pMacroMenu = nullptr;
+    CRename* m_pKeyEditor = nullptr;
+    CRename* m_pDelayEditor = nullptr;
+    int m_nEditedRow = -1;
+    tagHOOK_LIBRARY m_hooks;
+    // Clicks here (dialog client coordinates) are not recorded: the record
+    // button, whose click ends the recording.
+    RECT m_rcExclusion = {0, 0, 0, 0};
+
+private:
+    void ToggleRecording();
+    void StopAtLimit();
+    void MoveSelected(MACRO_MOVE move);
+    void DeleteSelected();
+    void ClearEvents();
+    void EditRow(int row, LPARAM clickPoint);
+    void EndRowEdit(CRename* editor);
+    void SetRecordCaption(const wchar_t* key);
+
+    CDialog& m_dialog;
+    UINT m_menuNotification;
+    BOOL m_bDisableHookFirst;
+    HWND m_notifyWindow = nullptr;
+    std::vector<CWnd*> m_ownEditControls;
+    HBITMAP m_scrollSkin = nullptr;
+};

@@ -1,0 +1,108 @@
+#include "MacroFiles.h"
+
+#include <cstring>
+#include <memory>
+
+#include "DataFolder.h"
+#include "MacroEvents.h"
+#include "MacroFile.h"
+#include "SafeFileName.h"
+
+namespace {
+
+const wchar_t kMacroFolder[] = L"Macros\\";
+const wchar_t kMacroExtension[] = L".macro";
+
+BOOL DeleteMacroFile(const std::wstring& name) {
+    std::wstring path;
+    if (!BuildNamedPath(path, GetDataFolder() + kMacroFolder, name.c_str(), kMacroExtension)) return FALSE;
+    return DeleteFileW(path.c_str());
+}
+
+BOOL WriteEmptyMacro(const std::wstring& name) {
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
+    CopyTextField(macro->MacroName, name.c_str());
+    macro->Repeat = 1;
+    return WriteMacroFile(*macro, name.c_str());
+}
+
+bool SameFileName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
+}
+
+}  // namespace
+
+void RescanMacroNames() { ListMacroFiles(g_lstMacroNames, kMacroFolder, kMacroExtension); }
+
+void EnsureDefaultMacro() {
+    RescanMacroNames();
+    if (!g_lstMacroNames.empty()) return;
+    WriteEmptyMacro(L"Macro 1");
+    RescanMacroNames();
+}
+
+std::wstring MacroNameAt(int index) {
+    if (index < 0 || index >= (int)g_lstMacroNames.size()) return std::wstring();
+    return g_lstMacroNames[index];
+}
+
+std::wstring CreateNewMacro(int& selected) {
+    const std::wstring name = MakeUniqueName(L"Macro ");
+    WriteEmptyMacro(name);
+    RescanMacroNames();
+    for (size_t i = 0; i < g_lstMacroNames.size(); ++i) {
+        if (g_lstMacroNames[i] == name) {
+            selected = (int)i;
+            break;
+        }
+    }
+    return name;
+}
+
+BOOL DeleteSelectedMacro(int& selected) {
+    const std::wstring name = MacroNameAt(selected);
+    if (name.empty() || g_lstMacroNames.size() < 2) return FALSE;
+    DeleteMacroFile(name);
+    RescanMacroNames();
+    selected = (int)g_lstMacroNames.size() - 1;
+    return TRUE;
+}
+
+BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]) {
+    if (g_lstMacroNames.empty()) {
+        RescanMacroNames();
+        return FALSE;
+    }
+    const std::wstring oldName = MacroNameAt(selected);
+    std::wstring name = nameText ? nameText : L"";
+    const bool renamed = !name.empty();
+    if (!renamed) name = oldName;
+
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
+    CopyTextField(macro->MacroName, name.c_str());
+    int repeat = ReadDecimal(repeatText);
+    if (repeat < 1) repeat = 1;
+    if (repeat > MACRO_REPEAT_MAX) repeat = MACRO_REPEAT_MAX;
+    macro->Repeat = (WORD)repeat;
+    memcpy(macro->Event, events, sizeof(macro->Event));
+
+    // The same file under another spelling is written fresh; a different name
+    // removes the old file only once the new one exists, so a name that cannot
+    // be a file loses nothing.
+    BOOL written = FALSE;
+    if (renamed && !oldName.empty() && SameFileName(name, oldName)) {
+        DeleteMacroFile(oldName);
+        written = WriteMacroFile(*macro, name.c_str());
+    } else {
+        written = WriteMacroFile(*macro, name.c_str());
+        if (written && renamed && !oldName.empty()) DeleteMacroFile(oldName);
+    }
+    RescanMacroNames();
+    return written;
+}
+
+void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro) {
+    memset(&macro, 0, sizeof(macro));
+    if (!name.empty()) ReadMacroFile(macro, name.c_str());
+}

@@ -1,0 +1,39 @@
+// The macro-file side of the macro editor: the files under the data folder's
+// "Macros\" that the editors pick, create, delete and save, always followed
+// by a rescan of the library's macro name list (g_lstMacroNames).
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+#include "ProfileRecords.h"
+
+// Rescans g_lstMacroNames.
+void RescanMacroNames();
+
+// Rescans the macro files and creates "Macro 1" (repeat 1, no events) when there is none.
+void EnsureDefaultMacro();
+
+// The list entry at index, empty outside the list.
+std::wstring MacroNameAt(int index);
+
+// Writes an empty macro under MakeUniqueName("Macro "), rescans, and gives the
+// index of the new name in selected (unchanged when the rescan lacks it).
+// Returns the new name.
+std::wstring CreateNewMacro(int& selected);
+
+// Deletes the selected macro's file when the list holds at least two names;
+// selected becomes the last index of the rescanned list. FALSE when nothing
+// was deleted.
+BOOL DeleteSelectedMacro(int& selected);
+
+// Saves the edited macro under the name box's text, or under the selected
+// macro's own name when that text is empty; a new name replaces the selected
+// macro's file. repeatText is the repeat box's text, held to 1..65534.
+// Rescans the list. FALSE when nothing could be written.
+BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]);
+
+// Reads the macro file of that name into a zeroed record; a missing file
+// leaves the record zeroed.
+void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro);

@@ -1,0 +1,236 @@
+// The key assignment dialog on fixture skins: the mode chosen from a key's
+// record, single-key capture from hook reports, the tabs, RESET, the media
+// menu, macro mode and what OK gives back to the page.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "DialogFixture.h"
+#include "KeyAssignmentDlg.h"
+#include "KeyFunctions.h"
+#include "LibraryState.h"
+#include "MacroFile.h"
+#include "MacroFiles.h"
+#include "Messages.h"
+#include "PagesTestUtil.h"
+#include "TestSupport.h"
+
+using namespace pagestest;
+
+namespace {
+
+const BYTE kCodeA = 0x04;
+
+struct KeyDialog {
+    CPageWindow page;
+    CKeyAssignmentDlg dialog;
+    tagKEY_SETTING target{};
+
+    KeyDialog() {
+        InstallFixtureLibrary();
+        dialog.Create(&page, page.GetSafeHwnd());
+    }
+    // Opening for a key slot, as the page does it.
+    void Open(int slot = 44) {
+        dialog.EnableMacroTab(slot >= 43 && slot <= 47);
+        dialog.ShowWindow(SW_SHOW);
+        dialog.SetKeyRecord(&target);
+        dialog.ShowAssignment();
+        g_bSubDialogOpen = TRUE;
+    }
+    void Click(CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    void Hook(WPARAM key, LPARAM flags) { dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
+    std::wstring Caption(CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+};
+
+tagKEY_SETTING Record(BYTE selFunc, int btnFun, BYTE keyNumber, const wchar_t* launch = L"", const wchar_t* macro = L"") {
+    tagKEY_SETTING record{};
+    record.bySelFunc = selFunc;
+    record.byBtnFun = btnFun;
+    record.byKeyNumber = keyNumber;
+    CopyTextField(record.launch, launch);
+    CopyTextField(record.MacroName, macro);
+    record.repeatTime = 3;
+    return record;
+}
+
+}  // namespace
+
+TEST(KeyAssignmentDlg, TheRecordChoosesTheMode) {
+    struct Case {
+        const char* what;
+        tagKEY_SETTING record;
+        int mode;
+        std::wstring field;   // the shown field's caption
+    };
+    const Case cases[] = {
+        {"single key whatever the class", Record('W', KEYFUNC_SINGLE_KEY, kCodeA), KEY_MODE_SINGLE_KEY, L"A"},
+        {"macro", Record('R', KEYFUNC_MACRO, 0, L"", L"Macro 1"), KEY_MODE_MACRO, L""},
+        {"media", Record('W', KEYFUNC_MUTE, 0), KEY_MODE_MEDIA, L"Mute"},
+        {"launch", Record('T', KEYFUNC_LAUNCH_PROGRAM, 0, L"C:\\Tools\\edit.exe"), KEY_MODE_LAUNCH, L"edit.exe"},
+        {"default", Record(0, 0, kCodeA), KEY_MODE_SINGLE_KEY, L""},
+    };
+    KeyDialog d;
+    for (const Case& c : cases) {
+        d.target = c.record;
+        d.Open();
+        EXPECT_EQ(c.mode, d.dialog.m_nMode) << c.what;
+        for (int i = 0; i < KEY_MODE_COUNT; ++i) EXPECT_EQ(i == c.mode, d.dialog.m_btnTabs[i].m_bChecked != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_SINGLE_KEY, d.dialog.m_btnCapturedKey.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MEDIA, d.dialog.m_btnMediaField.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_LAUNCH, d.dialog.m_btnLaunchField.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.m_editor.m_listEvents.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.m_btnMacroTitle.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode != KEY_MODE_MACRO, d.dialog.m_btnTitle.IsWindowVisible() != FALSE) << c.what;
+        CBitmapBtn* fields[] = {&d.dialog.m_btnCapturedKey, nullptr, &d.dialog.m_btnMediaField, &d.dialog.m_btnLaunchField};
+        if (fields[c.mode]) {
+            EXPECT_EQ(c.field, d.Caption(*fields[c.mode])) << c.what;
+        }
+        d.Click(d.dialog.m_btnCancel);
+    }
+}
+
+TEST(KeyAssignmentDlg, SingleKeyCaptureFromHookReports) {
+    KeyDialog d;
+    d.target = Record(0, 0, 0);
+    d.Open();
+    d.Hook('A', 0);
+    EXPECT_EQ(L"A", d.Caption(d.dialog.m_btnCapturedKey));
+    EXPECT_EQ(kCodeA, d.dialog.m_working.byKeyNumber);
+    EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.dialog.m_working.byBtnFun);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.m_working.bySelFunc);
+
+    // The media keys are never captured; the field keeps the last key.
+    for (WPARAM key : {(WPARAM)0xAD, (WPARAM)0xAE, (WPARAM)0xAF, (WPARAM)0xB0, (WPARAM)0xB1, (WPARAM)0xB2,
+                       (WPARAM)0xB3, (WPARAM)0xCD}) {
+        d.Hook(key, 0);
+        EXPECT_EQ(kCodeA, d.dialog.m_working.byKeyNumber) << key;
+    }
+    d.Hook('A', 0x80);
+    d.Hook('B', 0);
+    EXPECT_EQ(L"B", d.Caption(d.dialog.m_btnCapturedKey));
+    d.dialog.m_working.byKeyNumber = 0;
+    d.Hook('B', 0);   // held: its repeat changes nothing
+    EXPECT_EQ(0, d.dialog.m_working.byKeyNumber);
+    d.Hook('B', 0x80);
+    d.Hook('B', 0);   // pressed again
+    EXPECT_EQ(0x05, d.dialog.m_working.byKeyNumber);
+    EXPECT_EQ(0, d.target.byKeyNumber) << "only OK touches the page's record";
+
+    d.Click(d.dialog.m_btnOK, BTN_NOTIFY_RCLICK << 16);   // a right click acts like a click
+    EXPECT_EQ(0x05, d.target.byKeyNumber);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
+    EXPECT_EQ(3, d.target.repeatTime) << "carried unchanged";
+    WPARAM notice = 0;
+    ASSERT_TRUE(d.page.Take(WM_KEY_ASSIGNED, &notice));
+    EXPECT_EQ((WPARAM)KEYFUNC_SINGLE_KEY, notice);
+    EXPECT_FALSE(d.dialog.IsWindowVisible());
+    EXPECT_FALSE(g_bSubDialogOpen);
+}
+
+TEST(KeyAssignmentDlg, TabsAndResetSetTheClass) {
+    KeyDialog d;
+    d.target = Record('W', KEYFUNC_MUTE, kCodeA);
+    d.Open();
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_SINGLE_KEY], BTN_NOTIFY_TOGGLE);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.m_working.bySelFunc) << "a stored key code makes it a single key";
+    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.m_working.byBtnFun) << "without changing the function";
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_MEDIA]);
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc);
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc) << "no program: the class stays";
+
+    CopyTextField(d.target.launch, L"C:\\Tools\\edit.exe");
+    CopyTextField(d.target.MacroName, L"Old");
+    d.Open();
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
+    EXPECT_EQ(KEYCLASS_LAUNCH_PROGRAM, d.dialog.m_working.bySelFunc);
+    d.Click(d.dialog.m_btnReset);
+    EXPECT_EQ(KEY_MODE_SINGLE_KEY, d.dialog.m_nMode);
+    EXPECT_EQ(L"", d.Caption(d.dialog.m_btnCapturedKey));
+    d.Click(d.dialog.m_btnOK);
+    EXPECT_EQ(KEYCLASS_DEFAULT, d.target.bySelFunc);
+    EXPECT_EQ(KEYFUNC_NONE, d.target.byBtnFun);
+    EXPECT_EQ(kCodeA, d.target.byKeyNumber);
+    EXPECT_STREQ(L"C:\\Tools\\edit.exe", d.target.launch);
+    EXPECT_STREQ(L"Old", d.target.MacroName);
+}
+
+TEST(KeyAssignmentDlg, MediaMenuPickAndClicksWhileItIsOpen) {
+    KeyDialog d;
+    d.target = Record(0, 0, 0);
+    d.Open();
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_MEDIA]);
+    d.Click(d.dialog.m_btnMediaField);
+    ASSERT_NE(nullptr, d.dialog.m_pMediaMenu);
+    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
+    EXPECT_EQ(nullptr, d.dialog.m_pMediaMenu);
+    EXPECT_EQ(KEY_MODE_MEDIA, d.dialog.m_nMode) << "the click only closed the menu";
+
+    d.Click(d.dialog.m_btnMediaField);
+    d.dialog.SendMessage(WM_MEDIAMENU_SELECT, 7 << 16, KEYFUNC_MUTE << 16);
+    EXPECT_EQ(nullptr, d.dialog.m_pMediaMenu);
+    EXPECT_EQ(L"Mute", d.Caption(d.dialog.m_btnMediaField));
+    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.m_working.byBtnFun);
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc);
+    d.Click(d.dialog.m_btnOK);
+    EXPECT_EQ(KEYFUNC_MUTE, d.target.byBtnFun);
+    WPARAM notice = 0;
+    ASSERT_TRUE(d.page.Take(WM_KEY_ASSIGNED, &notice));
+    EXPECT_EQ((WPARAM)KEYFUNC_SINGLE_KEY, notice) << "0x1D1 whatever the function";
+}
+
+TEST(KeyAssignmentDlg, TheMacroTabOnlyForMacroKeys) {
+    KeyDialog d;
+    d.target = Record(0, 0, 0);
+    d.Open(10);
+    EXPECT_FALSE(d.dialog.m_btnTabs[KEY_MODE_MACRO].IsWindowEnabled());
+    d.Open(47);
+    EXPECT_TRUE(d.dialog.m_btnTabs[KEY_MODE_MACRO].IsWindowEnabled());
+    d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Macro 1");
+    d.Open(10);
+    EXPECT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode) << "a record holding a macro still opens in macro mode";
+}
+
+TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
+    auto macro = Zeroed<tagMACRO_INFO>();
+    macro->Repeat = 4;
+    macro->Event[0] = MakeMacroEvent(true, 9, kCodeA);
+    WriteMacroFile(*macro, L"Second");
+    macro->Event[0] = tagMACRO_EVENT{};
+    WriteMacroFile(*macro, L"Macro 1");
+    KeyDialog d;
+    d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Second");
+    d.Open();
+    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode);
+    CMacroEditor& editor = d.dialog.m_editor;
+    EXPECT_EQ(L"Second", std::wstring(editor.m_editName.GetWindowText()));
+    EXPECT_EQ(L"4", std::wstring(editor.m_editRepeat.GetWindowText()));
+    EXPECT_EQ(1, editor.m_listEvents.GetCount());
+
+    // A pick from the macro menu becomes the key's macro.
+    const int first = g_lstMacroNames[0] == L"Macro 1" ? 0 : 1;
+    d.dialog.SendMessage(WM_MACROMENU_SELECT, first << 16, first << 16);
+    EXPECT_STREQ(L"Macro 1", d.dialog.m_working.MacroName);
+    EXPECT_EQ(0, editor.m_listEvents.GetCount());
+
+    d.Click(editor.m_btnNewMacro);
+    EXPECT_STREQ(L"Macro 2", d.dialog.m_working.MacroName);
+    EXPECT_EQ(KEYFUNC_MACRO, d.dialog.m_working.byBtnFun);
+
+    // Recording works in this dialog too; then OK under a new name.
+    d.Click(editor.m_btnRecord);
+    d.Hook('A', 0);
+    d.Hook('A', 0x80);
+    d.Click(editor.m_btnRecord);
+    EXPECT_EQ(2, editor.m_listEvents.GetCount());
+    editor.m_editName.SetWindowText(L"Typing");
+    d.Click(d.dialog.m_btnOK);
+    EXPECT_EQ(KEYCLASS_MACRO, d.target.bySelFunc);
+    EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
+    EXPECT_FALSE(testsupport::FileExists(MacroPath(L"Macro 2")));
+    EXPECT_TRUE(testsupport::FileExists(MacroPath(L"Typing")));
+    EXPECT_STREQ(L"Typing", d.target.MacroName) << "the key names the file that holds its macro";
+}

@@ -1,0 +1,248 @@
+// The lighting dialog on fixture skins over a profile record: the effect
+// menu's numbering, what each effect shows, sliders, presets, the colour
+// edits, the palette and the per-key colours of effect 19.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+#include "DialogFixture.h"
+#include "LibraryState.h"
+#include "LightingDlg.h"
+#include "Messages.h"
+#include "PagesTestUtil.h"
+
+using namespace pagestest;
+
+namespace {
+
+struct LightingDialog {
+    CPageWindow page;
+    std::unique_ptr<tagPROFILE_DATA> data = Zeroed<tagPROFILE_DATA>();
+    CLightingDlg dialog;
+    tagLIGHT_SETTING& light = data->Lighting;
+
+    explicit LightingDialog(const char* language = "EN") {
+        InstallFixtureLibrary(language);
+        light.byLightEffect = 5;
+        light.byLightBright = 2;
+        light.byLightSpeed = 1;
+        light.byLightColorType = 6;
+        light.byLightColor = 0x00FF00;
+        dialog.SetProfileData(data.get());
+        dialog.Create(&page, page.GetSafeHwnd());
+        page.ShowWindow(SW_SHOWNOACTIVATE);
+    }
+    void Click(CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    void PickEffect(int code) { dialog.SendMessage(WM_BTNMENU_SELECT, code << 16, code << 16); }
+    void SetEdits(const wchar_t* red, const wchar_t* green, const wchar_t* blue) {
+        dialog.m_editRed.SetWindowText(red);
+        dialog.m_editGreen.SetWindowText(green);
+        dialog.m_editBlue.SetWindowText(blue);
+    }
+    void ReleaseKey(WPARAM key) {
+        MSG up = {dialog.m_editRed.GetSafeHwnd(), WM_KEYUP, key, 0};
+        dialog.PreTranslateMessage(&up);
+    }
+    std::wstring Text(CWnd& edit) { return std::wstring(edit.GetWindowText()); }
+    bool Visible(CWnd& control) { return control.IsWindowVisible() != FALSE; }
+};
+
+}  // namespace
+
+TEST(LightingDlg, MenuCodesAreTheStoredEffect) {
+    LightingDialog d;
+    struct Case { int code; int stored; };
+    const Case cases[] = {{0, 0}, {19, 19}, {20, 20}, {21, 20}, {255, 20}};
+    for (const Case& c : cases) {
+        d.Click(d.dialog.m_btnEffectMenu);
+        ASSERT_NE(nullptr, d.dialog.m_pEffectMenu);
+        d.PickEffect(c.code);
+        EXPECT_EQ(c.stored, d.light.byLightEffect) << c.code;
+        EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu) << "closed also for a code that selects nothing";
+    }
+    d.PickEffect(0);
+    EXPECT_EQ(L"Effect 1", std::wstring(d.dialog.m_btnEffectMenu.m_strCaption));
+    d.PickEffect(19);
+    EXPECT_EQ(L"Effect 20", std::wstring(d.dialog.m_btnEffectMenu.m_strCaption));
+}
+
+TEST(LightingDlg, EachEffectShowsItsControls) {
+    LightingDialog d;
+    d.dialog.ShowWindow(SW_SHOW);
+    struct Case {
+        int effect;
+        bool presets, speedSlider, keys;
+        const wchar_t* speedLabel;
+    };
+    const Case cases[] = {
+        {5, false, true, false, L"Speed"}, {1, true, true, false, L"Speed"}, {17, true, true, false, L"Speed"},
+        {16, true, true, false, L"Speed"}, {18, false, true, false, L"Speed"}, {19, false, false, true, L"Colour"},
+    };
+    for (const Case& c : cases) {
+        d.PickEffect(c.effect);
+        EXPECT_EQ(c.presets, d.Visible(d.dialog.m_btnPresets[4])) << c.effect;
+        EXPECT_EQ(c.presets, d.Visible(d.dialog.m_btnColourLabel)) << c.effect;
+        EXPECT_EQ(c.speedSlider, d.Visible(d.dialog.m_sliderSpeed)) << c.effect;
+        EXPECT_TRUE(d.Visible(d.dialog.m_btnSpeedLabel)) << c.effect;
+        EXPECT_EQ(c.speedLabel, std::wstring(d.dialog.m_btnSpeedLabel.m_strCaption)) << c.effect;
+        EXPECT_FALSE(d.Visible(d.dialog.m_sliderColour)) << c.effect;
+        EXPECT_TRUE(d.Visible(d.dialog.m_sliderBright)) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnKeys[0])) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnKeys[110])) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_editRed)) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnPalette)) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnSingleKeySwatch)) << c.effect << ": single-key mode";
+        EXPECT_FALSE(d.Visible(d.dialog.m_btnAllKeysSwatch)) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnAssign)) << c.effect;
+        EXPECT_FALSE(d.Visible(d.dialog.m_btnAllKeys)) << c.effect;
+    }
+    d.dialog.UpdateCaptions();
+    EXPECT_EQ(L"Speed", std::wstring(d.dialog.m_btnSpeedLabel.m_strCaption)) << "after a language change";
+}
+
+TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
+    LightingDialog d;
+    EXPECT_EQ(2, d.dialog.m_sliderBright.m_nPos);
+    EXPECT_EQ(1, d.dialog.m_sliderSpeed.m_nPos);
+    EXPECT_EQ(6, d.dialog.m_sliderColour.m_nPos) << "the hidden colour slider follows the preset";
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 6, d.dialog.m_btnPresets[i].m_bChecked != FALSE) << i;
+    EXPECT_EQ(0x00FF00u, d.dialog.m_crCurrent);
+
+    struct Slider { UINT id; int position; BYTE* field; };
+    const Slider sliders[] = {{LIGHT_SLIDER_BRIGHT, 4, &d.light.byLightBright},
+                              {LIGHT_SLIDER_SPEED, 0, &d.light.byLightSpeed},
+                              {LIGHT_SLIDER_COLOUR, 3, &d.light.byLightColorType}};
+    for (const Slider& s : sliders) {
+        EXPECT_EQ(1, d.dialog.SendMessage(WM_SLIDER_POS, s.position, s.id));
+        EXPECT_EQ(s.position, *s.field) << s.id;
+    }
+    EXPECT_EQ(4, d.dialog.m_sliderBright.m_nPos);
+    d.dialog.SendMessage(WM_SLIDER_POS, 2, 999);
+    EXPECT_EQ(4, d.light.byLightBright) << "an unknown slider changes nothing";
+
+    d.Click(d.dialog.m_btnPresets[5]);
+    EXPECT_EQ(5, d.light.byLightColorType);
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 5, d.dialog.m_btnPresets[i].m_bChecked != FALSE) << i;
+}
+
+TEST(LightingDlg, ApplyCancelAndTheOpenMenu) {
+    LightingDialog d;
+    d.dialog.ShowWindow(SW_SHOW);
+    g_bSubDialogOpen = TRUE;
+    d.Click(d.dialog.m_btnEffectMenu);
+    d.Click(d.dialog.m_btnApply);
+    EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu);
+    EXPECT_FALSE(d.page.Take(WM_LIGHTING_UPLOAD)) << "the click only closed the menu";
+    d.Click(d.dialog.m_btnEffectMenu);
+    d.Click(d.dialog.m_btnEffectMenu);
+    EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu) << "a second click closes without reopening";
+
+    d.Click(d.dialog.m_btnApply);
+    WPARAM wParam = 9;
+    LPARAM lParam = 9;
+    ASSERT_TRUE(d.page.Take(WM_LIGHTING_UPLOAD, &wParam, &lParam));
+    EXPECT_EQ(0u, wParam);
+    EXPECT_EQ(0, lParam);
+    EXPECT_TRUE(d.dialog.IsWindowVisible());
+
+    d.PickEffect(12);
+    d.Click(d.dialog.m_btnCancel);
+    EXPECT_FALSE(d.dialog.IsWindowVisible());
+    EXPECT_FALSE(g_bSubDialogOpen);
+    EXPECT_EQ(12, d.light.byLightEffect) << "nothing is put back";
+    for (WPARAM key : {(WPARAM)VK_ESCAPE, (WPARAM)VK_RETURN}) {
+        MSG down = {d.dialog.m_editRed.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        EXPECT_TRUE(d.dialog.PreTranslateMessage(&down));
+    }
+}
+
+TEST(LightingDlg, ColourEditsOfTheSingleColourEffect) {
+    LightingDialog d;
+    d.PickEffect(16);
+    EXPECT_EQ(L"0", d.Text(d.dialog.m_editRed));
+    EXPECT_EQ(L"255", d.Text(d.dialog.m_editGreen)) << "the effect's colour is shown";
+    d.SetEdits(L"0", L"0", L"255");
+    d.ReleaseKey(VK_RETURN);
+    EXPECT_EQ(0xFF0000u, d.light.byLightColor);
+    d.SetEdits(L"300", L"", L"7");
+    d.ReleaseKey(VK_RETURN);
+    EXPECT_EQ(L"255", d.Text(d.dialog.m_editRed));
+    EXPECT_EQ(L"0", d.Text(d.dialog.m_editGreen));
+    EXPECT_EQ(0x0700FFu, d.light.byLightColor);
+    EXPECT_EQ(0x0700FFu, d.dialog.m_crCurrent);
+
+    // Without Enter the edits are taken over half a second after the last key release.
+    d.SetEdits(L"1", L"2", L"3");
+    d.ReleaseKey('3');
+    EXPECT_TRUE(PumpUntil([&] { return d.light.byLightColor == 0x030201u; }, 3000));
+}
+
+TEST(LightingDlg, KeyColoursOfEffect19) {
+    LightingDialog d;
+    d.data->ColorSet[0].Color[3] = 0x00FF00;
+    d.light.bySingleKeyColor = 0x0000FF;
+    d.light.byAllKeyColor = 0x123456;
+    d.light.byLightEffect = 19;
+    d.dialog.LoadFromProfile();
+    EXPECT_TRUE(d.dialog.m_btnKeys[3].m_bChecked);
+    EXPECT_TRUE(d.dialog.m_btnKeys[3].m_bUseSecondSet);
+    EXPECT_FALSE(d.dialog.m_btnKeys[4].m_bUseSecondSet);
+    EXPECT_EQ(0x00FF00u, d.dialog.m_crCurrent) << "loading ends on the effect colour";
+
+    d.PickEffect(19);
+    EXPECT_EQ(0x0000FFu, d.dialog.m_crCurrent) << "choosing the effect takes the single-key colour";
+    EXPECT_EQ(L"255", d.Text(d.dialog.m_editRed));
+    struct Click { int slot; COLORREF after; bool tinted; };
+    const Click clicks[] = {{4, 0x0000FF, true}, {4, 0, false}, {3, 0x0000FF, true}};
+    for (const Click& c : clicks) {
+        d.Click(d.dialog.m_btnKeys[c.slot]);
+        EXPECT_EQ(c.after, d.data->ColorSet[0].Color[c.slot]) << c.slot;
+        EXPECT_EQ(c.tinted, d.dialog.m_btnKeys[c.slot].m_bUseSecondSet != FALSE) << c.slot;
+    }
+    d.Click(d.dialog.m_btnDelete);
+    EXPECT_TRUE(d.dialog.m_btnDelete.m_bChecked);
+    EXPECT_FALSE(d.dialog.m_btnAssign.m_bChecked);
+    d.Click(d.dialog.m_btnKeys[5]);
+    EXPECT_EQ(0x0000FFu, d.data->ColorSet[0].Color[5]) << "the delete state changes nothing of a key click";
+
+    // Committed edits in single-key mode: the current colour, not the keys.
+    d.SetEdits(L"0", L"0", L"9");
+    d.ReleaseKey(VK_RETURN);
+    EXPECT_EQ(0x090000u, d.light.bySingleKeyColor);
+    EXPECT_EQ(0x0000FFu, d.data->ColorSet[0].Color[5]);
+
+    // All-keys mode: the edits colour every key; black clears them all.
+    d.Click(d.dialog.m_btnAllKeys);
+    EXPECT_EQ(1, d.light.bKeyColorType);
+    d.SetEdits(L"1", L"2", L"3");
+    d.ReleaseKey(VK_RETURN);
+    for (int slot : {0, 55, 110}) EXPECT_EQ(0x030201u, d.data->ColorSet[0].Color[slot]) << slot;
+    EXPECT_EQ(0x030201u, d.light.byAllKeyColor);
+    d.SetEdits(L"0", L"0", L"0");
+    d.ReleaseKey(VK_RETURN);
+    for (int slot : {0, 55, 110}) {
+        EXPECT_EQ(0u, d.data->ColorSet[0].Color[slot]) << slot;
+        EXPECT_FALSE(d.dialog.m_btnKeys[slot].m_bUseSecondSet) << slot;
+    }
+}
+
+TEST(LightingDlg, PaletteClicksPickScreenColours) {
+    LightingDialog d;
+    d.dialog.ShowWindow(SW_SHOW);
+    d.PickEffect(16);
+    d.dialog.UpdateWindow();
+    PumpMessages();
+    struct Case { POINT point; COLORREF stored; };
+    const Case cases[] = {
+        {{100, 410}, kPaletteColour},   // a colour of the strip
+        {{28, 410}, kPaletteColour},    // the darkest end is no colour: unchanged
+        {{300, 300}, kPaletteColour},   // outside the strip
+    };
+    for (const Case& c : cases) {
+        d.dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.point.x, c.point.y));
+        EXPECT_EQ(c.stored, d.light.byLightColor) << c.point.x;
+    }
+    EXPECT_EQ(std::to_wstring(GetRValue(kPaletteColour)), d.Text(d.dialog.m_editRed));
+}

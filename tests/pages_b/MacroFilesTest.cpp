@@ -1,0 +1,152 @@
+// The macro files behind the editors: the default macro, new, delete and the
+// save on OK, each starting from the test's own empty data folder.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "MacroEvents.h"
+#include "MacroFile.h"
+#include "MacroFiles.h"
+#include "PagesTestUtil.h"
+#include "TestSupport.h"
+
+namespace {
+
+void WriteMacro(const std::wstring& name, int repeat, int eventCount) {
+    auto macro = pagestest::Zeroed<tagMACRO_INFO>();
+    macro->Repeat = (WORD)repeat;
+    for (int i = 0; i < eventCount; ++i) macro->Event[i] = MakeMacroEvent(i % 2 == 0, 10 + i, 0x04);
+    ASSERT_TRUE(WriteMacroFile(*macro, name.c_str()));
+}
+
+std::unique_ptr<tagMACRO_INFO> ReadMacro(const std::wstring& name) {
+    auto macro = pagestest::Zeroed<tagMACRO_INFO>();
+    EXPECT_TRUE(ReadMacroFile(*macro, name.c_str())) << std::string(name.begin(), name.end());
+    return macro;
+}
+
+int IndexOf(const std::wstring& name) {
+    for (size_t i = 0; i < g_lstMacroNames.size(); ++i)
+        if (g_lstMacroNames[i] == name) return (int)i;
+    return -1;
+}
+
+// Edited events: 3 events with the code 0x05.
+CMacroEvents EditedEvents() {
+    CMacroEvents events;
+    for (int i = 0; i < 3; ++i) events.m_Events[i] = MakeMacroEvent(i != 1, 100 + i, 0x05);
+    events.m_nCount = 3;
+    return events;
+}
+
+}  // namespace
+
+TEST(MacroFiles, DefaultMacroOnlyWhenThereIsNone) {
+    EnsureDefaultMacro();
+    ASSERT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);
+    auto macro = ReadMacro(L"Macro 1");
+    EXPECT_EQ(1, macro->Repeat);
+    EXPECT_TRUE(IsEndEvent(macro->Event[0]));
+
+    WriteMacro(L"Macro 1", 4, 2);
+    EnsureDefaultMacro();
+    EXPECT_EQ(4, ReadMacro(L"Macro 1")->Repeat) << "an existing macro is left alone";
+    EXPECT_EQ(1u, g_lstMacroNames.size());
+}
+
+TEST(MacroFiles, NewMacroTakesTheFirstFreeNumberAndIsSelected) {
+    WriteMacro(L"Macro 1", 3, 2);
+    WriteMacro(L"macro 2", 3, 2);   // file names compare without case
+    RescanMacroNames();
+    int selected = 0;
+    const std::wstring name = CreateNewMacro(selected);
+    EXPECT_EQ(L"Macro 3", name);
+    EXPECT_EQ(IndexOf(L"Macro 3"), selected);
+    auto macro = ReadMacro(L"Macro 3");
+    EXPECT_EQ(1, macro->Repeat);
+    EXPECT_TRUE(IsEndEvent(macro->Event[0]));
+}
+
+TEST(MacroFiles, DeleteNeedsTwoMacrosAndSelectsTheLast) {
+    WriteMacro(L"Only", 2, 1);
+    RescanMacroNames();
+    int selected = 0;
+    EXPECT_FALSE(DeleteSelectedMacro(selected));
+    EXPECT_TRUE(testsupport::FileExists(pagestest::MacroPath(L"Only")));
+
+    WriteMacro(L"Second", 2, 1);
+    WriteMacro(L"Third", 2, 1);
+    RescanMacroNames();
+    ASSERT_EQ(3u, g_lstMacroNames.size());
+    selected = IndexOf(L"Second");
+    EXPECT_TRUE(DeleteSelectedMacro(selected));
+    EXPECT_FALSE(testsupport::FileExists(pagestest::MacroPath(L"Second")));
+    ASSERT_EQ(2u, g_lstMacroNames.size());
+    EXPECT_EQ(1, selected);
+    EXPECT_EQ(-1, IndexOf(L"Second"));
+
+    selected = 7;   // outside the list: nothing to delete
+    EXPECT_FALSE(DeleteSelectedMacro(selected));
+    EXPECT_EQ(2u, g_lstMacroNames.size());
+}
+
+TEST(MacroFiles, SaveUnderTheNameBoxOrTheSelectedName) {
+    struct Case {
+        const char* what;
+        const wchar_t* nameBox;
+        const wchar_t* repeat;
+        std::wstring savedAs;
+        bool oldRemains;
+        int savedRepeat;
+    };
+    const Case cases[] = {
+        {"empty name box", L"", L"5", L"Macro 1", true, 5},
+        {"same name", L"Macro 1", L"7", L"Macro 1", true, 7},
+        {"new name", L"Typing", L"2", L"Typing", false, 2},
+        {"spelling of the same file", L"MACRO 1", L"2", L"MACRO 1", true, 2},
+        {"repeat below 1", L"", L"0", L"Macro 1", true, 1},
+        {"repeat beyond the field", L"", L"70000", L"Macro 1", true, 65534},
+        {"repeat not a number", L"", L"", L"Macro 1", true, 1},
+    };
+    for (const Case& c : cases) {
+        // Each case from a fresh Macros folder holding "Macro 1" and "Other".
+        for (const std::wstring& name : std::vector<std::wstring>{L"Macro 1", L"MACRO 1", L"Typing", L"Other"})
+            DeleteFileW(pagestest::MacroPath(name).c_str());
+        WriteMacro(L"Macro 1", 9, 6);
+        WriteMacro(L"Other", 9, 6);
+        RescanMacroNames();
+        CMacroEvents edited = EditedEvents();
+        EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), c.nameBox, c.repeat, edited.m_Events)) << c.what;
+
+        auto saved = ReadMacro(c.savedAs);
+        EXPECT_EQ(c.savedRepeat, saved->Repeat) << c.what;
+        EXPECT_EQ(0, memcmp(edited.m_Events, saved->Event, sizeof(saved->Event))) << c.what;
+        EXPECT_EQ(c.oldRemains, IndexOf(L"Macro 1") >= 0 || IndexOf(L"MACRO 1") >= 0) << c.what;
+        EXPECT_GE(IndexOf(c.savedAs), 0) << c.what << ": the list is rescanned";
+        EXPECT_GE(IndexOf(L"Other"), 0) << c.what;
+    }
+}
+
+// A name box text that cannot be a file name must not cost the macro its file.
+TEST(MacroFiles, UnusableNameKeepsTheOldFile) {
+    WriteMacro(L"Macro 1", 9, 6);
+    RescanMacroNames();
+    for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON"}) {
+        CMacroEvents edited = EditedEvents();
+        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events));
+        auto kept = ReadMacro(L"Macro 1");
+        EXPECT_EQ(9, kept->Repeat);
+        EXPECT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);
+    }
+}
+
+TEST(MacroFiles, SaveWithAnEmptyListOnlyRescans) {
+    g_lstMacroNames.clear();
+    WriteMacro(L"Outside", 3, 1);   // appeared from outside since the last scan
+    CMacroEvents edited = EditedEvents();
+    EXPECT_FALSE(SaveEditedMacro(0, L"New", L"1", edited.m_Events));
+    EXPECT_FALSE(testsupport::FileExists(pagestest::MacroPath(L"New")));
+    EXPECT_EQ(std::vector<std::wstring>{L"Outside"}, g_lstMacroNames);
+}

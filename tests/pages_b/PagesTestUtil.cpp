@@ -1,0 +1,27 @@
+#include "PagesTestUtil.h"
+
+#include <vector>
+
+#include "LibraryFolder.h"
+#include "TestSupport.h"
+
+namespace pagestest {
+
+bool WriteXmlDocument(const std::wstring& path, const std::string& body) {
+    const std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root>" + body + "</root>\r\n";
+    return testsupport::WriteFileBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
+}
+
+std::wstring UseFixtureLibraryFolder() {
+    std::wstring folder = testsupport::ScratchFolder(L"library");
+    wcscpy_s(g_szLibraryFolder, folder.c_str());
+    WriteXmlDocument(folder + L"table.xml",
+                     "<KEYTABLE><CODE_0d>Enter</CODE_0d><CODE_201>Left Button</CODE_201></KEYTABLE>");
+    return folder;
+}
+
+std::wstring MacroPath(const std::wstring& name) {
+    return testsupport::DataFolder() + L"Macros\\" + name + L".macro";
+}
+
+}  // namespace pagestest

@@ -1,0 +1,23 @@
+// Helpers shared by the dialog tests: a scratch library folder holding small
+// fixture documents, and records kept on the heap.
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+
+namespace pagestest {
+
+// A scratch folder that becomes g_szLibraryFolder, holding a key table that
+// names Enter and the left button.
+std::wstring UseFixtureLibraryFolder();
+
+// Writes a UTF-8 XML document with the given body inside its root element.
+bool WriteXmlDocument(const std::wstring& path, const std::string& body);
+
+template <class T>
+std::unique_ptr<T> Zeroed() { return std::unique_ptr<T>(new T()); }
+
+std::wstring MacroPath(const std::wstring& name);
+
+}  // namespace pagestest
