@@ -1,17 +1,13 @@
 // What the page's buttons do, and its three sub-dialogs.
 #include "PageInfoDlg.h"
 
-#if PAGE_HAS_POPUP_MENU
 #include "BtnMenu.h"
-#endif
 #include "LibraryState.h"
 #include "LinkwardWindow.h"
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
-#if PAGE_HAS_WARNING_DIALOG
 #include "WarningDlg.h"
-#endif
 
 namespace {
 
@@ -22,25 +18,16 @@ const int WARN_SAVE_CHANGE = 1;
 const int WARN_LAYER_RESET = 5;
 
 bool AskYes(CWnd* parent, int type) {
-#if PAGE_HAS_WARNING_DIALOG
     CWarningDlg question(parent, L"", L"", type);
     return question.DoModal() == IDOK;
-#else
-    // Without the warning dialog no question can be put: counts as no.
-    (void)parent;
-    (void)type;
-    return false;
-#endif
 }
 
 }  // namespace
 
 void CPageInfoDlg::CloseSettingsMenu() {
     if (!m_pSettingMenu) return;
-#if PAGE_HAS_POPUP_MENU
     m_pSettingMenu->DestroyWindow();
     delete m_pSettingMenu;
-#endif
     m_pSettingMenu = nullptr;
 }
 

@@ -7,11 +7,9 @@
 #include "Dialog.h"
 #include "GdiObjects.h"
 #include "GdiPlusFlat.h"
-#if PAGE_HAS_SUBDIALOGS
 #include "KeyAssignmentDlg.h"
 #include "LightingDlg.h"
 #include "MacroDlg.h"
-#endif
 #include "ProfileRecords.h"
 #include "SkinFactory.h"
 
@@ -119,11 +117,9 @@ private:
     CBitmapBtn m_lblKeyText;
     CBitmapBtn m_lblFuncText;
 
-#if PAGE_HAS_SUBDIALOGS
     CLightingDlg m_dlgLighting;
     CKeyAssignmentDlg m_dlgKeyAssignment;
     CMacroDlg m_dlgMacro;
-#endif
 
     RECT m_rcProfileIcon = {};
 };

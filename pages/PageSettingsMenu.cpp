@@ -4,9 +4,7 @@
 
 #include <shlobj.h>
 
-#if PAGE_HAS_POPUP_MENU
 #include "BtnMenu.h"
-#endif
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "FileDialog.h"
@@ -42,7 +40,6 @@ std::wstring OnDesktop(const wchar_t* fileName) {
 }  // namespace
 
 void CPageInfoDlg::ShowSettingsMenu() {
-#if PAGE_HAS_POPUP_MENU
     CBitmapBtn& setting = m_btnCommand[CMD_SETTING];
     RECT anchor;
     setting.GetClientRect(&anchor);
@@ -64,9 +61,8 @@ void CPageInfoDlg::ShowSettingsMenu() {
     m_pSettingMenu->m_nAlign = 0;
     m_pSettingMenu->m_nTextMargin = 5;
     m_pSettingMenu->m_nNotifyMessage = WM_SETTINGMENU_SELECT;
-    m_pSettingMenu->Create(IDD_BTN_MENU, this);
+    m_pSettingMenu->Create(this);
     m_pSettingMenu->ShowWindow(SW_SHOW);
-#endif
 }
 
 LRESULT CPageInfoDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

@@ -2,9 +2,7 @@
 #include "PageInfoDlg.h"
 
 #include "LibraryState.h"
-#if PAGE_HAS_SUBDIALOGS
 #include "MacroFiles.h"
-#endif
 
 namespace {
 
@@ -23,7 +21,6 @@ void CPageInfoDlg::PlaceBesidePage(CWnd& dialog) {
                         SWP_NOSIZE | SWP_NOZORDER);
 }
 
-#if PAGE_HAS_SUBDIALOGS
 
 void CPageInfoDlg::CreateSubDialogs() {
     const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
@@ -69,15 +66,3 @@ void CPageInfoDlg::ReloadSubDialogCaptions() {
     m_dlgMacro.LoadCaptions();
 }
 
-#else
-
-// The dialogs are not built into this library yet: their buttons do nothing.
-void CPageInfoDlg::CreateSubDialogs() { m_btnCommand[CMD_APPLY].EnableWindow(TRUE); }
-void CPageInfoDlg::OpenKeyAssignment(int slot) { m_nSelectedKey = slot; }
-void CPageInfoDlg::OpenMacroDialog() {}
-void CPageInfoDlg::ShowLightingDialog(BOOL) {}
-void CPageInfoDlg::ReloadLightingDialog() {}
-void CPageInfoDlg::CloseEffectMenu() {}
-void CPageInfoDlg::ReloadSubDialogCaptions() {}
-
-#endif

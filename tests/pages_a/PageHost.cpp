@@ -156,7 +156,7 @@ SettingLibrary::SettingLibrary() {
     WriteText(L"Strings.xml", StringsDocument("OK"));
     CreateDirectoryW((m_folder + L"Skins").c_str(), nullptr);
     struct { const wchar_t* name; COLORREF colour; } const images[] = {
-        {L"Skins\\Mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Normal.bmp", kNormalColour},
+        {L"Skins\\Mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Lighting_Custom_mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Normal.bmp", kNormalColour},
         {L"Skins\\Over.bmp", kOverColour}, {L"Skins\\Down.bmp", kDownColour},
         {L"Skins\\Disable.bmp", kDisableColour}, {L"Skins\\Set.bmp", kSetColour},
     };
