@@ -1,0 +1,6 @@
+// Requests to Linkward's hidden window, found by its title each time; when it
+// does not exist nothing is posted and nothing waits.
+#pragma once
+#include <windows.h>
+
+BOOL PostToLinkward(UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,145 @@
+// What the page's buttons do, and its three sub-dialogs.
+#include "PageInfoDlg.h"
+
+#include "BtnMenu.h"
+#include "LibraryState.h"
+#include "LinkwardWindow.h"
+#include "Messages.h"
+#include "ProfileFile.h"
+#include "StringFormat.h"
+#include "WarningDlg.h"
+
+namespace {
+
+// The lighting colour a reset gives each slot.
+const COLORREF kSlotLightColor[PROFILE_SLOT_COUNT] = {0xFFFFFF, 0x0000FF, 0xFF0000, 0x00FF00};
+
+const int WARN_SAVE_CHANGE = 1;
+const int WARN_LAYER_RESET = 5;
+
+bool AskYes(CWnd* parent, int type) {
+    CWarningDlg question(parent, L"", L"", type);
+    return question.DoModal() == IDOK;
+}
+
+}  // namespace
+
+void CPageInfoDlg::CloseSettingsMenu() {
+    if (!m_pSettingMenu) return;
+    m_pSettingMenu->DestroyWindow();
+    delete m_pSettingMenu;
+    m_pSettingMenu = nullptr;
+}
+
+void CPageInfoDlg::CloseOpenMenus() {
+    CloseEffectMenu();
+    CloseSettingsMenu();
+}
+
+BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    CloseEffectMenu();
+    if (m_pSettingMenu) {
+        // The click that closes the menu does nothing else.
+        CloseSettingsMenu();
+        return FALSE;
+    }
+    if (g_bSubDialogOpen) return FALSE;
+
+    // Every skinned button has id 0: the window handle tells them apart, and
+    // any notification (click, toggle, right press) triggers the action.
+    const HWND control = (HWND)lParam;
+    CWnd* frame = GetParent();
+    auto is = [&](int command) { return control && control == m_btnCommand[command].m_hWnd; };
+
+    if (is(CMD_SETTING)) {
+        ShowSettingsMenu();
+    } else if (is(CMD_MIN)) {
+        if (frame) frame->ShowWindow(SW_MINIMIZE);
+    } else if (is(CMD_CLOSE)) {
+        AskSaveChanges();
+        if (frame) frame->PostMessage(WM_CLOSE);
+    } else if (is(CMD_OK)) {
+        ApplySettings(0);
+        if (frame) frame->PostMessage(WM_CLOSE);
+    } else if (is(CMD_CANCEL)) {
+        if (frame) frame->PostMessage(WM_CLOSE);
+    } else if (is(CMD_APPLY)) {
+        ApplySettings(0);
+    } else if (is(CMD_MACRO)) {
+        OpenMacroDialog();
+    } else if (is(CMD_BACKLIGHT)) {
+        ToggleLighting();
+    } else if (is(CMD_RESET)) {
+        ResetProfile();
+    } else if (is(CMD_IMPORT)) {
+        ImportProfile();
+    } else if (is(CMD_EXPORT)) {
+        ExportProfile();
+    } else if (control) {
+        int slot = -1;
+        if (SelectRadioButton(control, m_btnProfile, PROFILE_SLOT_COUNT, &slot) >= 0) OnProfileButton(slot);
+    }
+    // LAUNCH does nothing: every profile switch and reset disable it.
+
+    for (int slot = 0; control && slot < PROFILE_KEY_COUNT; ++slot) {
+        if (control == m_btnKey[slot].m_hWnd) {
+            OpenKeyAssignment(slot);
+            break;
+        }
+    }
+    return CDialog::OnCommand(wParam, lParam);
+}
+
+void CPageInfoDlg::OnProfileButton(int slot) {
+    AskSaveChanges();
+    SwitchProfile(slot);
+    PostToLinkward(WM_PROFILE_SELECTED, m_Settings.Profile, 0);
+}
+
+void CPageInfoDlg::ToggleLighting() {
+    CBitmapBtn& backlight = m_btnCommand[CMD_BACKLIGHT];
+    if (backlight.m_bChecked) {
+        backlight.SetChecked(FALSE);
+        g_bSubDialogOpen = FALSE;
+        ShowLightingDialog(FALSE);
+        ShowKeyButtons(TRUE);
+        return;
+    }
+    backlight.SetChecked(TRUE);
+    ShowLightingDialog(TRUE);
+    // Edits that the lighting dialog's cancel left in place are dropped.
+    m_Settings.CurrentData.Lighting = m_SavedSettings.CurrentData.Lighting;
+    ReloadLightingDialog();
+    ShowKeyButtons(FALSE);
+}
+
+void CPageInfoDlg::ResetProfile() {
+    if (!AskYes(this, WARN_LAYER_RESET)) return;
+    const int slot = m_Settings.Profile;
+    SetProfileDefaults(slot, m_Settings.CurrentData, TRUE);
+    m_Settings.CurrentData.Lighting.byLightColor = kSlotLightColor[slot];
+    RenameProfile(FormatText(L"Profile %d", slot).c_str());
+    DisableLaunch();
+    RefreshKeyStates();
+    ApplySettings(1);
+}
+
+void CPageInfoDlg::AskSaveChanges() {
+    const int slot = m_Settings.Profile;
+    if (wcscmp(m_Settings.ProfileInfo[slot].ProfileName, m_SavedSettings.ProfileInfo[slot].ProfileName) == 0) {
+        tagPROFILE_DATA& saved = m_SavedSettings.CurrentData;
+        ReadProfileFile(m_Settings.ProfileInfo[slot].ProfileName, nullptr, saved);
+        ClampProfileData(saved, 0);
+        if (!IsProfileChanged(m_Settings.CurrentData, saved)) return;
+    }
+    if (AskYes(this, WARN_SAVE_CHANGE))
+        ApplySettings(0);
+    else
+        m_Settings = m_SavedSettings;
+}
+
+void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }
+
+void CPageInfoDlg::EnableRecordingLockedButtons(BOOL enable) {
+    for (int command : {CMD_MIN, CMD_CLOSE, CMD_APPLY}) m_btnCommand[command].EnableWindow(enable);
+}

@@ -1,0 +1,147 @@
+#include "PageInfoDlg.h"
+
+#include "DataFolder.h"
+#include "Dc.h"
+#include "ConfigFile.h"
+#include "LibraryFolder.h"
+#include "LibraryState.h"
+#include "Messages.h"
+#include "SkinLookup.h"
+#include "StringFormat.h"
+
+namespace {
+
+// Linkward finds the page as the child of this title inside the frame of the same title.
+const wchar_t kPageTitle[] = L"Orvek RT-P52 Keyboard";
+
+const RECT kLightingTextRect = {55, 260, 255, 278};
+
+}  // namespace
+
+BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
+    ON_MESSAGE(WM_PAINT, &CPageInfoDlg::OnPaint)
+    ON_MESSAGE(WM_ERASEBKGND, &CPageInfoDlg::OnEraseBkgnd)
+    ON_MESSAGE(WM_LBUTTONDOWN, &CPageInfoDlg::OnLButtonDown)
+    ON_MESSAGE(WM_NCLBUTTONDOWN, &CPageInfoDlg::OnNcLButtonDown)
+    ON_MESSAGE(WM_PROFILE_SELECTED, &CPageInfoDlg::OnProfileSelected)
+    ON_MESSAGE(WM_DEVICE_TOGGLE_CHANGED, &CPageInfoDlg::OnDeviceToggleChanged)
+    ON_MESSAGE(WM_LIGHTING_UPLOAD, &CPageInfoDlg::OnLightingUpload)
+    ON_MESSAGE(WM_KEY_ASSIGNED, &CPageInfoDlg::OnKeyAssigned)
+    ON_MESSAGE(WM_PAGE_ENABLE, &CPageInfoDlg::OnPageEnable)
+END_MESSAGE_MAP()
+
+CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr) {
+    ZeroMemory(&m_Settings, sizeof(m_Settings));
+    ZeroMemory(&m_SavedSettings, sizeof(m_SavedSettings));
+}
+
+CPageInfoDlg::~CPageInfoDlg() {
+    DestroyWindow();
+    if (m_pBackground) GdipDisposeImage(m_pBackground);
+}
+
+const wchar_t* LanguageFileName(int languageCode) {
+    switch (languageCode) {
+    case 102: return L"\\Skins\\Languages\\GE\\Strings.xml";
+    case 103: return L"\\Skins\\Languages\\FR\\Strings.xml";
+    case 104: return L"\\Skins\\Languages\\JP\\Strings.xml";
+    case 105: return L"\\Skins\\Languages\\KR\\Strings.xml";
+    case 106: return L"\\Skins\\Languages\\CS\\Strings.xml";
+    case 107: return L"\\Skins\\Languages\\CT\\Strings.xml";
+    default: return L"Strings.xml";
+    }
+}
+
+void CPageInfoDlg::LoadLanguage() {
+    std::wstring path = FormatText(L"%s%s", g_szLibraryFolder, LanguageFileName(m_Settings.Language));
+    LoadXmlFile(path.c_str(), g_docStrings);
+}
+
+BOOL CPageInfoDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    SetWindowText(kPageTitle);
+
+    InitSettings(m_Settings);
+    ReadConfig(m_Settings);
+    ValidateSettings(m_Settings);
+    m_SavedSettings = m_Settings;
+
+    LoadLanguage();
+    BuildSkin();
+    SwitchProfile(m_Settings.Profile);
+    CreateSubDialogs();
+
+    StartTrayProgram();
+    if (m_Settings.Profile == 0) EnableKeyButtons(FALSE);
+    return TRUE;
+}
+
+void CPageInfoDlg::StoreDevices(const wchar_t* previous, const wchar_t* next) {
+    m_strPrevDevice = previous ? previous : L"";
+    m_strNextDevice = next ? next : L"";
+    if (IsWindow()) RefreshKeyStates();
+}
+
+void SetPrevNextDevice(const wchar_t* previous, const wchar_t* next) {
+    if (g_pPageInfoDlg) g_pPageInfoDlg->StoreDevices(previous, next);
+}
+
+LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
+    CPaintDC paint(this);
+    RECT client;
+    GetClientRect(&client);
+    CBitmap canvas;
+    canvas.CreateCompatibleBitmap(&paint, client.right, client.bottom);
+    CDC memory;
+    memory.CreateCompatibleDC(&paint);
+    memory.SelectObject(&canvas);
+
+    if (m_pBackground) {
+        GpGraphics* graphics = nullptr;
+        if (GdipCreateFromHDC(memory, &graphics) == Ok) {
+            GdipDrawImageRectI(graphics, m_pBackground, 0, 0, client.right, client.bottom);
+            GdipDeleteGraphics(graphics);
+        }
+    }
+    DrawPageText(memory);
+    paint.BitBlt(0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    return 0;
+}
+
+void CPageInfoDlg::DrawPageText(CDC& dc) {
+    CFont font;
+    font.CreateFont(16, 0, 0, 0, 500, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial");
+    HGDIOBJ previous = dc.SelectObject(&font);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SetTextColor(0xFFFFFF);
+    RECT rect = kLightingTextRect;
+    std::wstring text = GetXmlValue(g_docStrings, L"MAIN", L"LIGHTING");
+    dc.DrawText(text.c_str(), &rect, DT_LEFT | DT_TOP);
+    dc.SelectObject(previous);
+}
+
+LRESULT CPageInfoDlg::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+
+void CPageInfoDlg::PostToFrameDrag(LPARAM point) {
+    if (CWnd* frame = GetParent()) frame->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, point);
+}
+
+LRESULT CPageInfoDlg::OnLButtonDown(WPARAM, LPARAM lParam) {
+    CloseOpenMenus();
+    if (!g_bSubDialogOpen) PostToFrameDrag(lParam);
+    return Default();
+}
+
+LRESULT CPageInfoDlg::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
+    if (wParam == HTCAPTION) {
+        PostToFrameDrag(lParam);
+        return 0;
+    }
+    return Default();
+}
+
+BOOL CPageInfoDlg::PreTranslateMessage(MSG* msg) {
+    // The page is no real dialog: Esc and Enter must not end it.
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}

@@ -1,0 +1,131 @@
+// The settings page: the one window of the library the user sees inside the
+// host's frame. It shows the keyboard picture (one button per key slot), the
+// four profile buttons and the command buttons, and owns the sub-dialogs.
+#pragma once
+#include "BitmapBtn.h"
+#include "ButtonVariants.h"
+#include "Dialog.h"
+#include "GdiObjects.h"
+#include "GdiPlusFlat.h"
+#include "KeyAssignmentDlg.h"
+#include "LightingDlg.h"
+#include "MacroDlg.h"
+#include "ProfileRecords.h"
+#include "SkinFactory.h"
+
+class CBtnMenu;
+
+// The command buttons of the page, in the order they are declared.
+enum PageCommand {
+    CMD_MIN, CMD_CLOSE, CMD_SETTING, CMD_OK, CMD_CANCEL, CMD_APPLY,
+    CMD_MACRO, CMD_LAUNCH, CMD_RESET, CMD_BACKLIGHT, CMD_IMPORT, CMD_EXPORT,
+    PAGE_COMMAND_COUNT
+};
+
+class CPageInfoDlg : public CDialog {
+public:
+    CPageInfoDlg();
+    ~CPageInfoDlg() override;
+
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Keeps the host's previous and next device keys; refreshes the key looks
+    // when the window exists.
+    void StoreDevices(const wchar_t* previous, const wchar_t* next);
+
+    // Creates every control from the skin, language and layout documents.
+    void BuildSkin();
+    // Re-reads the captions that follow the language.
+    void SetCaptions();
+    // The PC-mode lock of the key buttons.
+    void EnableKeyButtons(BOOL enable);
+    // Key looks from the key records, the lighting dialog, the strip repaint.
+    void RefreshKeyStates();
+
+    // Writes config.ini and the profile file, then asks Linkward to upload.
+    void ApplySettings(int resetFlag);
+    // Offers to save when the keys differ from the saved profile file.
+    void AskSaveChanges();
+    // Loads a slot's profile file and makes it current.
+    void SwitchProfile(int slot);
+    void RenameProfile(const wchar_t* newName);
+
+    // The live settings and the reference copy they are compared with.
+    tagSETTING_INFO m_Settings;
+    tagSETTING_INFO m_SavedSettings;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM);
+    LRESULT OnLButtonDown(WPARAM, LPARAM);
+    LRESULT OnNcLButtonDown(WPARAM, LPARAM);
+    LRESULT OnProfileSelected(WPARAM, LPARAM);
+    LRESULT OnDeviceToggleChanged(WPARAM, LPARAM);
+    LRESULT OnLightingUpload(WPARAM, LPARAM);
+    LRESULT OnKeyAssigned(WPARAM, LPARAM);
+    LRESULT OnPageEnable(WPARAM, LPARAM);
+
+private:
+    void LoadLanguage();
+    void SetPageShape(const std::wstring& maskPath);
+    void CreatePageButtons(const tagSKIN_LAYOUT& layout);
+    void CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
+                          CBitmap& disabledImage, CBitmap& setImage);
+    static std::wstring ProfileCaption(int slot);
+    void CreateSubDialogs();
+    void DrawPageText(CDC& dc);
+    void PostToFrameDrag(LPARAM point);
+    void CloseOpenMenus();
+    void CloseSettingsMenu();
+    void UpdateKeyLook(int slot);
+    void ShowKeyButtons(BOOL show);
+    void CheckProfileButton(int slot);
+    void OnProfileButton(int slot);
+    void OpenKeyAssignment(int slot);
+    void OpenMacroDialog();
+    void ToggleLighting();
+    void ShowLightingDialog(BOOL show);
+    void ReloadLightingDialog();
+    void CloseEffectMenu();
+    void ReloadSubDialogCaptions();
+    void ResetProfile();
+    void PlaceBesidePage(CWnd& dialog);
+    void DisableLaunch();
+    void EnableRecordingLockedButtons(BOOL enable);
+
+    // Settings menu, import, export, language.
+    void ShowSettingsMenu();
+    void OnSettingsMenu(int itemCode);
+    void ImportProfile();
+    void ExportProfile();
+    void ReloadLanguage();
+
+    int m_nSelectedKey = -1;
+    std::wstring m_strPrevDevice;
+    std::wstring m_strNextDevice;
+    CBtnMenu* m_pSettingMenu = nullptr;
+
+    CBitmap m_bmpPage;                     // MAIN_NORMAL: the buttons' normal looks
+    GpBitmap* m_pBackground = nullptr;     // MAIN_NORMAL from the Skins folder, painted
+    CBitmapBtn m_btnCommand[PAGE_COMMAND_COUNT];
+    CBitmapBtn m_btnProfile[PROFILE_SLOT_COUNT];   // index = slot, 0 = PC mode
+    CBitmapBtnEx m_btnKey[PROFILE_KEY_COUNT];      // index = key slot
+    CBitmapBtn m_lblKeyText;
+    CBitmapBtn m_lblFuncText;
+
+    CLightingDlg m_dlgLighting;
+    CKeyAssignmentDlg m_dlgKeyAssignment;
+    CMacroDlg m_dlgMacro;
+
+    RECT m_rcProfileIcon = {};
+};
+
+// Hands the device keys to the page of g_pPageInfoDlg.
+void SetPrevNextDevice(const wchar_t* previous, const wchar_t* next);
+
+// The language document of a language code, relative to the library folder.
+const wchar_t* LanguageFileName(int languageCode);

@@ -1,0 +1,241 @@
+// The page's looks: its shape, the skinned buttons cut from the state images,
+// the keyboard picture and the key looks that tell each key's function class.
+#include "PageInfoDlg.h"
+
+#include "ImageHelpers.h"
+#include "KeyFunctions.h"
+#include "LibraryFolder.h"
+#include "LibraryState.h"
+#include "SkinFactory.h"
+#include "SkinLookup.h"
+#include "StringFormat.h"
+
+namespace {
+
+// Key slots without a key on this keyboard; their buttons exist, hidden.
+const int kMissingKeys[] = {92, 96, 108};
+const int kEnterKeySlot = 70;
+
+// Frames of a key button: 0 the disabled look, 1 the assigned look; 2 is
+// past both, so the button draws its normal image.
+const int kFrameDisabled = 0, kFrameAssigned = 1, kFrameDefault = 2;
+
+// Repainted on every refresh of the key looks.
+const RECT kRefreshStrip = {4, 172, 201, 185};
+
+const COLORREF kWhite = 0xFFFFFF;
+const int kOwnFontHeight = -1;
+const int kCaptionFontHeight = 14;
+
+int KeyFrameFor(BYTE functionClass) {
+    if (functionClass == KEYCLASS_DEFAULT) return kFrameDefault;
+    if (functionClass == KEYCLASS_DISABLE) return kFrameDisabled;
+    return kFrameAssigned;
+}
+
+bool IsMissingKey(int slot) {
+    for (int missing : kMissingKeys)
+        if (missing == slot) return true;
+    return false;
+}
+
+std::wstring KeyEntryName(int slot) { return FormatText(L"BUTTON_%d", slot + 1); }
+
+std::wstring Text(const wchar_t* section, const wchar_t* key) { return GetXmlValue(g_docStrings, section, key); }
+
+bool UsesUkImages() { return GetXmlValue(g_docStrings, L"GLOBAL", L"LANG") == L"UK"; }
+
+std::wstring SkinsFile(const std::wstring& name) { return FormatText(L"%sSkins\\%s", g_szLibraryFolder, name.c_str()); }
+
+std::wstring SkinImageName(const wchar_t* key) { return GetXmlValue(g_docSkins, L"MAIN", key); }
+
+// A command-row control: where it is, what it says, how it looks.
+struct PageControlSpec {
+    const wchar_t* layoutKey;
+    const wchar_t* captionKey;    // in MAIN of the language document; null: none
+    const wchar_t* tooltipKey;    // in MAIN; null: the layout name the factory set
+    int alignment;                // 1 centred, 0 left
+    int fontHeight;
+    bool whiteText;
+};
+
+}  // namespace
+
+void CPageInfoDlg::SetPageShape(const std::wstring& maskPath) {
+    CBitmap mask;
+    SIZE size = {};
+    bool loaded = false;
+    LoadImageFile(maskPath.c_str(), &mask, &size);
+    loaded = mask.GetSafeHandle() != nullptr;
+
+    HRGN region = BitmapToRegion((HBITMAP)mask.GetSafeHandle());
+    if (!region || !SetWindowRgn(region, TRUE)) {
+        if (region) DeleteObject(region);
+        MessageBox(L"error");
+    }
+    if (loaded) MoveWindow(0, 0, size.cx, size.cy, TRUE);
+}
+
+void CPageInfoDlg::BuildSkin() {
+    SetPageShape(SkinsFile(SkinImageName(L"MAIN_MASK")));
+
+    const std::wstring stateFolder =
+        FormatText(UsesUkImages() ? L"%sSkins\\Languages\\UK\\" : L"%sSkins\\", g_szLibraryFolder);
+    auto loadState = [&](const wchar_t* key, CBitmap& image) {
+        LoadImageFile(FormatText(L"%s%s", stateFolder.c_str(), SkinImageName(key).c_str()).c_str(), &image);
+    };
+    CBitmap overImage, downImage, disabledImage, setImage;
+    loadState(L"MAIN_NORMAL", m_bmpPage);
+    loadState(L"MAIN_OVER", overImage);
+    loadState(L"MAIN_DOWN", downImage);
+    loadState(L"MAIN_DISABLE", disabledImage);
+    loadState(L"MAIN_SET", setImage);
+
+    if (m_pBackground) {
+        GdipDisposeImage(m_pBackground);
+        m_pBackground = nullptr;
+    }
+    GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
+
+    tagSKIN_LAYOUT layout = {};
+    layout.pNormal = &m_bmpPage;
+    layout.pOver = &overImage;
+    layout.pDown = &downImage;
+    layout.pDisabled = &disabledImage;
+    CreatePageButtons(layout);
+
+    tagSKIN_RECT iconRect = {};
+    ParseSkinRect(GetXmlValue(g_docButtons, L"MAIN", L"PROFILE_ICON").c_str(), iconRect);
+    m_rcProfileIcon = iconRect.rcPos;
+
+    CreateKeyButtons(layout, stateFolder, disabledImage, setImage);
+    // The state images go with this scope: the buttons keep their own cut copies.
+}
+
+void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {
+    static const PageControlSpec kCommandSpecs[PAGE_COMMAND_COUNT] = {
+        /* CMD_MIN */       {L"BUTTON_MIN", L"BUTTON_MIN", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_CLOSE */     {L"BUTTON_CLOSE", L"BUTTON_CLOSE", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_SETTING */   {L"BUTTON_SETTING", L"BUTTON_SETTING", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_OK */        {L"BUTTON_OK", L"OK", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_CANCEL */    {L"BUTTON_CANCEL", L"CANCEL", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_APPLY */     {L"BUTTON_APPLY", L"APPLY", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_MACRO */     {L"BUTTON_MACRO", L"MACRO", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_LAUNCH */    {L"BUTTON_LAUNCH", L"LAUNCH", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_RESET */     {L"BUTTON_RESET", L"RESETPROFILE", L"DEFAULT", 1, kCaptionFontHeight, true},
+        /* CMD_BACKLIGHT */ {L"BUTTON_BACKLIGHT", nullptr, nullptr, 1, kOwnFontHeight, false},
+        /* CMD_IMPORT */    {L"BUTTON_IMPORT", L"IMPORT", L"IMPORT", 1, kCaptionFontHeight, true},
+        /* CMD_EXPORT */    {L"BUTTON_EXPORT", L"EXPORT", L"EXPORT", 1, kCaptionFontHeight, true},
+    };
+    static const PageControlSpec kFuncTextSpec = {L"BUTTON_FUNC_TEXT", nullptr, nullptr, 0, kOwnFontHeight, true};
+    static const PageControlSpec kKeyTextSpec = {L"BUTTON_KEY_TEXT", nullptr, nullptr, 1, kOwnFontHeight, true};
+
+    auto create = [&](CBitmapBtn& button, const PageControlSpec& spec, const std::wstring& layoutKey,
+                      const std::wstring& caption) {
+        CreateSkinButton(layout, &button, L"MAIN", layoutKey.c_str(), this, FALSE, spec.alignment, 0,
+                         spec.fontHeight);
+        if (!caption.empty()) button.SetCaption(caption.c_str(), 0, TRUE);
+        if (spec.tooltipKey) button.SetTooltipText(Text(L"MAIN", spec.tooltipKey).c_str());
+        if (spec.whiteText) {
+            button.m_crTextNormal = kWhite;
+            button.m_crTextHover = kWhite;
+        }
+    };
+    auto captionOf = [&](const PageControlSpec& spec) {
+        return spec.captionKey ? Text(L"MAIN", spec.captionKey) : std::wstring();
+    };
+
+    // Creation order is the z-order the skin was drawn for.
+    for (int command : {CMD_SETTING, CMD_MIN, CMD_CLOSE, CMD_OK, CMD_APPLY, CMD_CANCEL}) {
+        create(m_btnCommand[command], kCommandSpecs[command], kCommandSpecs[command].layoutKey,
+               captionOf(kCommandSpecs[command]));
+    }
+    create(m_lblFuncText, kFuncTextSpec, kFuncTextSpec.layoutKey, L"");
+    create(m_lblKeyText, kKeyTextSpec, kKeyTextSpec.layoutKey, L"");
+    static const PageControlSpec kProfileSpec = {nullptr, nullptr, nullptr, 1, kCaptionFontHeight, true};
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
+        create(m_btnProfile[slot], kProfileSpec, FormatText(L"BUTTON_PROFILE_%d", slot), ProfileCaption(slot));
+    for (int command : {CMD_MACRO, CMD_LAUNCH, CMD_BACKLIGHT, CMD_RESET, CMD_EXPORT, CMD_IMPORT}) {
+        create(m_btnCommand[command], kCommandSpecs[command], kCommandSpecs[command].layoutKey,
+               captionOf(kCommandSpecs[command]));
+    }
+}
+
+std::wstring CPageInfoDlg::ProfileCaption(int slot) {
+    if (slot == 0) return Text(L"MAIN", L"PCMODE");
+    return FormatText(L"%s%d", Text(L"MAIN", L"PROFILE").c_str(), slot);
+}
+
+void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
+                                    CBitmap& disabledImage, CBitmap& setImage) {
+    CXmlDoc keyboardLayout;
+    LoadXmlFile(FormatText(L"%s%s", UsesUkImages() ? stateFolder.c_str() : g_szLibraryFolder,
+                           L"KeyboardButtons.xml").c_str(),
+                keyboardLayout);
+    tagSKIN_LAYOUT layout = pageLayout;
+    layout.pLayoutDoc = &keyboardLayout;
+
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
+        CBitmapBtnEx& key = m_btnKey[slot];
+        const std::wstring entry = KeyEntryName(slot);
+        CreateSkinButton(layout, &key, L"KEYBOARD", entry.c_str(), this, TRUE, 1, 0, kOwnFontHeight);
+        if (slot == kEnterKeySlot) key.SetRegionFromImage(SkinsFile(L"EnterMask.bmp").c_str());
+        if (key.m_toolTip.IsWindow()) key.m_toolTip.Activate(FALSE);
+
+        tagSKIN_RECT place = {};
+        ParseSkinRect(GetXmlValue(keyboardLayout, L"KEYBOARD", entry.c_str()).c_str(), place);
+        const RECT& r = place.rcPos;
+        key.AddFrame(&disabledImage, r.left, r.top, r.right, r.bottom);
+        key.AddFrame(&setImage, r.left, r.top, r.right, r.bottom);
+    }
+    for (int missing : kMissingKeys) m_btnKey[missing].ShowWindow(SW_HIDE);
+}
+
+void CPageInfoDlg::SetCaptions() {
+    struct { int command; const wchar_t* key; } const captions[] = {
+        {CMD_OK, L"OK"}, {CMD_CANCEL, L"CANCEL"}, {CMD_APPLY, L"APPLY"}, {CMD_MACRO, L"MACRO"},
+        {CMD_RESET, L"RESETPROFILE"},
+    };
+    for (const auto& caption : captions)
+        m_btnCommand[caption.command].SetCaption(Text(L"MAIN", caption.key).c_str(), 0, TRUE);
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
+        m_btnProfile[slot].SetCaption(ProfileCaption(slot).c_str(), 0, TRUE);
+
+    ReloadSubDialogCaptions();
+    Invalidate();
+}
+
+void CPageInfoDlg::EnableKeyButtons(BOOL enable) {
+    for (CBitmapBtnEx& key : m_btnKey) key.EnableWindow(enable);
+    if (m_nSelectedKey >= 0 && m_btnKey[m_nSelectedKey].m_bChecked) {
+        m_btnKey[m_nSelectedKey].SetChecked(FALSE);
+    }
+    m_lblFuncText.SetCaption(L"", 5, TRUE);
+    m_lblKeyText.SetCaption(L"", 0, TRUE);
+}
+
+void CPageInfoDlg::UpdateKeyLook(int slot) {
+    CBitmapBtnEx& key = m_btnKey[slot];
+    int frame = KeyFrameFor(m_Settings.CurrentData.ButtonSet[slot].bySelFunc);
+    if (frame != key.m_nCurFrame) {
+        key.m_nCurFrame = frame;
+        key.Invalidate();
+    }
+}
+
+void CPageInfoDlg::RefreshKeyStates() {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) UpdateKeyLook(slot);
+    if (m_btnCommand[CMD_BACKLIGHT].m_bChecked) ReloadLightingDialog();
+    InvalidateRect(&kRefreshStrip);
+}
+
+void CPageInfoDlg::ShowKeyButtons(BOOL show) {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
+        if (show && IsMissingKey(slot)) continue;
+        m_btnKey[slot].ShowWindow(show ? SW_SHOW : SW_HIDE);
+    }
+}
+
+void CPageInfoDlg::CheckProfileButton(int slot) {
+    for (int other = 0; other < PROFILE_SLOT_COUNT; ++other) m_btnProfile[other].SetChecked(other == slot);
+}

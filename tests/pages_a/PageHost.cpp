@@ -1,0 +1,282 @@
+#include "PageHost.h"
+
+#include <cstdio>
+
+#include "ConfigFile.h"
+#include "DataFolder.h"
+#include "ProfileRecords.h"
+#include "TestSupport.h"
+
+namespace pagehost {
+
+namespace {
+
+const wchar_t kFrameTitle[] = L"Orvek RT-P52 Keyboard";
+
+std::vector<PostedMessage> g_linkwardRecord;
+std::vector<PostedMessage> g_frameRecord;
+
+LRESULT CALLBACK LinkwardProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message >= WM_USER) g_linkwardRecord.push_back({message, wParam, lParam});
+    return DefWindowProcW(wnd, message, wParam, lParam);
+}
+
+// The frame only records: it neither closes nor starts a move loop.
+LRESULT CALLBACK FrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CLOSE:
+    case WM_NCLBUTTONDOWN:
+        g_frameRecord.push_back({message, wParam, lParam});
+        return 0;
+    default:
+        return DefWindowProcW(wnd, message, wParam, lParam);
+    }
+}
+
+HWND CreateRecorder(const wchar_t* className, WNDPROC proc, const wchar_t* title, DWORD style, int x, int y,
+                    int width, int height) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = className;
+    wc.hCursor = LoadCursorW(nullptr, (LPCWSTR)IDC_ARROW);
+    RegisterClassW(&wc);
+    return CreateWindowExW(0, className, title, style, x, y, width, height, nullptr, nullptr, wc.hInstance, nullptr);
+}
+
+std::string Layout(const RECT& r, const char* name) {
+    char value[96];
+    snprintf(value, sizeof value, "B,%ld,%ld,%ld,%ld,%s,0", r.left, r.top, r.right - r.left, r.bottom - r.top, name);
+    return value;
+}
+
+RECT Rect(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
+
+std::vector<unsigned char> SolidBitmap(int width, int height, COLORREF colour) {
+    const int stride = (width * 3 + 3) & ~3;
+    const DWORD pixels = stride * height;
+    BITMAPFILEHEADER file = {};
+    BITMAPINFOHEADER info = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + pixels;
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    std::vector<unsigned char> bytes(file.bfSize, 0);
+    memcpy(bytes.data(), &file, sizeof(file));
+    memcpy(bytes.data() + sizeof(file), &info, sizeof(info));
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = bytes.data() + file.bfOffBits + y * stride;
+        for (int x = 0; x < width; ++x) {
+            row[x * 3] = GetBValue(colour);
+            row[x * 3 + 1] = GetGValue(colour);
+            row[x * 3 + 2] = GetRValue(colour);
+        }
+    }
+    return bytes;
+}
+
+std::string SkinsDocument() {
+    return "<Skins><MAIN><MAIN_MASK>Mask.bmp</MAIN_MASK><MAIN_NORMAL>Normal.bmp</MAIN_NORMAL>"
+           "<MAIN_OVER>Over.bmp</MAIN_OVER><MAIN_DOWN>Down.bmp</MAIN_DOWN>"
+           "<MAIN_DISABLE>Disable.bmp</MAIN_DISABLE><MAIN_SET>Set.bmp</MAIN_SET></MAIN></Skins>";
+}
+
+std::string ButtonsDocument() {
+    std::string doc = "<Buttons><MAIN>";
+    struct { const char* key; RECT rect; } const entries[] = {
+        {"BUTTON_SETTING", kSettingRect}, {"BUTTON_MIN", kMinRect}, {"BUTTON_CLOSE", kCloseRect},
+        {"BUTTON_OK", kOkRect}, {"BUTTON_APPLY", kApplyRect}, {"BUTTON_CANCEL", kCancelRect},
+        {"BUTTON_MACRO", kMacroRect}, {"BUTTON_LAUNCH", kLaunchRect}, {"BUTTON_BACKLIGHT", kBacklightRect},
+        {"BUTTON_RESET", kResetRect}, {"BUTTON_IMPORT", kImportRect}, {"BUTTON_EXPORT", kExportRect},
+        {"BUTTON_KEY_TEXT", Rect(100, 30, 80, 20)}, {"BUTTON_FUNC_TEXT", Rect(190, 30, 150, 20)},
+        {"PROFILE_ICON", Rect(5, 130, 80, 20)},
+    };
+    for (const auto& entry : entries)
+        doc += std::string("<") + entry.key + ">" + Layout(entry.rect, entry.key) + "</" + entry.key + ">";
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        std::string key = "BUTTON_PROFILE_" + std::to_string(slot);
+        doc += "<" + key + ">" + Layout(ProfileRect(slot), key.c_str()) + "</" + key + ">";
+    }
+    return doc + "</MAIN></Buttons>";
+}
+
+std::string KeyboardDocument() {
+    std::string doc = "<KeyboardButtons><KEYBOARD>";
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
+        std::string key = "BUTTON_" + std::to_string(slot + 1);
+        doc += "<" + key + ">" + Layout(KeyRect(slot), "") + "</" + key + ">";
+    }
+    return doc + "</KEYBOARD></KeyboardButtons>";
+}
+
+std::string StringsDocument(const char* okCaption) {
+    return std::string("<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN><OK>") + okCaption +
+           "</OK><CANCEL>Cancel</CANCEL><APPLY>Apply</APPLY><PCMODE>PC</PCMODE><PROFILE>P</PROFILE>"
+           "<LIGHTING>Lighting</LIGHTING><IMPORT>Import</IMPORT><EXPORT>Export</EXPORT></MAIN>"
+           "<LANGUAGE><ENGLISH>English</ENGLISH><CHINESE>Chinese</CHINESE></LANGUAGE></Strings>";
+}
+
+}  // namespace
+
+const COLORREF kNormalColour = RGB(0, 0, 160);
+const COLORREF kOverColour = RGB(0, 160, 160);
+const COLORREF kDownColour = RGB(160, 0, 160);
+const COLORREF kDisableColour = RGB(96, 96, 96);
+const COLORREF kSetColour = RGB(0, 160, 0);
+const COLORREF kUkNormalColour = RGB(160, 80, 0);
+
+const RECT kSettingRect = Rect(300, 5, 40, 20);
+const RECT kMinRect = Rect(345, 5, 20, 20);
+const RECT kCloseRect = Rect(370, 5, 20, 20);
+const RECT kBacklightRect = Rect(5, 155, 20, 20);
+const RECT kMacroRect = Rect(100, 270, 30, 20);
+const RECT kLaunchRect = Rect(135, 270, 30, 20);
+const RECT kResetRect = Rect(170, 270, 30, 20);
+const RECT kImportRect = Rect(205, 270, 30, 20);
+const RECT kExportRect = Rect(240, 270, 30, 20);
+const RECT kOkRect = Rect(275, 270, 30, 20);
+const RECT kCancelRect = Rect(310, 270, 30, 20);
+const RECT kApplyRect = Rect(345, 270, 30, 20);
+
+RECT KeyRect(int slot) { return Rect(100 + (slot % 15) * 18, 60 + (slot / 15) * 24, 16, 20); }
+RECT ProfileRect(int slot) { return Rect(5, 30 + slot * 25, 80, 20); }
+
+SettingLibrary::SettingLibrary() {
+    g_linkwardRecord.clear();
+    g_frameRecord.clear();
+    m_folder = testsupport::ScratchFolder(L"SettingLibrary");
+    CopyFileW((testsupport::StageDeviceDir() + L"Setting.dll").c_str(), (m_folder + L"Setting.dll").c_str(), FALSE);
+    WriteText(L"Skins.xml", SkinsDocument());
+    WriteText(L"Buttons.xml", ButtonsDocument());
+    WriteText(L"KeyboardButtons.xml", KeyboardDocument());
+    WriteText(L"Strings.xml", StringsDocument("OK"));
+    CreateDirectoryW((m_folder + L"Skins").c_str(), nullptr);
+    struct { const wchar_t* name; COLORREF colour; } const images[] = {
+        {L"Skins\\Mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Lighting_Custom_mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Normal.bmp", kNormalColour},
+        {L"Skins\\Over.bmp", kOverColour}, {L"Skins\\Down.bmp", kDownColour},
+        {L"Skins\\Disable.bmp", kDisableColour}, {L"Skins\\Set.bmp", kSetColour},
+    };
+    for (const auto& image : images) WriteSolidBitmap(image.name, 400, 300, image.colour);
+    const RECT enter = KeyRect(70);
+    WriteSolidBitmap(L"Skins\\EnterMask.bmp", enter.right - enter.left, enter.bottom - enter.top, RGB(0, 0, 0));
+
+    // The page starts the tray program unless its window exists; Linkward's
+    // window receives the page's requests.
+    m_tray = CreateRecorder(L"PageTestTray", DefWindowProcW, L"Orvek RT-P52 Keyboard_Nookbar", WS_POPUP, 0, 0, 1, 1);
+    m_linkward = CreateRecorder(L"PageTestLinkward", LinkwardProc, L"Orvek RT-P52 Keyboard_Hid", WS_POPUP, 0, 0, 1, 1);
+    m_frame = CreateRecorder(L"PageTestFrame", FrameProc, kFrameTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40,
+                             40, 400, 300);
+    SetCursorPos(0, 0);   // away from the page: no hover looks
+}
+
+SettingLibrary::~SettingLibrary() {
+    if (m_module) {
+        if (m_unInitial) m_unInitial();
+        FreeLibrary(m_module);
+    }
+    DestroyWindow(m_frame);
+    DestroyWindow(m_linkward);
+    DestroyWindow(m_tray);
+}
+
+void SettingLibrary::WriteText(const std::wstring& relativePath, const std::string& utf8) {
+    testsupport::WriteFileBytes(m_folder + relativePath, std::vector<unsigned char>(utf8.begin(), utf8.end()));
+}
+
+void SettingLibrary::WriteSolidBitmap(const std::wstring& relativePath, int width, int height, COLORREF colour) {
+    testsupport::WriteFileBytes(m_folder + relativePath, SolidBitmap(width, height, colour));
+}
+
+bool SettingLibrary::Load() {
+    m_module = LoadLibraryW((m_folder + L"Setting.dll").c_str());
+    if (!m_module) return false;
+    m_initial = (int(__cdecl*)(HWND))GetProcAddress(m_module, "InitialPageInfo");
+    m_setDevices = (int(__cdecl*)(const wchar_t*, const wchar_t*))GetProcAddress(m_module, "SetPreAndNextDev");
+    m_unInitial = (void(__cdecl*)())GetProcAddress(m_module, "UnIntialPageInfo");
+    m_process = (int(__cdecl*)(UINT, WPARAM, LPARAM))GetProcAddress(m_module, "ProcessFunction");
+    m_parentDef = (int(__cdecl*)(UINT, WPARAM, LPARAM))GetProcAddress(m_module, "ProcessParentDef");
+    m_preTranslate = (BOOL(__cdecl*)(MSG*))GetProcAddress(m_module, "DllPreTranslateMessage");
+    return m_initial && m_setDevices && m_unInitial && m_process && m_parentDef && m_preTranslate;
+}
+
+HWND SettingLibrary::Page() const {
+    HWND frame = FindWindowW(nullptr, kFrameTitle);
+    return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;
+}
+
+HWND SettingLibrary::ControlAt(const RECT& rect) const {
+    HWND page = Page();
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        MapWindowPoints(nullptr, page, (POINT*)&r, 2);
+        if (EqualRect(&r, &rect)) return child;
+    }
+    return nullptr;
+}
+
+void SettingLibrary::Press(const RECT& rect, WPARAM notification) {
+    HWND control = ControlAt(rect);
+    if (control) SendMessageW(Page(), WM_COMMAND, notification, (LPARAM)control);
+}
+
+void SettingLibrary::PumpPending() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (m_preTranslate && m_preTranslate(&msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool SettingLibrary::PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpPending();
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+std::vector<PostedMessage> SettingLibrary::LinkwardMessages() const { return g_linkwardRecord; }
+
+std::vector<PostedMessage> SettingLibrary::FrameMessages(UINT message) const {
+    std::vector<PostedMessage> found;
+    for (const PostedMessage& posted : g_frameRecord)
+        if (posted.message == message) found.push_back(posted);
+    return found;
+}
+
+void SettingLibrary::ClearRecords() {
+    g_linkwardRecord.clear();
+    g_frameRecord.clear();
+}
+
+COLORREF SettingLibrary::PixelAt(int x, int y) const {
+    POINT point = {x, y};
+    ClientToScreen(Page(), &point);
+    HDC screen = GetDC(nullptr);
+    COLORREF colour = GetPixel(screen, point.x, point.y);
+    ReleaseDC(nullptr, screen);
+    return colour;
+}
+
+int ConfigInt(const wchar_t* section, const wchar_t* key, int fallback) {
+    return GetPrivateProfileIntW(section, key, fallback, (testsupport::DataFolder() + L"config.ini").c_str());
+}
+
+void StartInSlot(int slot) {
+    static tagSETTING_INFO settings;   // too large for the stack
+    EnsureDataFolder(DATA_FOLDER_RELATIVE);
+    InitSettings(settings);
+    ReadConfig(settings);
+    settings.Profile = (BYTE)slot;
+    WriteConfig(settings);
+}
+
+}  // namespace pagehost

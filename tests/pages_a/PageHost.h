@@ -1,0 +1,87 @@
+// Hosts the settings library as the frame does: a top-level window titled like
+// the frame, the library loaded from a scratch folder that holds small fixture
+// skins, and stand-ins for Linkward's and the tray program's windows that
+// record what they are sent.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace pagehost {
+
+struct PostedMessage {
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+// Fixture layout: a 400 x 300 page; key slot s at KeyRect(s).
+RECT KeyRect(int slot);
+RECT ProfileRect(int slot);
+extern const RECT kApplyRect, kOkRect, kCancelRect, kCloseRect, kMinRect, kSettingRect, kResetRect,
+    kMacroRect, kLaunchRect, kBacklightRect, kImportRect, kExportRect;
+
+// Solid colours of the fixture's state images (COLORREF).
+extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, kSetColour, kUkNormalColour;
+
+class SettingLibrary {
+public:
+    // Copies the built library into a fresh folder with the fixture skins.
+    SettingLibrary();
+    ~SettingLibrary();
+
+    std::wstring Folder() const { return m_folder; }
+    // Rewrites a fixture document or image beside the library.
+    void WriteText(const std::wstring& relativePath, const std::string& utf8);
+    void WriteSolidBitmap(const std::wstring& relativePath, int width, int height, COLORREF colour);
+
+    bool Load();
+    int InitialPageInfo() { return m_initial(m_frame); }
+    int SetPreAndNextDev(const wchar_t* previous, const wchar_t* next) { return m_setDevices(previous, next); }
+    void UnIntialPageInfo() { m_unInitial(); }
+    int ProcessFunction(UINT message, WPARAM wParam, LPARAM lParam) { return m_process(message, wParam, lParam); }
+    int ProcessParentDef(UINT message, WPARAM wParam, LPARAM lParam) { return m_parentDef(message, wParam, lParam); }
+    BOOL DllPreTranslateMessage(MSG* msg) { return m_preTranslate(msg); }
+
+    HWND Frame() const { return m_frame; }
+    // The page as Linkward finds it: the child of the frame's title inside the frame.
+    HWND Page() const;
+    // The page's child control whose rectangle in page coordinates is rect.
+    HWND ControlAt(const RECT& rect) const;
+    // Sends a skinned button's notification to the page (wParam 0 is a click).
+    void Press(const RECT& rect, WPARAM notification = 0);
+
+    // Runs the message loop, with the library's pre-translation, until the
+    // condition holds or the time runs out.
+    bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000);
+    // Dispatches what is queued now.
+    void PumpPending();
+
+    // What the stand-in windows and the frame received.
+    std::vector<PostedMessage> LinkwardMessages() const;
+    std::vector<PostedMessage> FrameMessages(UINT message) const;
+    void ClearRecords();
+
+    // The colour of the page as shown at a point of the page's client area.
+    COLORREF PixelAt(int x, int y) const;
+
+private:
+    std::wstring m_folder;
+    HMODULE m_module = nullptr;
+    HWND m_frame = nullptr, m_linkward = nullptr, m_tray = nullptr;
+    int(__cdecl* m_initial)(HWND) = nullptr;
+    int(__cdecl* m_setDevices)(const wchar_t*, const wchar_t*) = nullptr;
+    void(__cdecl* m_unInitial)() = nullptr;
+    int(__cdecl* m_process)(UINT, WPARAM, LPARAM) = nullptr;
+    int(__cdecl* m_parentDef)(UINT, WPARAM, LPARAM) = nullptr;
+    BOOL(__cdecl* m_preTranslate)(MSG*) = nullptr;
+};
+
+// config.ini of the data folder.
+int ConfigInt(const wchar_t* section, const wchar_t* key, int fallback = -1);
+// Starts the next page in this slot (config.ini [Setting] Profile).
+void StartInSlot(int slot);
+
+}  // namespace pagehost

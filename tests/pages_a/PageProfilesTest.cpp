@@ -1,0 +1,171 @@
+// The page's commands and profile handling, seen from outside: the files it
+// writes, what it posts to Linkward's window and to the frame.
+#include <gtest/gtest.h>
+
+#include "Messages.h"
+#include "PageHost.h"
+#include "ProfileFile.h"
+#include "TestSupport.h"
+
+using namespace pagehost;
+
+namespace {
+
+std::wstring ProfilePath(const wchar_t* name) {
+    return testsupport::DataFolder() + L"Profiles\\" + name + L".profile";
+}
+
+class PageCommands : public ::testing::Test {
+protected:
+    void Start(int slot) {
+        StartInSlot(slot);
+        ASSERT_TRUE(library.Load());
+        library.InitialPageInfo();
+        ASSERT_NE(library.Page(), nullptr);
+        library.PumpPending();
+        library.ClearRecords();
+    }
+    bool WaitForLinkward(size_t count) {
+        return library.PumpUntil([&] { return library.LinkwardMessages().size() >= count; });
+    }
+    SettingLibrary library;
+};
+
+void ExpectUploadRequest(const std::vector<PostedMessage>& posted, LPARAM resetFlag) {
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[0].message, WM_UPLOAD_PROGRESS_SHOW);
+    EXPECT_EQ(posted[0].wParam, 0u);
+    EXPECT_EQ(posted[1].message, WM_PROFILE_UPLOAD);
+    EXPECT_EQ(posted[1].wParam, 1u);
+    EXPECT_EQ(posted[1].lParam, resetFlag);
+}
+
+TEST_F(PageCommands, ApplyWritesConfigAndTheSlotsFileThenAsksForTheUpload) {
+    Start(2);
+    ASSERT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    library.Press(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 0);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Language"), 101);
+
+    // A slot without a file loads cleared: every key default, lighting all zero.
+    static tagPROFILE_DATA written;
+    memset(&written, 0xCC, sizeof(written));
+    ASSERT_TRUE(ReadProfileFile(L"Profile 2", nullptr, written));
+    EXPECT_EQ(written.Lighting.byLightEffect, 0);
+    EXPECT_EQ(written.Lighting.byLightBright, 0);
+    EXPECT_EQ(written.ButtonSet[10].bySelFunc, 0);
+    EXPECT_TRUE(library.FrameMessages(WM_CLOSE).empty());
+}
+
+TEST(PageClosing, OkAppliesAndClosesCancelClosesWithoutWriting) {
+    struct {
+        const char* name;
+        const RECT* button;
+        size_t linkwardMessages;
+        bool profileWritten;
+    } const cases[] = {
+        {"OK", &kOkRect, 2, true},
+        {"CANCEL", &kCancelRect, 0, false},
+        {"CLOSE, nothing changed", &kCloseRect, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileW(ProfilePath(L"Profile 1").c_str());
+        SettingLibrary page;
+        StartInSlot(1);
+        ASSERT_TRUE(page.Load());
+        page.InitialPageInfo();
+        page.PumpPending();
+        page.ClearRecords();
+        page.Press(*c.button);
+        ASSERT_TRUE(page.PumpUntil([&] { return !page.FrameMessages(WM_CLOSE).empty(); }));
+        page.PumpPending();
+        EXPECT_EQ(page.LinkwardMessages().size(), c.linkwardMessages);
+        if (c.linkwardMessages) ExpectUploadRequest(page.LinkwardMessages(), 0);
+        EXPECT_EQ(testsupport::FileExists(ProfilePath(L"Profile 1")), c.profileWritten);
+    }
+}
+
+TEST_F(PageCommands, ProfileButtonsSwitchTheSlotAndTellLinkward) {
+    Start(1);
+    HWND firstKey = library.ControlAt(KeyRect(0));
+    ASSERT_NE(firstKey, nullptr);
+    EXPECT_TRUE(IsWindowEnabled(firstKey));
+
+    struct {
+        int slot;
+        WPARAM notification;
+        bool keysEnabled;
+    } const steps[] = {
+        {3, 0, true},                               // a click
+        {0, MAKEWPARAM(0, BTN_NOTIFY_RCLICK), false},  // a right press acts the same
+        {2, BTN_NOTIFY_TOGGLE, true},
+        {2, 0, true},                               // the current slot: posted again
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.slot);
+        library.ClearRecords();
+        library.Press(ProfileRect(step.slot), step.notification);
+        ASSERT_TRUE(WaitForLinkward(1));
+        std::vector<PostedMessage> posted = library.LinkwardMessages();
+        ASSERT_EQ(posted.size(), 1u);
+        EXPECT_EQ(posted[0].message, WM_PROFILE_SELECTED);
+        EXPECT_EQ(posted[0].wParam, (WPARAM)step.slot);
+        EXPECT_EQ(IsWindowEnabled(firstKey) != 0, step.keysEnabled);
+    }
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1) << "a switch alone writes no config";
+}
+
+TEST_F(PageCommands, LinkwardsProfileChoiceSwitchesSilently) {
+    Start(1);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 2);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 7);   // no such slot
+    library.PumpUntil([] { return false; }, 100);
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "nothing is posted back";
+
+    library.Press(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+}
+
+TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
+    Start(3);
+    PostMessageW(library.Page(), WM_LIGHTING_UPLOAD, 0, 0);
+    ASSERT_TRUE(WaitForLinkward(1));
+    std::vector<PostedMessage> posted = library.LinkwardMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, WM_LIGHTING_UPLOAD);
+    EXPECT_EQ(posted[0].wParam, 3u);
+    EXPECT_EQ(posted[0].lParam, 0);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
+}
+
+TEST_F(PageCommands, WithoutLinkwardTheFilesAreStillWritten) {
+    Start(1);
+    DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
+    library.Press(kApplyRect);
+    library.PumpPending();
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
+}
+
+TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
+    Start(1);
+    struct {
+        int item;
+        int language;
+    } const choices[] = {{10102, 106}, {10101, 101}, {10003, 101}};
+    for (const auto& choice : choices) {
+        SCOPED_TRACE(choice.item);
+        SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)choice.item << 16);
+        EXPECT_EQ(ConfigInt(L"Setting", L"Language"), choice.language);
+    }
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "no apply";
+}
+
+}  // namespace
