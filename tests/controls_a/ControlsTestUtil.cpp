@@ -200,19 +200,10 @@ LRESULT HostWindow::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void Pump() { testsupport::PumpMessages(); }
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return testsupport::WaitFor([&] {
-        Pump();
-        return condition();
-    }, timeoutMs);
+    return testsupport::PumpUntil(condition, timeoutMs);
 }
 
 void LoadDoc(CXmlDoc& doc, const std::wstring& text) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "TestSupport.h"
 #include "USBDriver.h"
 #include "WirebayLog.h"
 
@@ -34,10 +35,6 @@ private:
     std::vector<PostedMessage> m_messages;
 };
 
-// Dispatches this thread's messages until nothing is queued.
-void PumpMessages();
-// Dispatches messages while waiting for the condition.
-bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 
 class DriverTest : public ::testing::Test {
 protected:

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "HidTestSupport.h"
+#include "TestSupport.h"
 #include "Messages.h"
 #include "WirebayApi.h"
 
@@ -92,7 +93,7 @@ TEST(WirebayStandin, AnnouncesAndServesOnlyFilteredCollections) {
     const DWORD twoAndFour[WIREBAY_FILTER_VALUES] = {0x258A, 0x0090, 2, 2, 0xFF00, 4, 0xFF00};
     WirebaySetFilter(twoAndFour, 0);
     ASSERT_NE(WirebayOpen(wnd, WM_HID_NOTIFY, 0), 0);
-    PumpMessages();
+    testsupport::PumpMessages();
     ASSERT_EQ(g_announced.size(), 2u);
     std::vector<DWORD> usages;
     std::vector<DWORD> ids;
@@ -130,7 +131,7 @@ TEST(WirebayStandin, AnnouncesAndServesOnlyFilteredCollections) {
     g_announced.clear();
     ASSERT_TRUE(wirebay.Command("attach 2"));
     ASSERT_TRUE(wirebay.Command("input 2 08 01"));
-    PumpMessages();
+    testsupport::PumpMessages();
     EXPECT_TRUE(g_announced.empty());
     EXPECT_TRUE(g_delivered.empty());
     WirebaySetCallback(nullptr, 0);

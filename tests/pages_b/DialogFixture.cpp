@@ -228,19 +228,10 @@ bool CPageWindow::Take(UINT message, WPARAM* wParam, LPARAM* lParam) {
     return false;
 }
 
-void PumpMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-}
+void PumpMessages() { testsupport::PumpMessages(); }
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
-    return testsupport::WaitFor([&] {
-        PumpMessages();
-        return condition();
-    }, timeoutMs);
+    return testsupport::PumpUntil(condition, timeoutMs);
 }
 
 void ClickButton(CWnd& dialog, CWnd& button, WPARAM notification) {

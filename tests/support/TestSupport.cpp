@@ -91,6 +91,25 @@ bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD poll
     }
 }
 
+void PumpMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    DWORD start = GetTickCount();
+    for (;;) {
+        PumpMessages();
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        // Wake at once when a message arrives, else poll again shortly.
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 ChildProcess::~ChildProcess() {
     if (m_info.hProcess) {
         if (Running()) Terminate();

@@ -24,6 +24,11 @@ bool FileExists(const std::wstring& path);
 // Polls until the condition holds or the time runs out; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 10);
 
+// Dispatches every message waiting for this thread's windows.
+void PumpMessages();
+// WaitFor, dispatching this thread's messages between the checks.
+bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
+
 // A started program; the destructor ends it if it still runs.
 class ChildProcess {
 public:
