@@ -2,7 +2,9 @@
 # Builds the programs and runs the system under Wine: Linkward with the
 # simulated keyboard, then Shellward with the settings page. On your display
 # when there is one (close Shellward to stop); otherwise on a virtual display,
-# saving a screenshot to build/x86_64/screenshot.png.
+# saving a screenshot to build/x86_64/screenshot.png and one of each window
+# (key assignment, macros, lighting, menus, questions, loading bar) to
+# build/x86_64/screenshots/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/setup.sh"
@@ -51,6 +53,17 @@ if [ -n "$WINE_SESSION_XVFB_PID" ]; then
   sleep 3   # let the page finish painting
   import -display "$DISPLAY" -window root "$build/screenshot.png"
   echo "Screenshot saved to $build/screenshot.png"
+  # Then each window in turn, opened and closed again with mouse clicks.
+  shots="$build/screenshots"
+  rm -rf "$shots"; mkdir -p "$shots"
+  tour=0
+  wine "$build/tools/windowtour/windowtour.exe" "$(winpath "$stage/Devices/RT-P52")" "$(winpath "$shots")" || tour=$?
+  for picture in "$shots"/*.bmp; do
+    [ -e "$picture" ] || continue
+    convert "$picture" "${picture%.bmp}.png" && rm -f "$picture"
+  done
+  echo "Screenshots of each window saved to $shots"
+  [ $tour -eq 0 ] || { echo "Some windows could not be shown (see above)."; exit 1; }
 else
   echo "Shellward is open. Close it to stop."
   while xwininfo -root -tree 2>/dev/null | grep -q '"Orvek RT-P52 Keyboard"'; do sleep 1; done

@@ -28,6 +28,7 @@ wine_session_start() {
     wine wineboot -i >/dev/null 2>&1 || true
   fi
   wine_session_fonts
+  wine_session_font_links "$own_display"
   wine_session_window_manager
 }
 
@@ -56,6 +57,28 @@ wine_session_fonts() {
     done
   } >"$reg"
   wine regedit /S "$reg" >/dev/null 2>&1 && touch "$marker"
+}
+
+# For the run command, the skins' Latin face (Arial) falls back to WenQuanYi Micro Hei for CJK
+# text, as Windows links it to its CJK fonts, so a language's own name shows
+# in an English menu. Tests go without: the link changes how Wine picks the
+# Latin faces they measure.
+wine_session_font_links() {
+  local want=${1:+on} marker="$WINEPREFIX/.orvek-font-links"
+  local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
+  if [ "$want" = on ]; then
+    [ -f "$marker" ] && return 0
+    for face in "Arial"; do
+      wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
+    done
+    touch "$marker"
+  else
+    [ -f "$marker" ] || return 0
+    for face in "Arial"; do
+      wine reg delete "$link" /v "$face" /f >/dev/null 2>&1 || true
+    done
+    rm -f "$marker"
+  fi
 }
 
 wine_session_stop() {

@@ -129,6 +129,7 @@ void FakeWindows::Pump() {
 }
 
 std::vector<Received> FakeWindows::Messages(const std::wstring& window, UINT message) const {
+    Pump();  // what was posted before the event the caller waited on is delivered now
     std::vector<Received> found;
     for (const Received& r : g_received)
         if (r.window == window && r.message == message) found.push_back(r);

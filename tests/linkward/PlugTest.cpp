@@ -37,6 +37,8 @@ TEST(LinkwardPlug, AttachAndRemovalPostRecordAndQueryTheFirmware) {
     EXPECT_GE((long)(reports[0].ms - attachedAt), 2999);
 
     ASSERT_TRUE(session.WaitFor([&] { return !windows.Messages(L"frame", kPlugChanged).empty(); }, 5000));
+    // The plug state is recorded last, after the notices went out.
+    ASSERT_TRUE(session.WaitFor([] { return InstallationKey::DevicePlug() == 1; }, 5000));
     auto frame = windows.Messages(L"frame", kPlugChanged);
     ASSERT_EQ(frame.size(), 1u);
     EXPECT_EQ(frame[0].wParam, 1u);
@@ -56,7 +58,7 @@ TEST(LinkwardPlug, AttachAndRemovalPostRecordAndQueryTheFirmware) {
     ASSERT_TRUE(session.Control("remove 3"));
     ASSERT_TRUE(session.Control("remove 2"));
     ASSERT_TRUE(session.WaitFor([&] { return session.TrayPlugNotices(0) >= 1; }, 5000));
-    ASSERT_TRUE(session.WaitFor([&] { return ConfigInt(L"Plug") == 0; }, 5000));
+    ASSERT_TRUE(session.WaitFor([] { return InstallationKey::DevicePlug() == 0; }, 5000));
     EXPECT_EQ(session.TrayPlugNotices(0), 1) << "only the removal that empties the list counts";
     frame = windows.Messages(L"frame", kPlugChanged);
     ASSERT_EQ(frame.size(), 1u);
@@ -74,8 +76,9 @@ TEST(LinkwardPlug, MissingRegistryKeyIsNeverCreated) {
     LinkwardSession session(L"lw-plug-nokey");
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.Attach({2}));
-    EXPECT_EQ(ConfigInt(L"Plug"), 1);
-    EXPECT_EQ(ConfigString(L"FWVersion"), L"15");  // the keyboard's default reply
+    // The version is written before the plug state, which comes last.
+    ASSERT_TRUE(session.WaitFor([] { return ConfigString(L"FWVersion") == L"15"; }, 5000));  // the default reply
+    ASSERT_TRUE(session.WaitFor([] { return ConfigInt(L"Plug") == 1; }, 5000));
     EXPECT_FALSE(InstallationKey::Exists());
     EXPECT_TRUE(session.Close());
 }

@@ -1,0 +1,301 @@
+// Walks a running Shellward through its windows the way a user would, with
+// real mouse clicks at the places the staged skin documents give, and saves
+// each window as a BMP picture:
+//   windowtour <device folder> <picture folder>
+// The settings page must be showing. It chooses Profile 1 (PC mode locks the
+// keys) and applies it once, to show Linkward's loading bar; every dialog it
+// opens it cancels, so no key or lighting setting changes.
+#include <windows.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "SkinLookup.h"
+#include "StringFormat.h"
+#include "XmlDoc.h"
+
+namespace {
+
+const wchar_t kFrameTitle[] = L"Orvek RT-P52 Keyboard";
+const wchar_t kLoadingBarTitle[] = L"TolmaWyvrelProgressbar";
+const int kMacroKeySlot = 44;  // a key that may carry a macro: every tab of the dialog shows
+
+CXmlDoc g_buttons, g_keyboard;
+std::wstring g_pictureFolder;
+int g_failures = 0;
+
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > timeoutMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// Lets the windows finish painting after a change.
+void Settle() { Sleep(600); }
+
+RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
+    tagSKIN_RECT place = {};
+    ParseSkinRect(GetXmlValue(doc, section, key).c_str(), place);
+    return place.rcPos;
+}
+
+void ClickAt(POINT screen) {
+    SetCursorPos(screen.x, screen.y);
+    Sleep(60);
+  // the hover look first, as under a real mouse
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_MOUSE;
+    input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    input[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(1, &input[0], sizeof(INPUT));
+    Sleep(60);
+    SendInput(1, &input[1], sizeof(INPUT));
+}
+
+// A click in the middle of a layout rectangle of a window's client area.
+void ClickLayout(HWND window, CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
+    RECT r = LayoutRect(doc, section, key);
+    POINT p = {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(window, &p);
+    ClickAt(p);
+}
+
+// Saves what the screen shows inside the rectangle as a 24-bit BMP.
+bool SaveScreenRect(const RECT& area, const std::wstring& name) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    if (width <= 0 || height <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool saved = false;
+    if (dib) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
+        SelectObject(memory, old);
+        const DWORD stride = ((width * 3 + 3) / 4) * 4, imageSize = stride * height;
+        BITMAPFILEHEADER file = {};
+        file.bfType = 0x4D42;
+        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+        file.bfSize = file.bfOffBits + imageSize;
+        const std::wstring path = g_pictureFolder + L"\\" + name + L".bmp";
+        HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (out != INVALID_HANDLE_VALUE) {
+            DWORD written = 0;
+            saved = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+                    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
+                    WriteFile(out, bits, imageSize, &written, nullptr);
+            CloseHandle(out);
+        }
+        DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return saved;
+}
+
+RECT WindowArea(HWND window) {
+    RECT r = {};
+    GetWindowRect(window, &r);
+    return r;
+}
+
+RECT Union(const RECT& a, const RECT& b) {
+    RECT r;
+    UnionRect(&r, &a, &b);
+    return r;
+}
+
+// Saves the frame with the window in front of it, once both have settled.
+void Shot(HWND frame, HWND front, const wchar_t* name) {
+    Settle();
+    const RECT area = front ? Union(WindowArea(frame), WindowArea(front)) : WindowArea(frame);
+    if (SaveScreenRect(area, name)) {
+        wprintf(L"saved %ls.bmp\n", name);
+    } else {
+        wprintf(L"could not save %ls\n", name);
+        ++g_failures;
+    }
+}
+
+void Fail(const wchar_t* what) {
+    wprintf(L"%ls\n", what);
+    ++g_failures;
+}
+
+// The visible top-level windows of one process, other than the given one.
+std::vector<HWND> OtherWindowsOf(DWORD process, HWND except) {
+    struct Search { DWORD process; HWND except; std::vector<HWND> found; } search = {process, except, {}};
+    EnumWindows(
+        [](HWND window, LPARAM param) -> BOOL {
+            auto* s = (Search*)param;
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == s->process && window != s->except && IsWindowVisible(window)) s->found.push_back(window);
+            return TRUE;
+        },
+        (LPARAM)&search);
+    return search.found;
+}
+
+// The settings page: the frame's child dialog.
+HWND FindPage(HWND frame) {
+    HWND page = nullptr;
+    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(child)) page = child;
+    }
+    return page;
+}
+
+// Clicks, then waits for one new window of the frame's process and returns it.
+HWND ClickForWindow(HWND frame, DWORD process, const std::function<void()>& click) {
+    std::vector<HWND> before = OtherWindowsOf(process, frame);
+    click();
+    HWND opened = nullptr;
+    WaitUntil([&] {
+        for (HWND window : OtherWindowsOf(process, frame)) {
+            bool known = false;
+            for (HWND old : before) known = known || old == window;
+            if (!known) opened = window;
+        }
+        return opened != nullptr;
+    });
+    return opened;
+}
+
+void TourKeyAssignment(HWND frame, HWND page, DWORD process) {
+    const std::wstring key = FormatText(L"BUTTON_%d", kMacroKeySlot + 1);
+    HWND dialog = ClickForWindow(frame, process, [&] { ClickLayout(page, g_keyboard, L"KEYBOARD", key.c_str()); });
+    if (!dialog) return Fail(L"the key assignment dialog did not open");
+    Shot(frame, dialog, L"key-assignment");
+    // Its other modes, one tab after the other.
+    const struct { const wchar_t* tab; const wchar_t* name; } modes[] = {
+        {L"BUTTON_MACRO", L"key-assignment-macro"},
+        {L"BUTTON_MEDIA", L"key-assignment-media"},
+        {L"BUTTON_LAUNCH", L"key-assignment-launch"},
+    };
+    for (const auto& mode : modes) {
+        ClickLayout(dialog, g_buttons, L"KEY_ASSIGNMENT", mode.tab);
+        Shot(frame, dialog, mode.name);
+    }
+    ClickLayout(dialog, g_buttons, L"KEY_ASSIGNMENT", L"BUTTON_CANCEL");
+    if (!WaitUntil([&] { return !IsWindowVisible(dialog); })) Fail(L"the key assignment dialog did not close");
+}
+
+void TourMacro(HWND frame, HWND page, DWORD process) {
+    HWND dialog = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_MACRO"); });
+    if (!dialog) return Fail(L"the macro dialog did not open");
+    Shot(frame, dialog, L"macro");
+    ClickLayout(dialog, g_buttons, L"MACRO", L"BUTTON_EXIT");
+    if (!WaitUntil([&] { return !IsWindowVisible(dialog); })) Fail(L"the macro dialog did not close");
+}
+
+void TourLighting(HWND frame, HWND page, DWORD process) {
+    ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_BACKLIGHT");
+    Shot(frame, nullptr, L"lighting");
+    // The lighting dialog sits on the page; its effect menu opens beside it.
+    HWND lighting = nullptr;
+    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t cls[32] = {};
+        GetClassNameW(child, cls, 32);
+        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(child)) lighting = child;
+    }
+    if (lighting) {
+        HWND menu = ClickForWindow(frame, process,
+                                   [&] { ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU"); });
+        if (menu) {
+            Shot(frame, menu, L"lighting-effects");
+            ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU");
+            WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
+        } else {
+            Fail(L"the effect menu did not open");
+        }
+    } else {
+        Fail(L"the lighting dialog did not show");
+    }
+    ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_BACKLIGHT");
+    Settle();
+}
+
+void TourSettingsMenu(HWND frame, HWND page, DWORD process) {
+    HWND menu = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_SETTING"); });
+    if (!menu) return Fail(L"the settings menu did not open");
+    Shot(frame, menu, L"settings-menu");
+    ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_SETTING");  // the click that closes it does nothing else
+    WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
+}
+
+void TourResetQuestion(HWND frame, HWND page, DWORD process) {
+    HWND question = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_RESET"); });
+    if (!question) return Fail(L"the reset question did not open");
+    Shot(frame, question, L"warning-reset");
+    ClickLayout(question, g_buttons, L"WARN_DLG", L"BUTTON_CANCEL");  // keep the profile
+    if (!WaitUntil([&] { return !IsWindow(question); })) Fail(L"the reset question did not close");
+}
+
+void TourLoadingBar(HWND page) {
+    ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_APPLY");
+    HWND bar = nullptr;
+    WaitUntil([&] { return (bar = FindWindowW(nullptr, kLoadingBarTitle)) != nullptr && IsWindowVisible(bar); });
+    if (!bar) return Fail(L"Linkward's loading bar did not show");
+    Sleep(300);
+    if (SaveScreenRect(WindowArea(bar), L"loading-bar"))
+        wprintf(L"saved loading-bar.bmp\n");
+    else
+        Fail(L"could not save loading-bar");
+    WaitUntil([&] { return !IsWindowVisible(bar); }, 30000);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 3) {
+        fwprintf(stderr, L"usage: windowtour <device folder> <picture folder>\n");
+        return 2;
+    }
+    const std::wstring device = argv[1];
+    g_pictureFolder = argv[2];
+    if (!LoadXmlFile((device + L"\\Buttons.xml").c_str(), g_buttons) ||
+        !LoadXmlFile((device + L"\\KeyboardButtons.xml").c_str(), g_keyboard)) {
+        fwprintf(stderr, L"cannot read the skin documents in %ls\n", device.c_str());
+        return 2;
+    }
+    HWND frame = nullptr;
+    if (!WaitUntil([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000)) {
+        fwprintf(stderr, L"Shellward is not showing\n");
+        return 2;
+    }
+    HWND page = nullptr;
+    if (!WaitUntil([&] { return (page = FindPage(frame)) != nullptr; }, 30000)) {
+        fwprintf(stderr, L"the settings page is not showing\n");
+        return 2;
+    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(frame, &process);
+    SetForegroundWindow(frame);
+
+    Shot(frame, nullptr, L"main");
+    ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_PROFILE_1");
+    Shot(frame, nullptr, L"profile-1");
+    TourKeyAssignment(frame, page, process);
+    TourMacro(frame, page, process);
+    TourLighting(frame, page, process);
+    TourSettingsMenu(frame, page, process);
+    TourResetQuestion(frame, page, process);
+    TourLoadingBar(page);
+    fflush(stdout);
+    return g_failures == 0 ? 0 : 1;
+}
