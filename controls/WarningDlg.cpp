@@ -33,6 +33,16 @@ void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT 
 
 }  // namespace
 
+void RegisterEmptyPopupTemplate() {
+    DialogTemplate popup;
+    popup.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS;
+    popup.width = 317;
+    popup.height = 183;
+    popup.fontSize = 8;
+    popup.fontFace = L"MS Shell Dlg";
+    RegisterDialogTemplate(IDD_WARNING, popup);
+}
+
 BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
     ON_MESSAGE(WM_PAINT, &CWarningDlg::OnPaint)
     ON_MESSAGE(WM_CREATE, &CWarningDlg::OnCreate)
@@ -44,7 +54,7 @@ END_MESSAGE_MAP()
 CWarningDlg::CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type)
     : CDialog(IDD_WARNING, parent), m_type(type), m_textA(textA), m_textB(textB)
 {
-    RegisterDialogTemplate(IDD_WARNING, {WS_POPUP, 0, 200, 100, L"", 8, L"MS Shell Dlg"});
+    RegisterEmptyPopupTemplate();
 }
 
 CWarningDlg::~CWarningDlg()

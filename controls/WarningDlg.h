@@ -9,7 +9,12 @@
 #include "Dialog.h"
 #include "GdiObjects.h"
 
+// The settings library's empty popup template, shared with its key
+// assignment and macro dialogs.
 const UINT IDD_WARNING = 4001;
+// Registers it; the library and the warning dialog both call this, so the
+// template is the same whoever registers it first.
+void RegisterEmptyPopupTemplate();
 
 class CWarningDlg : public CDialog {
 public:

@@ -8,6 +8,7 @@
 #include "LibraryState.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
+#include "WarningDlg.h"
 
 namespace {
 
@@ -56,13 +57,8 @@ void RegisterLibraryTemplates() {
     page.fontFace = L"MS Shell Dlg";
     RegisterDialogTemplate(IDD_PAGE_CHILD, page);
 
-    DialogTemplate popup;
-    popup.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS;
-    popup.width = 317;
-    popup.height = 183;
-    popup.fontSize = 8;
-    popup.fontFace = L"MS Shell Dlg";
-    RegisterDialogTemplate(IDD_POPUP, popup);
+    static_assert(IDD_POPUP == IDD_WARNING, "one empty popup template");
+    RegisterEmptyPopupTemplate();
 
     DialogTemplate menu;
     menu.style = WS_POPUP;

@@ -55,6 +55,9 @@ void ClickAt(POINT screen) {
     SendInput(1, &input[0], sizeof(INPUT));
     Sleep(60);
     SendInput(1, &input[1], sizeof(INPUT));
+    Sleep(60);
+    // Out of the way, so no tooltip covers the picture.
+    SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
 }
 
 // A click in the middle of a layout rectangle of a window's client area.
@@ -134,18 +137,25 @@ void Fail(const wchar_t* what) {
     ++g_failures;
 }
 
+struct WindowSearch {
+    DWORD process;
+    HWND except;
+    std::vector<HWND> found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param) {
+    auto* search = (WindowSearch*)param;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->process && window != search->except && IsWindowVisible(window))
+        search->found.push_back(window);
+    return TRUE;
+}
+
 // The visible top-level windows of one process, other than the given one.
 std::vector<HWND> OtherWindowsOf(DWORD process, HWND except) {
-    struct Search { DWORD process; HWND except; std::vector<HWND> found; } search = {process, except, {}};
-    EnumWindows(
-        [](HWND window, LPARAM param) -> BOOL {
-            auto* s = (Search*)param;
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == s->process && window != s->except && IsWindowVisible(window)) s->found.push_back(window);
-            return TRUE;
-        },
-        (LPARAM)&search);
+    WindowSearch search = {process, except, {}};
+    EnumWindows(CollectWindow, (LPARAM)&search);
     return search.found;
 }
 
