@@ -25,6 +25,11 @@ protected:
         ClearProductKeys();
     }
 
+    // A folder of its own for each run: the copy of Shellward.exe a run just
+    // ended from may still be held while Wine tears the process down.
+    std::wstring FreshFolder(const std::wstring& name) {
+        return testsupport::ScratchFolder(name + L"-" + std::to_wstring(++m_folders));
+    }
     // Shellward in `folder` with the frame skins; debug mode loads the library beside it.
     void Prepare(const std::wstring& folder, bool debug, const std::string& debugName = "") {
         CreateDirectoryW((folder + L"skins").c_str(), nullptr);
@@ -68,6 +73,7 @@ protected:
     }
 
     std::unique_ptr<ShellwardRun> m_run;
+    int m_folders = 0;
 };
 
 }  // namespace
@@ -158,7 +164,7 @@ TEST_F(FrameProgram, EscAndEnterNeverEndTheFrame) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.key) + " consumed " + std::to_string(c.consumedKey));
-        Prepare(testsupport::ScratchFolder(L"keys"), true, "DBG");
+        Prepare(FreshFolder(L"keys"), true, "DBG");
         ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, m_run->Folder()));
         HWND frame = StartAndWaitForFrame({{L"ORVEK_FAKE_CONSUME_KEY", std::to_wstring(c.consumedKey)}});
         HWND page = FindWindowExW(frame, nullptr, nullptr, kTitle);
@@ -191,7 +197,7 @@ TEST_F(FrameProgram, PlugChangeTellsTheLibraryWhetherTheCurrentDeviceIsPlugged) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
-        Prepare(testsupport::ScratchFolder(L"plug"), false);
+        Prepare(FreshFolder(L"plug"), false);
         Device(L"KBD", 1);
         std::wstring other = Device(L"OTHER", 0);
         if (c.devicePlug >= 0) SetDevicePlug(L"KBD", (DWORD)c.devicePlug);
@@ -238,7 +244,7 @@ TEST_F(FrameProgram, DeviceStepReleasesTheOldLibraryUnlessItCarriesTheMarker) {
     for (const Case& c : {Case{FakeLibrary::Full, true}, Case{FakeLibrary::ExitMarker, false}}) {
         SCOPED_TRACE(c.unloaded ? "plain library" : "library with the marker");
         ClearProductKeys();
-        Prepare(testsupport::ScratchFolder(L"step"), false);
+        Prepare(FreshFolder(L"step"), false);
         std::wstring a = Device(L"A", 1, c.first);
         std::wstring b = Device(L"B", 1);
         HWND frame = StartAndWaitForFrame();
@@ -263,7 +269,7 @@ TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
     for (const Case& c : {Case{"no Setting.dll", false, false}, Case{"only InitialPageInfo", true, true}}) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
-        Prepare(testsupport::ScratchFolder(L"bare"), false);
+        Prepare(FreshFolder(L"bare"), false);
         std::wstring folder = m_run->Folder() + L"dev_K";
         if (c.install) ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::OnlyInitial, folder));
         else {
@@ -290,7 +296,7 @@ TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
                           Case{"Esc", Answer::Esc}}) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
-        Prepare(testsupport::ScratchFolder(L"nodevice"), false);
+        Prepare(FreshFolder(L"nodevice"), false);
         Device(L"A", 0);
         ASSERT_TRUE(m_run->Start());
         HWND warning = nullptr;
