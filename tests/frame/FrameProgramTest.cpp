@@ -98,6 +98,11 @@ TEST_F(FrameProgram, DebugModeHostsTheLibraryFromALongProgramFolder) {
     GetWindowRect(frame, &window);
     EXPECT_EQ(window.right - window.left, kMaskWidth);
     EXPECT_EQ(window.bottom - window.top, kMaskHeight);
+    // Centred on the desktop.
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(window.left, desktop.left + (desktop.right - desktop.left - kMaskWidth) / 2);
+    EXPECT_EQ(window.top, desktop.top + (desktop.bottom - desktop.top - kMaskHeight) / 2);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(GetWindowRgn(frame, region), ERROR);
     EXPECT_FALSE(PtInRegion(region, 5, 5));
@@ -382,5 +387,24 @@ TEST_F(FrameProgram, TheDebugDeviceAlwaysHostsTheLibraryBesideShellward) {
     lines.resize(std::min(lines.size(), expected.size()));   // the sync message follows
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(m_run->HasLine(Attached(d1)));
+    CloseAndExpectExit(frame);
+}
+
+TEST_F(FrameProgram, WithoutItsSkinDocumentsTheFrameKeepsItsTemplateRectangle) {
+    std::wstring folder = testsupport::ScratchFolder(L"noskins");
+    Prepare(folder, false);
+    ASSERT_TRUE(DeleteFileW((folder + L"FrameSkins.xml").c_str()));
+    ASSERT_TRUE(DeleteFileW((folder + L"FrameButtons.xml").c_str()));
+    Device(L"K", 1);
+    HWND frame = StartAndWaitForFrame();
+    ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] []"));
+    RECT window;
+    GetWindowRect(frame, &window);
+    EXPECT_GT(window.right - window.left, 0);
+    EXPECT_NE(window.right - window.left, kMaskWidth);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(frame, region), ERROR);   // not shaped
+    DeleteObject(region);
+    EXPECT_TRUE(FindWindowExW(frame, nullptr, nullptr, kTitle));
     CloseAndExpectExit(frame);
 }
