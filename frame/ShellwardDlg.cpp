@@ -107,8 +107,8 @@ BOOL CShellwardDlg::PreTranslateMessage(MSG* msg) {
 
 LRESULT CShellwardDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DEVICE_STEP) {
-        std::wstring key = (int)lParam < 0 ? m_devices.GetPrevPluggedDevice(-1)
-                                                 : m_devices.GetNextPluggedDevice(-1);
+        std::wstring key = lParam < 0 ? m_devices.GetPrevPluggedDevice(-1)
+                                      : m_devices.GetNextPluggedDevice(-1);
         SwitchDevice(m_devices.FindDeviceIndex(key));
     } else if (message < WM_USER) {
         m_library.ProcessParentDef(message, wParam, lParam);

@@ -2,6 +2,8 @@
 // fixture skins beside it and the logging stand-in as each device's Setting.dll.
 #include <gtest/gtest.h>
 
+#include <shlobj.h>
+
 #include <algorithm>
 
 #include "FrameTestSupport.h"
@@ -102,6 +104,11 @@ TEST_F(FrameProgram, DebugModeHostsTheLibraryFromALongProgramFolder) {
     GetWindowRect(frame, &window);
     EXPECT_EQ(window.right - window.left, kMaskWidth);
     EXPECT_EQ(window.bottom - window.top, kMaskHeight);
+    // Centred on the desktop.
+    RECT desktop;
+    GetWindowRect(GetDesktopWindow(), &desktop);
+    EXPECT_EQ(window.left, desktop.left + (desktop.right - desktop.left - kMaskWidth) / 2);
+    EXPECT_EQ(window.top, desktop.top + (desktop.bottom - desktop.top - kMaskHeight) / 2);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
     ASSERT_NE(GetWindowRgn(frame, region), ERROR);
     EXPECT_FALSE(PtInRegion(region, 5, 5));
@@ -313,4 +320,97 @@ TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
         EXPECT_EQ(m_run->WaitForExit(20000), 0);
         EXPECT_TRUE(m_run->Lines().empty());   // no library was loaded
     }
+}
+
+TEST_F(FrameProgram, AStepWithNoPluggedDeviceThatWayWarnsFromTheDeviceFolderThenCloses) {
+    for (LPARAM direction : {(LPARAM)1, (LPARAM)-1}) {
+        SCOPED_TRACE(direction < 0 ? "previous" : "next");
+        ClearProductKeys();
+        Prepare(testsupport::ScratchFolder(L"stepnone"), false);
+        Device(L"A", 0);
+        std::wstring b = Device(L"B", 1);
+        Device(L"C", 0);
+        // The current device's folder is the base folder now: its own warning pictures show.
+        std::wstring warn = m_run->Folder() + L"dev_B\\FrameSkins\\Warn\\";
+        SHCreateDirectoryExW(nullptr, warn.c_str(), nullptr);
+        for (const wchar_t* name : {L"warn_n.bmp", L"warn_o.bmp", L"warn_d.bmp"})
+            ASSERT_TRUE(WriteBmp(warn + name, 260, 110, NoWhite));
+        ASSERT_TRUE(CreateUserKey());
+        HWND frame = StartAndWaitForFrame();
+        ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] []"));
+
+        PostMessageW(frame, 0x5400, 0, direction);
+        HWND warning = nullptr;
+        ASSERT_TRUE(testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; },
+                                         20000));
+        RECT rect;
+        GetWindowRect(warning, &rect);
+        EXPECT_EQ(rect.right - rect.left, 260);
+        // The library stays bound while the question is open.
+        EXPECT_FALSE(m_run->HasLine("UnIntialPageInfo"));
+        PostMessageW(warning, WM_COMMAND, 0, (LPARAM)WarningButton(warning, L"BUTTON_OK_3"));
+        EXPECT_EQ(m_run->WaitForExit(20000), 0);
+
+        std::vector<std::string> lines = CallsButParentDef();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "UnIntialPageInfo");
+        EXPECT_EQ(lines.back(), Detached(b));
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+                      return line.rfind("attach ", 0) == 0;
+                  }), 1);
+        EXPECT_EQ(ReadExitDeviceName(), L"B");
+    }
+}
+
+TEST_F(FrameProgram, TheDebugDeviceAlwaysHostsTheLibraryBesideShellward) {
+    std::wstring folder = testsupport::ScratchFolder(L"debugstep");
+    Prepare(folder, true, "D1");
+    ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, folder));
+    std::wstring own = folder + L"Setting.dll";
+    std::wstring d1 = Device(L"D1", 0);   // unplugged: debug mode does not look
+    std::wstring d2 = Device(L"D2", 1);
+    HWND frame = StartAndWaitForFrame();
+    ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] [D2]"));
+    EXPECT_TRUE(m_run->HasLine(Attached(own)));
+
+    // Plug D1 in, so that the frame can step back to it.
+    WritePlugState(L"D1", 1);
+    PostMessageW(frame, 0x5401, 1, 0);
+    ASSERT_TRUE(m_run->WaitForLine("ProcessFunction 0x5401 0x1 0x0"));
+    PostMessageW(frame, 0x5400, 0, 1);
+    ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [D1] []"));
+    EXPECT_TRUE(m_run->HasLine(Attached(d2)));
+    PostMessageW(frame, 0x5400, 0, -1);
+    ASSERT_TRUE(m_run->Sync());
+
+    std::vector<std::string> expected = {
+        Attached(own), PageCreated(frame), "SetPreAndNextDev [] [D2]",
+        "SetPreAndNextDev [] [D2]", "ProcessFunction 0x5401 0x1 0x0",
+        "UnIntialPageInfo", Detached(own), Attached(d2), PageCreated(frame), "SetPreAndNextDev [D1] []",
+        "UnIntialPageInfo", Detached(d2), Attached(own), PageCreated(frame), "SetPreAndNextDev [] [D2]",
+    };
+    std::vector<std::string> lines = CallsButParentDef();
+    lines.resize(std::min(lines.size(), expected.size()));   // the sync message follows
+    EXPECT_EQ(lines, expected);
+    EXPECT_FALSE(m_run->HasLine(Attached(d1)));
+    CloseAndExpectExit(frame);
+}
+
+TEST_F(FrameProgram, WithoutItsSkinDocumentsTheFrameKeepsItsTemplateRectangle) {
+    std::wstring folder = testsupport::ScratchFolder(L"noskins");
+    Prepare(folder, false);
+    ASSERT_TRUE(DeleteFileW((folder + L"FrameSkins.xml").c_str()));
+    ASSERT_TRUE(DeleteFileW((folder + L"FrameButtons.xml").c_str()));
+    Device(L"K", 1);
+    HWND frame = StartAndWaitForFrame();
+    ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] []"));
+    RECT window;
+    GetWindowRect(frame, &window);
+    EXPECT_GT(window.right - window.left, 0);
+    EXPECT_NE(window.right - window.left, kMaskWidth);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(frame, region), ERROR);   // not shaped
+    DeleteObject(region);
+    EXPECT_TRUE(FindWindowExW(frame, nullptr, nullptr, kTitle));
+    CloseAndExpectExit(frame);
 }

@@ -107,3 +107,19 @@ TEST_F(FrameWarning, ButtonsAndAnswersByType) {
         }
     }
 }
+
+TEST_F(FrameWarning, CaptionsComeFromStringsXmlOfTheBaseFolderAtTheFirstButton) {
+    // Shellward's folder and a device's: the base folder when the first button is made counts.
+    std::wstring own = GetBaseFolder();
+    std::wstring device = testsupport::ScratchFolder(L"device");
+    auto strings = [](const char* caption) {
+        return std::string("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Strings><WARN_DLG><BUTTON_OK_3>") + caption +
+               "</BUTTON_OK_3></WARN_DLG></Strings>\n";
+    };
+    ASSERT_TRUE(WriteUtf8(own + L"strings.xml", strings("Close")));
+    ASSERT_TRUE(WriteUtf8(device + L"strings.xml", strings("Shut")));
+    SetBaseFolder(device);
+    EXPECT_EQ(Run(0, Answer::Esc), IDCANCEL);
+    SetBaseFolder(own);
+    EXPECT_EQ(GetXmlValue(g_docFrameStrings, L"WARN_DLG", L"BUTTON_OK_3"), L"Shut");
+}
