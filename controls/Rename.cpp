@@ -45,6 +45,9 @@ CRename::CRename() : CDialog(IDD_RENAME, nullptr)
 
 CRename::~CRename()
 {
+    // The edit box loses the focus while the window goes: that must not end
+    // the edit and post this (deleted) editor to the parent.
+    m_editing = FALSE;
     DestroyWindow();  // while the edit box and its font still exist
     if (g_activeEditor == this)
         g_activeEditor = nullptr;

@@ -54,6 +54,22 @@ TEST_F(HoverTest, HoverCapturesAndLeavingReleases) {
     EXPECT_EQ(host.Of(WM_MOUSEMOVE).size(), 4u);  // every move but the first is forwarded
 }
 
+TEST_F(HoverTest, FocusLossForgetsTheHover) {
+    button.SendMessage(WM_MOUSEMOVE, 0, kInside);
+    ASSERT_EQ(button.m_nHovered, 1);
+    button.SendMessage(WM_KILLFOCUS, 0, 0);
+    EXPECT_EQ(button.m_nHovered, 0);
+    EXPECT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_NORMAL);
+}
+
+TEST_F(HoverTest, CaptureTakenAwayIsNotKept) {
+    button.SendMessage(WM_MOUSEMOVE, 0, kInside);
+    ASSERT_EQ(GetCapture(), button.m_hWnd);
+    // Another window of the thread takes the capture: the hover capture is given up.
+    host.SetCapture();
+    EXPECT_NE(GetCapture(), button.m_hWnd);
+}
+
 TEST_F(HoverTest, PressAfterHoverStillClicks) {
     button.SendMessage(WM_MOUSEMOVE, 0, kInside);
     ASSERT_EQ(GetCapture(), button.m_hWnd);

@@ -46,12 +46,12 @@ const int IMAGE_WIDTH = 120;
 struct MenuFixture : ::testing::Test {
     CRecordingParent owner{{WM_BTNMENU_SELECT, WM_MACROMENU_SELECT}, 500, 400};
     CBtnMenu* menu = nullptr;
-    std::wstring normal, over, down, disabled;
+    std::wstring folder, normal, over, down, disabled;
     HBITMAP scrollSkin = MakeScrollSkin();
 
     void SetUp() override {
         ASSERT_TRUE(UseBitmapResources({{IDB_MENU_SCROLLBAR, scrollSkin}}));
-        std::wstring folder = testsupport::ScratchFolder(L"btnmenu-" + std::to_wstring(GetCurrentProcessId()));
+        folder = testsupport::ScratchFolder(L"btnmenu-" + std::to_wstring(GetCurrentProcessId()));
         normal = folder + L"normal.bmp";
         over = folder + L"over.bmp";
         down = folder + L"down.bmp";
@@ -71,10 +71,10 @@ struct MenuFixture : ::testing::Test {
         delete menu;
         DeleteObject(scrollSkin);
     }
-    void Open(int items, int visibleRows, int rowHeight = 18) {
+    void Open(int items, int visibleRows, int rowHeight = 18, const std::wstring& mask = L"", BOOL cutAtOrigin = FALSE) {
         for (int i = 0; i < items; ++i)
             menu->AddItem(std::to_wstring(i).insert(0, L"Item ").c_str(), 100 + i, 0, i != 1);
-        menu->SetImages(normal.c_str(), over.c_str(), down.c_str(), disabled.c_str(), L"", FALSE);
+        menu->SetImages(normal.c_str(), over.c_str(), down.c_str(), disabled.c_str(), mask.c_str(), cutAtOrigin);
         menu->m_nVisibleRows = visibleRows;
         menu->m_nRowHeight = rowHeight;
         menu->m_nAlign = 0;
@@ -143,6 +143,40 @@ TEST_F(MenuFixture, ManyItemsScrollInTheRowsWithTheSkinnedBar) {
     EXPECT_EQ(menu->GetTopItem(), 12);
     menu->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 3), (LPARAM)menu->GetScrollBar().m_hWnd);
     EXPECT_EQ(menu->GetTopItem(), 3);
+}
+
+TEST_F(MenuFixture, MaskShapesTheMenuAndCutAtOriginGivesEveryRowTheTopRow) {
+    // Black is kept, white cut away: the left 30 columns of every row.
+    std::wstring mask = folder + L"mask.bmp";
+    HBITMAP shape = MakeSolidBitmap(IMAGE_WIDTH, 100, RGB(255, 255, 255), 30);
+    ASSERT_TRUE(SaveBitmapFile(mask, shape));
+    DeleteObject(shape);
+    menu->SetFontName(L"Courier New");
+    Open(4, 8, 18, mask, TRUE);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetWindowRgn(*menu, region), SIMPLEREGION) << "the mask fitted to the menu's height";
+    RECT box{};
+    GetRgnBox(region, &box);
+    DeleteObject(region);
+    EXPECT_EQ(CRect(box), CRect(0, 0, 30, 4 * 18));
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        CBitmapListBtn* row = menu->GetRow(r);
+        HBITMAP look = (HBITMAP)row->m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle();
+        EXPECT_EQ(BitmapPixel(look, 5, 0), RGB(0, 100, 50)) << "cut at (0, 0), not at the row's place";
+        EXPECT_EQ(BitmapPixel(look, 5, 17), RGB(17, 100, 50));
+        EXPECT_EQ(row->m_strFontFace, CString(L"Courier New"));
+    }
+}
+
+TEST_F(MenuFixture, RowsAreCutAtTheirPlaceWithoutAMask) {
+    Open(4, 8);
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(GetWindowRgn(*menu, region), ERROR) << "no mask, no region";
+    DeleteObject(region);
+    HBITMAP look = (HBITMAP)menu->GetRow(2)->m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle();
+    EXPECT_EQ(BitmapPixel(look, 5, 0), RGB(36, 100, 50));
+    EXPECT_NE(menu->GetRow(2)->m_strFontFace, CString(L"Courier New"));
 }
 
 TEST_F(MenuFixture, ClickOnARowPostsIndexAndCodeInTheHighWords) {

@@ -119,6 +119,29 @@ TEST_F(ListFixture, SelectedRowIsFilledWithTheSelectionColour) {
     EXPECT_EQ(PixelAt(list, 200, 5), RGB(0, 0, 0));
 }
 
+// Disabled, the list paints on the inactive-border colour and its text in
+// the button-shadow colour; enabled again, its own brush and colour return.
+TEST_F(ListFixture, DisabledListUsesTheSystemColours) {
+    list.AddItem(L"WWWWWWWW", 0);
+    auto rowHas = [&](COLORREF colour) {
+        for (int x = 10; x < 120; ++x)
+            for (int y = 1; y < 14; ++y)
+                if (PixelAt(list, x, y) == colour) return true;
+        return false;
+    };
+    const COLORREF shadow = GetSysColor(COLOR_BTNSHADOW);
+    ASSERT_NE(shadow, TEXT_COLOUR);
+    list.EnableWindow(FALSE);
+    PaintNow(parent);
+    EXPECT_EQ(PixelAt(list, 200, 60), GetSysColor(COLOR_INACTIVEBORDER));
+    EXPECT_TRUE(rowHas(shadow));
+    EXPECT_FALSE(rowHas(TEXT_COLOUR));
+    list.EnableWindow(TRUE);
+    PaintNow(parent);
+    EXPECT_EQ(PixelAt(list, 200, 60), RGB(0, 0, 0));
+    EXPECT_TRUE(rowHas(TEXT_COLOUR));
+}
+
 TEST_F(ListFixture, HoverRowMovesWithThePointerAndTheTooltipShowsItsText) {
     for (const wchar_t* text : {L"first", L"second", L"third", L"fourth"}) list.AddItem(text, 0);
     PaintNow(parent);

@@ -43,6 +43,7 @@ TEST_P(RenameNumber, EnterEndsWithTheClampedNumber) {
     EXPECT_EQ(done[0].lParam, 0);
     EXPECT_FALSE(editor->m_editing);
     EXPECT_EQ(editor->GetText(), CString(GetParam().expected));
+    EXPECT_EQ(editor->m_editBox.SendMessage(EM_GETLIMITTEXT), 6);
     // A second release after the end posts nothing more.
     editor->m_editBox.SendMessage(WM_KEYUP, VK_RETURN, 0xC0000001);
     PumpPending();
@@ -68,6 +69,40 @@ TEST(Rename, EscapeCancelsWithoutNoticeAndKeepsTheText) {
     EXPECT_TRUE(owner.Of(WM_RENAME_DONE).empty());
     EXPECT_FALSE(editor.m_editing);
     EXPECT_EQ(editor.GetText(), CString(L"120"));
+}
+
+// The parent deletes an editor whose edit is still open (its dialog closing):
+// the edit box loses the focus on the way, but no notice may carry the
+// pointer of the editor being deleted.
+TEST(Rename, DeletingAnOpenEditorPostsNothing) {
+    CRecordingParent owner({WM_RENAME_DONE});
+    CEdit elsewhere;
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE, CRect(10, 200, 200, 224), &owner, 9));
+    for (BOOL numberMode : {TRUE, FALSE}) {
+        SCOPED_TRACE(numberMode ? "number mode" : "text mode");
+        CRename* editor = new CRename;
+        ASSERT_TRUE(editor->Create(&owner));
+        editor->m_numberMode = numberMode;
+        editor->SetText(L"42", 0);
+        editor->BeginEdit();
+        editor->ShowWindow(SW_SHOW);
+        editor->m_editBox.SetFocus();
+        ASSERT_EQ(GetFocus(), editor->m_editBox.m_hWnd);
+        delete editor;
+        PumpPending();
+        EXPECT_TRUE(owner.Of(WM_RENAME_DONE).empty());
+    }
+    // A focus loss of an open edit still ends it as Enter does.
+    CRename editor;
+    ASSERT_TRUE(editor.Create(&owner));
+    editor.SetText(L"42", 0);
+    editor.BeginEdit();
+    editor.ShowWindow(SW_SHOW);
+    editor.m_editBox.SetFocus();
+    elsewhere.SetFocus();
+    PumpPending();
+    EXPECT_EQ(owner.Of(WM_RENAME_DONE).size(), 1u);
+    EXPECT_FALSE(editor.m_editing);
 }
 
 TEST(Rename, EditBoxCoversTheEditorWithItsFont) {

@@ -169,3 +169,44 @@ TEST_F(FrameFixture, MovingTheListMovesTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FrameFixture, HidingAndShowingTheListTakesTheFrameAlong) {
+    Fill(20);
+    ASSERT_TRUE(frame->IsWindowVisible());
+    list.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    list.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(frame->IsWindowVisible());
+}
+
+// A list with both bars: the skinned bars meet in the corner box of
+// column 8, row 0, at the frame's bottom-right.
+TEST_F(FrameFixture, BothBarsShowTheCornerBox) {
+    CListBoxEx wide;
+    ASSERT_TRUE(wide.Create(LIST_STYLE | WS_HSCROLL, CRect(20, 150, 220, 250), dialog, 0x1013));
+    CSkinScrollWnd* wideFrame = new CSkinScrollWnd;
+    ASSERT_TRUE(AttachSkinScroll(wide, skin, wideFrame));
+    for (int i = 0; i < 20; ++i) wide.AddItem(L"row", 0);
+    wide.SendMessage(LB_SETHORIZONTALEXTENT, 1000);
+    PaintNow(*dialog);
+    ASSERT_TRUE(PumpUntil([&] {
+        return wideFrame->GetVertBar().IsWindowVisible() && wideFrame->GetHorzBar().IsWindowVisible();
+    }, 2000));
+    EXPECT_EQ(wideFrame->GetCorner(), 2);
+    CRect horizontal;
+    wideFrame->GetHorzBar().GetWindowRect(&horizontal);
+    wideFrame->ScreenToClient(&horizontal);
+    EXPECT_EQ(horizontal, CRect(0, 87, 187, 100)) << "one cell high along the bottom, short of the corner";
+    PaintNow(*dialog);
+    EXPECT_EQ(PixelAt(*wideFrame, 193, 93), CellColour(8, 0));
+
+    // The horizontal extent gone: one bar, no corner.
+    wide.SendMessage(LB_SETHORIZONTALEXTENT, 0);
+    PaintNow(*dialog);
+    EXPECT_TRUE(PumpUntil([&] { return !wideFrame->GetHorzBar().IsWindowVisible(); }, 2000));
+    EXPECT_EQ(wideFrame->GetCorner(), 0);
+}
+
+}  // namespace
