@@ -83,6 +83,15 @@ struct BarFixture : ::testing::Test {
     LPARAM Along(int along) const {
         return bar.IsVertical() ? MAKELPARAM(6, along) : MAKELPARAM(along, 6);
     }
+    // A held button repeats only while the pointer stays on the part; Wine
+    // sends the captured bar a move from the real pointer whenever windows
+    // change under it, so the real pointer is put where the press is.
+    void PressAt(int along) {
+        POINT point = {bar.IsVertical() ? 6 : along, bar.IsVertical() ? along : 6};
+        bar.ClientToScreen(&point);
+        SetCursorPos(point.x, point.y);
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(along));
+    }
     int Position() const {
         SCROLLINFO info{sizeof(info), SIF_POS};
         bar.GetScrollInfo(&info, SIF_POS);
@@ -176,7 +185,7 @@ TEST_F(BarFixture, ScrollInfoIsStoredUnclampedAndAnswered) {
 TEST_F(BarFixture, HeldArrowRepeatsAfterHalfASecondAndPausesOffTheArrow) {
     Create(SBS_VERT);
     DWORD pressed = GetTickCount();
-    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(95));
+    PressAt(95);
     ASSERT_EQ(Codes(), std::vector<int>{SB_LINEDOWN}) << "sent at once";
     ASSERT_TRUE(PumpUntil([&] { return parent.received.size() >= 4; }, 3000));
     EXPECT_GE(parent.received[1].tick - pressed, 450u) << "first repeat after 500 ms";
@@ -204,7 +213,7 @@ TEST_F(BarFixture, FirstArrowStopsRepeatingAtTheMinimum) {
     Create(SBS_VERT);
     SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 2};
     bar.SetScrollInfo(&info, TRUE);
-    bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(3));
+    PressAt(3);
     ASSERT_TRUE(PumpUntil([&] { return Position() == 0; }, 2000));
     PumpUntil([] { return false; }, 350);
     bar.SendMessage(WM_LBUTTONUP, 0, Along(3));
