@@ -6,6 +6,8 @@
 #include "PageHost.h"
 #include "ProfileFile.h"
 #include "TestSupport.h"
+#include "ConfigFile.h"
+#include "DataFolder.h"
 
 using namespace pagehost;
 
@@ -18,11 +20,7 @@ std::wstring ProfilePath(const wchar_t* name) {
 class PageCommands : public ::testing::Test {
 protected:
     void Start(int slot) {
-        StartInSlot(slot);
-        ASSERT_TRUE(library.Load());
-        library.InitialPageInfo();
-        ASSERT_NE(library.Page(), nullptr);
-        library.PumpPending();
+        ASSERT_TRUE(library.OpenPage(slot));
         library.ClearRecords();
     }
     bool WaitForLinkward(size_t count) {
@@ -166,6 +164,100 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
         EXPECT_EQ(ConfigInt(L"Setting", L"Language"), choice.language);
     }
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "no apply";
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next warning dialog with a key once it shows: Enter is YES, Esc is NO.
+WPARAM g_answerKey = 0;
+void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND warning = FindWindowW(nullptr, L"W7TQX_Warning");
+    if (!warning || !IsWindowVisible(warning)) return;
+    KillTimer(nullptr, timer);
+    PostMessageW(warning, WM_KEYDOWN, g_answerKey, 0);
+}
+
+class PageReset : public PageCommands {
+protected:
+    void PressAnswering(const RECT& button, WPARAM key) {
+        g_answerKey = key;
+        SetTimer(nullptr, 0, 50, AnswerWarning);
+        library.Press(button);
+        library.PumpPending();
+    }
+};
+
+TEST_F(PageReset, ConfirmedResetNamesTheSlotWritesAndUploadsWithReset) {
+    Start(3);
+    PressAnswering(kResetRect, VK_RETURN);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 1);
+    static tagPROFILE_DATA written;
+    ASSERT_TRUE(ReadProfileFile(L"Profile 3", nullptr, written));
+    EXPECT_EQ(written.Lighting.byLightColor, 0x00FF00u) << "the slot's own reset colour";
+}
+
+TEST_F(PageReset, RefusedResetChangesNothing) {
+    Start(3);
+    PressAnswering(kResetRect, VK_ESCAPE);
+    library.PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
+}
+
+// config.ini still names the slot of the last apply after a switch: the reset
+// must keep the slot it reset, not write its data over that other slot's file.
+TEST_F(PageReset, ResetAfterASwitchWithoutApplyKeepsItsSlot) {
+    StartInSlot(1);
+    tagPROFILE_ICONINFO renamed = {};
+    renamed.ProfileID = 2;
+    wcscpy(renamed.ProfileName, L"Work");
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ASSERT_TRUE(WriteProfileInfo(2, renamed));
+    Start(1);
+
+    library.Press(ProfileRect(2));
+    ASSERT_TRUE(WaitForLinkward(1));
+    library.ClearRecords();
+    PressAnswering(kResetRect, VK_RETURN);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 1);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1"))) << "slot 1's file was left alone";
+    wchar_t name[64] = L"";
+    GetPrivateProfileStringW(L"MyXlistIconInfo2", L"ProfileName", L"", name, 64,
+                             (testsupport::DataFolder() + L"config.ini").c_str());
+    EXPECT_STREQ(name, L"Profile 2");
+}
+
+TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
+    Start(1);
+    library.Press(KeyRect(10));
+    HWND assignment = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+    ASSERT_NE(assignment, nullptr);
+    EXPECT_TRUE(IsWindowVisible(assignment));
+    for (const RECT* button : {&kApplyRect, &kOkRect, &kCancelRect, &kCloseRect}) library.Press(*button);
+    library.Press(ProfileRect(3));
+    library.PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+    EXPECT_TRUE(library.FrameMessages(WM_CLOSE).empty());
+    // Linkward's own profile change is still followed.
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
+    ASSERT_TRUE(library.PumpUntil([&] { return !IsWindowEnabled(library.ControlAt(KeyRect(0))); }));
+}
+
+TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {
+    Start(1);
+    library.Press(kBacklightRect);
+    for (int slot : {0, 50, 110}) EXPECT_FALSE(IsWindowVisible(library.ControlAt(KeyRect(slot)))) << slot;
+    library.Press(kBacklightRect);
+    for (int slot = 0; slot < 111; ++slot) {
+        bool missing = slot == 92 || slot == 96 || slot == 108;
+        EXPECT_EQ(IsWindowVisible(library.ControlAt(KeyRect(slot))) != 0, !missing) << slot;
+    }
 }
 
 }  // namespace
