@@ -130,6 +130,27 @@ void PressSettingsItem(SettingLibrary& library, int item) {
     SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)item << 16);
 }
 
+enum FileCommand { IMPORT, EXPORT };
+
+// Starts the import or export from its button or its menu item, answers the
+// file dialog and checks how the dialog opened.
+SeenDialog RunFileCommand(SettingLibrary& library, FileCommand command, bool throughMenu, const std::wstring& typed) {
+    const bool import = command == IMPORT;
+    SeenDialog seen = RunWithFileDialog(
+        [&] {
+            if (throughMenu)
+                PressSettingsItem(library, import ? 10001 : 10002);
+            else
+                library.Press(import ? kImportRect : kExportRect);
+        },
+        typed);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.owned, !import) << "the page owns the save dialog only";
+    EXPECT_EQ(seen.initialName, import ? L"*.profile" : L".profile");
+    ExpectSameFolder(seen.folder, Desktop());
+    return seen;
+}
+
 TEST(ProfileExport, CopiesTheSlotsOwnFileToTheChosenPath) {
     const std::wstring chosen = testsupport::ScratchFolder(L"Exports");
     // Slot 2 carries another name: the page loads Work.profile, the export
@@ -159,12 +180,7 @@ TEST(ProfileExport, CopiesTheSlotsOwnFileToTheChosenPath) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SeenDialog seen = RunWithFileDialog(
-            [&] { c.throughMenu ? PressSettingsItem(library, 10002) : library.Press(kExportRect); }, c.typed);
-        ASSERT_TRUE(seen.shown);
-        EXPECT_TRUE(seen.owned) << "the page owns the save dialog";
-        EXPECT_EQ(seen.initialName, L".profile");
-        ExpectSameFolder(seen.folder, Desktop());
+        SeenDialog seen = RunFileCommand(library, EXPORT, c.throughMenu, c.typed);
         EXPECT_EQ(seen.overwriteQuestions, c.overwriteQuestions);
         if (!c.written.empty()) {
             EXPECT_TRUE(Holds(c.written, slotFile));
@@ -183,10 +199,10 @@ TEST(ProfileExport, WithoutTheSlotsFileTheChosenFileIsLeftAlone) {
     ASSERT_TRUE(library.OpenPage(3));
     ASSERT_FALSE(testsupport::FileExists(SlotFile(L"Profile 3")));
 
-    SeenDialog seen = RunWithFileDialog([&] { library.Press(kExportRect); }, chosen + L"Mine.profile");
+    SeenDialog seen = RunFileCommand(library, EXPORT, false, chosen + L"Mine.profile");
     EXPECT_EQ(seen.overwriteQuestions, 1);
     EXPECT_TRUE(Holds(chosen + L"Mine.profile", Text("keep me")));
-    RunWithFileDialog([&] { library.Press(kExportRect); }, chosen + L"New.profile");
+    RunFileCommand(library, EXPORT, false, chosen + L"New.profile");
     EXPECT_FALSE(testsupport::FileExists(chosen + L"New.profile"));
 }
 
@@ -227,12 +243,7 @@ TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
         ASSERT_TRUE(library.OpenPage(1));
         library.ClearRecords();
 
-        SeenDialog seen = RunWithFileDialog(
-            [&] { c.throughMenu ? PressSettingsItem(library, 10001) : library.Press(kImportRect); }, c.typed);
-        ASSERT_TRUE(seen.shown);
-        EXPECT_FALSE(seen.owned) << "the open dialog has no owner";
-        EXPECT_EQ(seen.initialName, L"*.profile");
-        ExpectSameFolder(seen.folder, Desktop());
+        RunFileCommand(library, IMPORT, c.throughMenu, c.typed);
 
         // The key looks follow at once; nothing is written or sent yet.
         RedrawWindow(library.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
@@ -269,7 +280,7 @@ TEST(ProfileImport, ImportThenCancelLeavesTheDataFolderAlone) {
     ASSERT_TRUE(library.OpenPage(1));
     const std::vector<unsigned char> config = Bytes(testsupport::DataFolder() + L"config.ini");
 
-    ASSERT_TRUE(RunWithFileDialog([&] { library.Press(kImportRect); }, chosen + L"Shared.profile").shown);
+    RunFileCommand(library, IMPORT, false, chosen + L"Shared.profile");
     library.Press(kCancelRect);
     ASSERT_TRUE(library.PumpUntil([&] { return !library.FrameMessages(WM_CLOSE).empty(); }));
     library.PumpPending();
