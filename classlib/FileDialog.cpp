@@ -31,6 +31,7 @@ INT_PTR CFileDialog::DoModal() {
     info.nFilterIndex = 1;
     info.lpstrFile = name.data();
     info.nMaxFile = (DWORD)name.size();
+    info.lpstrInitialDir = m_initialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_initialFolder;
     info.lpstrDefExt = extension.IsEmpty() ? nullptr : (const wchar_t*)extension;
     info.Flags = m_flags | OFN_EXPLORER;
     BOOL chosen = m_open ? GetOpenFileNameW(&info) : GetSaveFileNameW(&info);

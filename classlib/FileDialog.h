@@ -13,12 +13,15 @@ public:
     // IDOK with a chosen file, IDCANCEL when cancelled or failed.
     INT_PTR DoModal();
     CString GetPathName() const { return m_path; }
+    // The folder the dialog opens in (null: the platform's choice).
+    void SetInitialFolder(const wchar_t* folder) { m_initialFolder = folder; }
     CString GetFileName() const;
 
 private:
     BOOL m_open;
     CString m_defaultExtension;
     CString m_initialName;
+    CString m_initialFolder;
     DWORD m_flags;
     std::wstring m_filter;  // '\0'-separated, as the dialog wants it
     CWnd* m_owner;

@@ -1,10 +1,10 @@
 // What the page's buttons do, and its three sub-dialogs.
 #include "PageInfoDlg.h"
 
-#include "BtnMenu.h"
 #include "LibraryState.h"
 #include "LinkwardWindow.h"
 #include "Messages.h"
+#include "PopupMenus.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
 #include "WarningDlg.h"
@@ -24,12 +24,7 @@ bool AskYes(CWnd* parent, int type) {
 
 }  // namespace
 
-void CPageInfoDlg::CloseSettingsMenu() {
-    if (!m_pSettingMenu) return;
-    m_pSettingMenu->DestroyWindow();
-    delete m_pSettingMenu;
-    m_pSettingMenu = nullptr;
-}
+void CPageInfoDlg::CloseSettingsMenu() { CloseMenu(m_pSettingMenu); }
 
 void CPageInfoDlg::CloseOpenMenus() {
     CloseEffectMenu();
@@ -120,6 +115,7 @@ void CPageInfoDlg::ResetProfile() {
     m_Settings.CurrentData.Lighting.byLightColor = kSlotLightColor[slot];
     RenameProfile(FormatText(L"Profile %d", slot).c_str());
     DisableLaunch();
+    ReloadLightingDialog();
     RefreshKeyStates();
     ApplySettings(1);
 }

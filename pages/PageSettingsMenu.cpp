@@ -4,13 +4,12 @@
 
 #include <shlobj.h>
 
-#include "BtnMenu.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "FileDialog.h"
-#include "LibraryFolder.h"
 #include "LibraryState.h"
 #include "Messages.h"
+#include "PopupMenus.h"
 #include "ProfileFile.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
@@ -30,39 +29,24 @@ const BYTE LANGUAGE_CHINESE = 106;
 const wchar_t kProfileFilter[] = L"Profile File(*.profile)|*.profile|";
 const wchar_t kProfileExtension[] = L".profile";
 
-// The file dialogs open on the desktop: a folder in the initial name takes them there.
-std::wstring OnDesktop(const wchar_t* fileName) {
+// Both file dialogs open on the user's desktop.
+std::wstring DesktopFolder() {
     wchar_t desktop[MAX_PATH] = L"";
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop))) return fileName;
-    return FormatText(L"%s\\%s", desktop, fileName);
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop))) return std::wstring();
+    return desktop;
 }
 
 }  // namespace
 
 void CPageInfoDlg::ShowSettingsMenu() {
-    CBitmapBtn& setting = m_btnCommand[CMD_SETTING];
-    RECT anchor;
-    setting.GetClientRect(&anchor);
-    setting.ClientToScreen(&anchor);
-
-    m_pSettingMenu = new CBtnMenu(this);
-    m_pSettingMenu->AddItem(GetXmlValue(g_docStrings, L"MAIN", L"IMPORT").c_str(), ITEM_IMPORT, 0, TRUE);
-    m_pSettingMenu->AddItem(GetXmlValue(g_docStrings, L"MAIN", L"EXPORT").c_str(), ITEM_EXPORT, 0, TRUE);
-    m_pSettingMenu->AddItem(GetXmlValue(g_docStrings, L"LANGUAGE", L"ENGLISH").c_str(), ITEM_ENGLISH, 0, TRUE);
-    m_pSettingMenu->AddItem(GetXmlValue(g_docStrings, L"LANGUAGE", L"CHINESE").c_str(), ITEM_CHINESE, 0, TRUE);
-
-    std::wstring normal = FormatText(L"%sSkins\\%s", g_szLibraryFolder, L"Menu_normal.jpg");
-    std::wstring over = FormatText(L"%sSkins\\%s", g_szLibraryFolder, L"Menu_over.jpg");
-    m_pSettingMenu->SetImages(normal.c_str(), over.c_str(), over.c_str(), normal.c_str(), L"", 0);
-    m_pSettingMenu->m_nX = anchor.left;
-    m_pSettingMenu->m_nY = anchor.bottom;
-    m_pSettingMenu->m_nVisibleRows = 8;
-    m_pSettingMenu->m_nRowHeight = 18;
-    m_pSettingMenu->m_nAlign = 0;
-    m_pSettingMenu->m_nTextMargin = 5;
-    m_pSettingMenu->m_nNotifyMessage = WM_SETTINGMENU_SELECT;
-    m_pSettingMenu->Create(this);
-    m_pSettingMenu->ShowWindow(SW_SHOW);
+    const std::vector<tagMENU_ROW> rows = {
+        {GetXmlValue(g_docStrings, L"MAIN", L"IMPORT"), ITEM_IMPORT},
+        {GetXmlValue(g_docStrings, L"MAIN", L"EXPORT"), ITEM_EXPORT},
+        {GetXmlValue(g_docStrings, L"LANGUAGE", L"ENGLISH"), ITEM_ENGLISH},
+        {GetXmlValue(g_docStrings, L"LANGUAGE", L"CHINESE"), ITEM_CHINESE},
+    };
+    m_pSettingMenu = OpenFieldMenu(*this, m_btnCommand[CMD_SETTING], rows, L"Menu_normal.jpg", L"Menu_over.jpg", 8,
+                                   WM_SETTINGMENU_SELECT);
 }
 
 LRESULT CPageInfoDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -84,8 +68,9 @@ void CPageInfoDlg::OnSettingsMenu(int itemCode) {
 }
 
 void CPageInfoDlg::ImportProfile() {
-    CFileDialog open(TRUE, kProfileExtension, OnDesktop(L"*.profile").c_str(),
-                     OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST, kProfileFilter, nullptr);
+    CFileDialog open(TRUE, kProfileExtension, L"*.profile", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
+                     kProfileFilter, nullptr);
+    open.SetInitialFolder(DesktopFolder().c_str());
     if (open.DoModal() != IDOK) return;
 
     // The file of the chosen title with the profile extension, in the chosen folder.
@@ -99,8 +84,8 @@ void CPageInfoDlg::ImportProfile() {
 }
 
 void CPageInfoDlg::ExportProfile() {
-    CFileDialog save(FALSE, kProfileExtension, OnDesktop(L".profile").c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT,
-                     kProfileFilter, this);
+    CFileDialog save(FALSE, kProfileExtension, L".profile", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kProfileFilter, this);
+    save.SetInitialFolder(DesktopFolder().c_str());
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
     std::wstring source = FormatText(L"%s%s%s.profile", GetDataFolder().c_str(), L"Profiles\\",

@@ -21,7 +21,6 @@ void CPageInfoDlg::PlaceBesidePage(CWnd& dialog) {
                         SWP_NOSIZE | SWP_NOZORDER);
 }
 
-
 void CPageInfoDlg::CreateSubDialogs() {
     const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     m_dlgLighting.SetProfileData(&m_Settings.CurrentData);
@@ -30,6 +29,7 @@ void CPageInfoDlg::CreateSubDialogs() {
     m_dlgKeyAssignment.Create(this, m_hWnd);
     m_dlgKeyAssignment.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
     m_dlgMacro.Create(this, m_hWnd);
+    m_dlgMacro.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
     m_btnCommand[CMD_APPLY].EnableWindow(TRUE);
 }
 

@@ -203,6 +203,14 @@ bool SettingLibrary::Load() {
     return m_initial && m_setDevices && m_unInitial && m_process && m_parentDef && m_preTranslate;
 }
 
+bool SettingLibrary::OpenPage(int slot) {
+    StartInSlot(slot);
+    if (!Load()) return false;
+    InitialPageInfo();
+    PumpPending();
+    return Page() != nullptr;
+}
+
 HWND SettingLibrary::Page() const {
     HWND frame = FindWindowW(nullptr, kFrameTitle);
     return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;

@@ -38,6 +38,8 @@ public:
     void WriteSolidBitmap(const std::wstring& relativePath, int width, int height, COLORREF colour);
 
     bool Load();
+    // Load, then InitialPageInfo with the page starting in that slot.
+    bool OpenPage(int slot);
     int InitialPageInfo() { return m_initial(m_frame); }
     int SetPreAndNextDev(const wchar_t* previous, const wchar_t* next) { return m_setDevices(previous, next); }
     void UnIntialPageInfo() { m_unInitial(); }

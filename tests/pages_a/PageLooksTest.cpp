@@ -30,10 +30,7 @@ void WriteProfileWithKeys(const wchar_t* name, const std::vector<std::pair<int, 
 class PageLooks : public ::testing::Test {
 protected:
     void Start(int slot) {
-        StartInSlot(slot);
-        ASSERT_TRUE(library.Load());
-        library.InitialPageInfo();
-        ASSERT_NE(library.Page(), nullptr);
+        ASSERT_TRUE(library.OpenPage(slot));
         UpdateWindow(library.Frame());
         RedrawWindow(library.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         library.PumpPending();

@@ -2,10 +2,13 @@
 // writes, what it posts to Linkward's window and to the frame.
 #include <gtest/gtest.h>
 
+#include "KeyFunctions.h"
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
 #include "TestSupport.h"
+#include "ConfigFile.h"
+#include "DataFolder.h"
 
 using namespace pagehost;
 
@@ -18,11 +21,7 @@ std::wstring ProfilePath(const wchar_t* name) {
 class PageCommands : public ::testing::Test {
 protected:
     void Start(int slot) {
-        StartInSlot(slot);
-        ASSERT_TRUE(library.Load());
-        library.InitialPageInfo();
-        ASSERT_NE(library.Page(), nullptr);
-        library.PumpPending();
+        ASSERT_TRUE(library.OpenPage(slot));
         library.ClearRecords();
     }
     bool WaitForLinkward(size_t count) {
@@ -166,6 +165,233 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
         EXPECT_EQ(ConfigInt(L"Setting", L"Language"), choice.language);
     }
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "no apply";
+}
+
+}  // namespace
+
+namespace {
+
+// Answers the next warning dialog with a key once it shows: Enter is YES, Esc is NO.
+WPARAM g_answerKey = 0;
+int g_questionsAnswered = 0;
+void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR timer, DWORD) {
+    HWND warning = FindWindowW(nullptr, L"W7TQX_Warning");
+    if (!warning || !IsWindowVisible(warning)) return;
+    KillTimer(nullptr, timer);
+    ++g_questionsAnswered;
+    PostMessageW(warning, WM_KEYDOWN, g_answerKey, 0);
+}
+
+// Presses the button and answers a question it asks; how many it asked.
+int PressAnswering(SettingLibrary& library, const RECT& button, WPARAM key) {
+    g_answerKey = key;
+    g_questionsAnswered = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
+    library.Press(button);
+    KillTimer(nullptr, timer);
+    library.PumpPending();
+    return g_questionsAnswered;
+}
+
+class PageReset : public PageCommands {
+protected:
+    int PressAnswering(const RECT& button, WPARAM key) { return ::PressAnswering(library, button, key); }
+};
+using PageSaveQuestion = PageReset;
+
+// Changes slot 1's saved file behind the page's back, as the page's next look
+// at it will find it.
+enum SavedChange { KEYS_CHANGED, LIGHTING_CHANGED };
+void ChangeSavedFile(SavedChange change) {
+    static tagPROFILE_DATA data;
+    ResetProfileData(1, data);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    if (change == KEYS_CHANGED)
+        data.ButtonSet[5].bySelFunc = KEYCLASS_DISABLE;
+    else
+        data.Lighting.byLightBright = 4;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+}
+
+BYTE SavedKey5() {
+    static tagPROFILE_DATA data;
+    ResetProfileData(1, data);
+    ReadProfileFile(L"Profile 1", nullptr, data);
+    return data.ButtonSet[5].bySelFunc;
+}
+
+void WriteDefaultSlot1() {
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+}
+
+TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
+    struct {
+        const char* name;
+        SavedChange change;
+        WPARAM answer;
+        int questions;
+        size_t uploadMessages;
+        BYTE savedKey5;   // after the close
+    } const cases[] = {
+        {"keys differ, yes saves the page's keys", KEYS_CHANGED, VK_RETURN, 1, 2, 0},
+        {"keys differ, no keeps the file", KEYS_CHANGED, VK_ESCAPE, 1, 0, KEYCLASS_DISABLE},
+        {"only the lighting differs", LIGHTING_CHANGED, VK_RETURN, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteDefaultSlot1();
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(1));
+        page.ClearRecords();
+        ChangeSavedFile(c.change);
+        EXPECT_EQ(PressAnswering(page, kCloseRect, c.answer), c.questions);
+        ASSERT_TRUE(page.PumpUntil([&] { return !page.FrameMessages(WM_CLOSE).empty(); }));
+        page.PumpPending();
+        EXPECT_EQ(page.LinkwardMessages().size(), c.uploadMessages);
+        EXPECT_EQ(SavedKey5(), c.savedKey5);
+    }
+}
+
+// A refusal puts the whole saved record back, the language code chosen since
+// included, and the new slot is loaded all the same.
+TEST_F(PageSaveQuestion, RefusedProfileSwitchRestoresTheSavedRecordThenLoadsTheSlot) {
+    WriteDefaultSlot1();
+    Start(1);
+    SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)10102 << 16);
+    ASSERT_EQ(ConfigInt(L"Setting", L"Language"), 106);
+    ChangeSavedFile(KEYS_CHANGED);
+
+    EXPECT_EQ(PressAnswering(ProfileRect(2), VK_ESCAPE), 1);
+    ASSERT_TRUE(WaitForLinkward(1));
+    EXPECT_EQ(library.LinkwardMessages()[0].message, WM_PROFILE_SELECTED);
+    EXPECT_EQ(library.LinkwardMessages()[0].wParam, 2u);
+    EXPECT_EQ(SavedKey5(), KEYCLASS_DISABLE) << "the refusal wrote nothing";
+
+    library.Press(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(3));
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Language"), 101) << "the language of the saved record";
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+}
+
+// The settings menu is the page's only visible popup.
+HWND OpenMenu() {
+    struct Found {
+        static BOOL CALLBACK Check(HWND window, LPARAM result) {
+            wchar_t cls[32] = L"";
+            GetClassNameW(window, cls, 32);
+            if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+            *(HWND*)result = window;
+            return FALSE;
+        }
+    };
+    HWND menu = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), Found::Check, (LPARAM)&menu);
+    return menu;
+}
+
+TEST_F(PageCommands, TheClickAfterOpeningTheSettingsMenuOnlyClosesIt) {
+    Start(1);
+    library.Press(kSettingRect);
+    HWND menu = OpenMenu();
+    ASSERT_NE(menu, nullptr);
+    RECT placed, setting = kSettingRect;
+    GetWindowRect(menu, &placed);
+    MapWindowPoints(library.Page(), nullptr, (POINT*)&setting, 2);
+    EXPECT_EQ(placed.left, setting.left) << "below the SETTING button";
+    EXPECT_EQ(placed.top, setting.bottom);
+
+    library.Press(kApplyRect);
+    library.PumpPending();
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "the closing click does nothing else";
+    library.Press(kApplyRect);
+    EXPECT_TRUE(WaitForLinkward(2));
+
+    // The menu's own choice and a click on the page close it too.
+    library.Press(kSettingRect);
+    ASSERT_NE(OpenMenu(), nullptr);
+    SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)10102 << 16);
+    EXPECT_EQ(OpenMenu(), nullptr);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Language"), 106);
+    library.Press(kSettingRect);
+    ASSERT_NE(OpenMenu(), nullptr);
+    SendMessageW(library.Page(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 250));
+    EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+TEST_F(PageReset, ConfirmedResetNamesTheSlotWritesAndUploadsWithReset) {
+    Start(3);
+    PressAnswering(kResetRect, VK_RETURN);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 1);
+    static tagPROFILE_DATA written;
+    ASSERT_TRUE(ReadProfileFile(L"Profile 3", nullptr, written));
+    EXPECT_EQ(written.Lighting.byLightColor, 0x00FF00u) << "the slot's own reset colour";
+}
+
+TEST_F(PageReset, RefusedResetChangesNothing) {
+    Start(3);
+    PressAnswering(kResetRect, VK_ESCAPE);
+    library.PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
+}
+
+// config.ini still names the slot of the last apply after a switch: the reset
+// must keep the slot it reset, not write its data over that other slot's file.
+TEST_F(PageReset, ResetAfterASwitchWithoutApplyKeepsItsSlot) {
+    StartInSlot(1);
+    tagPROFILE_ICONINFO renamed = {};
+    renamed.ProfileID = 2;
+    wcscpy(renamed.ProfileName, L"Work");
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ASSERT_TRUE(WriteProfileInfo(2, renamed));
+    Start(1);
+
+    library.Press(ProfileRect(2));
+    ASSERT_TRUE(WaitForLinkward(1));
+    library.ClearRecords();
+    PressAnswering(kResetRect, VK_RETURN);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 1);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1"))) << "slot 1's file was left alone";
+    wchar_t name[64] = L"";
+    GetPrivateProfileStringW(L"MyXlistIconInfo2", L"ProfileName", L"", name, 64,
+                             (testsupport::DataFolder() + L"config.ini").c_str());
+    EXPECT_STREQ(name, L"Profile 2");
+}
+
+TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
+    Start(1);
+    library.Press(KeyRect(10));
+    HWND assignment = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+    ASSERT_NE(assignment, nullptr);
+    EXPECT_TRUE(IsWindowVisible(assignment));
+    for (const RECT* button : {&kApplyRect, &kOkRect, &kCancelRect, &kCloseRect}) library.Press(*button);
+    library.Press(ProfileRect(3));
+    library.PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+    EXPECT_TRUE(library.FrameMessages(WM_CLOSE).empty());
+    // Linkward's own profile change is still followed.
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
+    ASSERT_TRUE(library.PumpUntil([&] { return !IsWindowEnabled(library.ControlAt(KeyRect(0))); }));
+}
+
+TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {
+    Start(1);
+    library.Press(kBacklightRect);
+    for (int slot : {0, 50, 110}) EXPECT_FALSE(IsWindowVisible(library.ControlAt(KeyRect(slot)))) << slot;
+    library.Press(kBacklightRect);
+    for (int slot = 0; slot < 111; ++slot) {
+        bool missing = slot == 92 || slot == 96 || slot == 108;
+        EXPECT_EQ(IsWindowVisible(library.ControlAt(KeyRect(slot))) != 0, !missing) << slot;
+    }
 }
 
 }  // namespace

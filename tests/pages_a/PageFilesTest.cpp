@@ -1,0 +1,292 @@
+// Import and export of profile files through the platform's file dialogs,
+// end to end: the dialogs are answered from timer ticks that their own modal
+// loops dispatch, as a user would answer them (type a path, press a button).
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include "ConfigFile.h"
+#include "DataFolder.h"
+#include "KeyFunctions.h"
+#include "Messages.h"
+#include "PageHost.h"
+#include "ProfileFile.h"
+#include "TestSupport.h"
+
+using namespace pagehost;
+
+namespace {
+
+// What the file dialog looked like when it was answered.
+struct SeenDialog {
+    bool shown = false;
+    bool owned = false;           // has an owner window
+    std::wstring initialName;     // the file name field before typing
+    std::wstring folder;          // the folder it opened in
+    int overwriteQuestions = 0;   // "replace?" questions answered with yes
+};
+
+struct DialogAnswer {
+    std::wstring path;   // empty: cancel
+    bool answered = false;
+    SeenDialog seen;
+};
+DialogAnswer g_answer;
+
+BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(child, cls, 32);
+    if (_wcsicmp(cls, L"Edit") != 0 || !IsWindowVisible(child)) return TRUE;
+    *(HWND*)found = child;
+    return FALSE;
+}
+
+BOOL CALLBACK AnswerDialog(HWND window, LPARAM) {
+    wchar_t cls[32] = L"";
+    GetClassNameW(window, cls, 32);
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+    if (HWND yes = GetDlgItem(window, IDYES)) {   // the overwrite question
+        ++g_answer.seen.overwriteQuestions;
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), (LPARAM)yes);
+        return FALSE;
+    }
+    HWND nameField = nullptr;
+    EnumChildWindows(window, FindEdit, (LPARAM)&nameField);
+    if (!nameField || g_answer.answered) return TRUE;
+
+    g_answer.answered = true;
+    SeenDialog& seen = g_answer.seen;
+    seen.shown = true;
+    seen.owned = GetWindow(window, GW_OWNER) != nullptr;
+    wchar_t text[MAX_PATH] = L"";
+    GetWindowTextW(nameField, text, MAX_PATH);
+    seen.initialName = text;
+    wchar_t folder[MAX_PATH] = L"";
+    SendMessageW(window, CDM_GETFOLDERPATH, MAX_PATH, (LPARAM)folder);
+    seen.folder = folder;
+
+    if (g_answer.path.empty()) {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
+    } else {
+        SetWindowTextW(nameField, g_answer.path.c_str());
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(window, IDOK));
+    }
+    return FALSE;
+}
+
+void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrentThreadId(), AnswerDialog, 0); }
+
+// Runs a command of the page that opens a file dialog, answering it with the
+// path (empty: cancel) and yes to an overwrite question.
+SeenDialog RunWithFileDialog(const std::function<void()>& command, const std::wstring& path) {
+    g_answer = DialogAnswer();
+    g_answer.path = path;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTick);
+    command();
+    KillTimer(nullptr, timer);
+    return g_answer.seen;
+}
+
+std::wstring Desktop() {
+    wchar_t desktop[MAX_PATH] = L"";
+    SHGetFolderPathW(nullptr, CSIDL_DESKTOPDIRECTORY, nullptr, 0, desktop);
+    return desktop;
+}
+
+std::wstring SlotFile(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
+
+std::vector<unsigned char> Bytes(const std::wstring& path) { return testsupport::ReadFileBytes(path); }
+
+// The file holds exactly these bytes (a short message instead of a dump).
+::testing::AssertionResult Holds(const std::wstring& path, const std::vector<unsigned char>& expected) {
+    if (!testsupport::FileExists(path)) return ::testing::AssertionFailure() << "missing";
+    std::vector<unsigned char> actual = Bytes(path);
+    if (actual == expected) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << actual.size() << " other bytes instead of " << expected.size();
+}
+std::vector<unsigned char> Text(const char* text) { return std::vector<unsigned char>(text, text + strlen(text)); }
+
+// A profile file with the given function classes of keys 5 and 7 and the
+// given lighting effect and colour.
+void WriteProfile(const wchar_t* name, const wchar_t* folder, BYTE key5, BYTE key7, BYTE effect,
+                  DWORD colour = 0x123456) {
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    data.ButtonSet[5].bySelFunc = key5;
+    data.ButtonSet[7].bySelFunc = key7;
+    data.ButtonSet[7].byBtnFun = key7 ? KEYFUNC_MACRO : 0;
+    data.Lighting.byLightEffect = effect;
+    data.Lighting.byLightColor = colour;
+    ASSERT_TRUE(WriteProfileFile(data, name, folder));
+}
+
+// Paths compare without regard to case.
+void ExpectSameFolder(const std::wstring& seen, const std::wstring& expected) {
+    EXPECT_EQ(_wcsicmp(seen.c_str(), expected.c_str()), 0)
+        << std::string(seen.begin(), seen.end()) << " is not " << std::string(expected.begin(), expected.end());
+}
+
+void PressSettingsItem(SettingLibrary& library, int item) {
+    SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)item << 16);
+}
+
+enum FileCommand { IMPORT, EXPORT };
+
+// Starts the import or export from its button or its menu item, answers the
+// file dialog and checks how the dialog opened.
+SeenDialog RunFileCommand(SettingLibrary& library, FileCommand command, bool throughMenu, const std::wstring& typed) {
+    const bool import = command == IMPORT;
+    SeenDialog seen = RunWithFileDialog(
+        [&] {
+            if (throughMenu)
+                PressSettingsItem(library, import ? 10001 : 10002);
+            else
+                library.Press(import ? kImportRect : kExportRect);
+        },
+        typed);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_EQ(seen.owned, !import) << "the page owns the save dialog only";
+    EXPECT_EQ(seen.initialName, import ? L"*.profile" : L".profile");
+    ExpectSameFolder(seen.folder, Desktop());
+    return seen;
+}
+
+TEST(ProfileExport, CopiesTheSlotsOwnFileToTheChosenPath) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Exports");
+    // Slot 2 carries another name: the page loads Work.profile, the export
+    // still copies the slot's own file.
+    StartInSlot(2);
+    tagPROFILE_ICONINFO renamed = {};
+    renamed.ProfileID = 2;
+    wcscpy(renamed.ProfileName, L"Work");
+    ASSERT_TRUE(WriteProfileInfo(2, renamed));
+    WriteProfile(L"Profile 2", nullptr, KEYCLASS_DISABLE, 0, 3);
+    WriteProfile(L"Work", nullptr, 0, KEYCLASS_MACRO, 4);
+    const std::vector<unsigned char> slotFile = Bytes(SlotFile(L"Profile 2"));
+    testsupport::WriteFileBytes(chosen + L"Old.profile", Text("the user's old file"));
+
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(2));
+    struct {
+        const char* name;
+        bool throughMenu;
+        std::wstring typed;
+        std::wstring written;    // empty: nothing may be written
+        int overwriteQuestions;
+    } const cases[] = {
+        {"a new file gets the extension", false, chosen + L"Copy", chosen + L"Copy.profile", 0},
+        {"an existing file is replaced after asking", true, chosen + L"Old.profile", chosen + L"Old.profile", 1},
+        {"cancelled", false, L"", L"", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SeenDialog seen = RunFileCommand(library, EXPORT, c.throughMenu, c.typed);
+        EXPECT_EQ(seen.overwriteQuestions, c.overwriteQuestions);
+        if (!c.written.empty()) {
+            EXPECT_TRUE(Holds(c.written, slotFile));
+        }
+    }
+    EXPECT_TRUE(Holds(chosen + L"Old.profile", slotFile));
+    EXPECT_FALSE(testsupport::FileExists(chosen + L".profile")) << "the cancel wrote nothing";
+    EXPECT_TRUE(Holds(SlotFile(L"Profile 2"), slotFile)) << "the source is left as it was";
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+}
+
+TEST(ProfileExport, WithoutTheSlotsFileTheChosenFileIsLeftAlone) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Exports");
+    testsupport::WriteFileBytes(chosen + L"Mine.profile", Text("keep me"));
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(3));
+    ASSERT_FALSE(testsupport::FileExists(SlotFile(L"Profile 3")));
+
+    SeenDialog seen = RunFileCommand(library, EXPORT, false, chosen + L"Mine.profile");
+    EXPECT_EQ(seen.overwriteQuestions, 1);
+    EXPECT_TRUE(Holds(chosen + L"Mine.profile", Text("keep me")));
+    RunFileCommand(library, EXPORT, false, chosen + L"New.profile");
+    EXPECT_FALSE(testsupport::FileExists(chosen + L"New.profile"));
+}
+
+// Each case imports into slot 1, whose own file disables nothing and gives
+// key 7 a macro, then applies: the slot's file shows what became current.
+TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
+    const DWORD kOutOfRange = 0x1000000;
+    WriteProfile(L"Shared", chosen.c_str(), KEYCLASS_DISABLE, 0, 30, kOutOfRange);
+    WriteProfile(L"Notes", chosen.c_str(), KEYCLASS_DISABLE, 0, 2);
+    testsupport::WriteFileBytes(chosen + L"Notes.txt", Text("not a profile"));
+    testsupport::WriteFileBytes(chosen + L"Lonely.txt", Text("no profile of this title"));
+    testsupport::WriteFileBytes(chosen + L"Broken.profile", Text("<root><ButtonSet><Button_5>"));
+    const std::vector<std::wstring> chosenFiles = {L"Shared.profile", L"Notes.profile", L"Notes.txt",
+                                                   L"Lonely.txt", L"Broken.profile"};
+    std::vector<std::vector<unsigned char>> chosenBytes;
+    for (const std::wstring& file : chosenFiles) chosenBytes.push_back(Bytes(chosen + file));
+
+    struct {
+        const char* name;
+        bool throughMenu;
+        std::wstring typed;      // empty: cancel
+        bool imported;
+        int effect;              // after the clamp
+        DWORD colour;
+    } const cases[] = {
+        {"a profile file, lighting repaired", false, chosen + L"Shared.profile", true, 5, 0xFFFFFF},
+        {"another extension reads the profile of that title", true, chosen + L"Notes.txt", true, 2, 0x123456},
+        {"no profile of that title", false, chosen + L"Lonely.txt", false, 1, 0x123456},
+        {"an unparsable file", false, chosen + L"Broken.profile", false, 1, 0x123456},
+        {"cancelled", false, L"", false, 1, 0x123456},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 1);
+        const std::vector<unsigned char> slotFile = Bytes(SlotFile(L"Profile 1"));
+        SettingLibrary library;
+        ASSERT_TRUE(library.OpenPage(1));
+        library.ClearRecords();
+
+        RunFileCommand(library, IMPORT, c.throughMenu, c.typed);
+
+        // The key looks follow at once; nothing is written or sent yet.
+        RedrawWindow(library.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        library.PumpPending();
+        const RECT key5 = KeyRect(5), key7 = KeyRect(7);
+        EXPECT_EQ(library.PixelAt((key5.left + key5.right) / 2, (key5.top + key5.bottom) / 2),
+                  c.imported ? kDisableColour : kNormalColour);
+        EXPECT_EQ(library.PixelAt((key7.left + key7.right) / 2, (key7.top + key7.bottom) / 2),
+                  c.imported ? kNormalColour : kSetColour);
+        EXPECT_TRUE(Holds(SlotFile(L"Profile 1"), slotFile));
+        EXPECT_TRUE(library.LinkwardMessages().empty());
+        for (size_t k = 0; k < chosenFiles.size(); ++k)
+            EXPECT_TRUE(Holds(chosen + chosenFiles[k], chosenBytes[k])) << "the user's file is untouched";
+
+        library.Press(kApplyRect);
+        ASSERT_TRUE(library.PumpUntil([&] { return library.LinkwardMessages().size() >= 2; }));
+        EXPECT_EQ(library.LinkwardMessages()[1].message, WM_PROFILE_UPLOAD);
+        static tagPROFILE_DATA written;
+        ResetProfileData(1, written);
+        ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+        EXPECT_EQ(written.ButtonSet[5].bySelFunc, c.imported ? KEYCLASS_DISABLE : 0);
+        EXPECT_EQ(written.ButtonSet[7].bySelFunc, c.imported ? 0 : KEYCLASS_MACRO);
+        EXPECT_EQ(written.Lighting.byLightEffect, c.effect);
+        EXPECT_EQ(written.Lighting.byLightColor, c.colour);
+    }
+}
+
+TEST(ProfileImport, ImportThenCancelLeavesTheDataFolderAlone) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
+    WriteProfile(L"Shared", chosen.c_str(), KEYCLASS_DISABLE, 0, 2);
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 1);
+    const std::vector<unsigned char> slotFile = Bytes(SlotFile(L"Profile 1"));
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    const std::vector<unsigned char> config = Bytes(testsupport::DataFolder() + L"config.ini");
+
+    RunFileCommand(library, IMPORT, false, chosen + L"Shared.profile");
+    library.Press(kCancelRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return !library.FrameMessages(WM_CLOSE).empty(); }));
+    library.PumpPending();
+    EXPECT_TRUE(Holds(SlotFile(L"Profile 1"), slotFile));
+    EXPECT_TRUE(Holds(testsupport::DataFolder() + L"config.ini", config));
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+}
+
+}  // namespace
