@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "ControlTestSupport.h"
+#include "ScrollBarFixture.h"
 #include "SkinScrollBar.h"
 
 using namespace controltest;
+using scrolltest::BarFixture;
 
 namespace {
 
@@ -42,70 +44,6 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"MaximumBelowMinimum", 13, 100, 5, 3, 2, 0, 13, 74, 13, 0},
         LayoutCase{"PageLargerThanItems", 13, 100, 0, 5, 10, 0, 13, 74, 13, 74}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
-
-// A parent that moves the bar as an owner does and records what it is sent.
-struct BarFixture : ::testing::Test {
-    HBITMAP skin = MakeScrollSkin();
-    CRecordingParent parent{{WM_VSCROLL, WM_HSCROLL}};
-    CSkinScrollBar bar;
-
-    void SetUp() override {
-        parent.react = [this](UINT, WPARAM wParam, LPARAM) -> LRESULT {
-            SCROLLINFO info{sizeof(info), SIF_ALL};
-            bar.GetScrollInfo(&info);
-            int position = info.nPos, range = info.nMax - (int)info.nPage + 1;
-            switch (LOWORD(wParam)) {
-            case SB_LINEUP: position -= 1; break;
-            case SB_LINEDOWN: position += 1; break;
-            case SB_PAGEUP: position -= (int)info.nPage; break;
-            case SB_PAGEDOWN: position += (int)info.nPage; break;
-            case SB_THUMBPOSITION: position = (short)HIWORD(wParam); break;
-            default: return 0;
-            }
-            info.fMask = SIF_POS;
-            info.nPos = std::max(0, std::min(position, range));
-            bar.SetScrollInfo(&info, TRUE);
-            return 0;
-        };
-    }
-    void TearDown() override {
-        bar.DestroyWindow();
-        DeleteObject(skin);
-    }
-    void Create(DWORD orientation, int length = 100) {
-        CRect rect = orientation == SBS_VERT ? CRect(10, 10, 30, 10 + length) : CRect(10, 10, 10 + length, 30);
-        ASSERT_TRUE(bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | orientation, rect, &parent, 101));
-        bar.SetBitmap(skin);
-        SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0};
-        bar.SetScrollInfo(&info, TRUE);
-        PaintNow(bar);
-    }
-    LPARAM Along(int along) const {
-        return bar.IsVertical() ? MAKELPARAM(6, along) : MAKELPARAM(along, 6);
-    }
-    // A held button repeats only while the pointer stays on the part; Wine
-    // sends the captured bar a move from the real pointer whenever windows
-    // change under it, so the real pointer is put where the press is.
-    void PressAt(int along) {
-        POINT point = {bar.IsVertical() ? 6 : along, bar.IsVertical() ? along : 6};
-        bar.ClientToScreen(&point);
-        SetCursorPos(point.x, point.y);
-        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(along));
-    }
-    int Position() const {
-        SCROLLINFO info{sizeof(info), SIF_POS};
-        bar.GetScrollInfo(&info, SIF_POS);
-        return info.nPos;
-    }
-    std::vector<int> Codes() const {
-        std::vector<int> codes;
-        for (const Received& r : parent.received) codes.push_back(LOWORD(r.wParam));
-        return codes;
-    }
-    COLORREF At(int along) const {
-        return bar.IsVertical() ? PixelAt(bar, 6, along) : PixelAt(bar, along, 6);
-    }
-};
 
 struct LookCase {
     DWORD orientation;
@@ -180,44 +118,6 @@ TEST_F(BarFixture, ScrollInfoIsStoredUnclampedAndAnswered) {
     EXPECT_EQ(got.nPage, 50u);
     EXPECT_EQ(got.nPos, 77);
     EXPECT_EQ(got.nTrackPos, -1);
-}
-
-TEST_F(BarFixture, HeldArrowRepeatsAfterHalfASecondAndPausesOffTheArrow) {
-    Create(SBS_VERT);
-    DWORD pressed = GetTickCount();
-    PressAt(95);
-    ASSERT_EQ(Codes(), std::vector<int>{SB_LINEDOWN}) << "sent at once";
-    ASSERT_TRUE(PumpUntil([&] { return parent.received.size() >= 4; }, 3000));
-    EXPECT_GE(parent.received[1].tick - pressed, 450u) << "first repeat after 500 ms";
-    EXPECT_LT(parent.received[3].tick - parent.received[1].tick, 600u) << "then every 100 ms";
-    for (int code : Codes()) EXPECT_EQ(code, SB_LINEDOWN);
-
-    // Off the arrow: unpressed look and no more repeats while there.
-    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(50));
-    EXPECT_EQ(At(94), CellColour(1, 0));
-    size_t count = parent.received.size();
-    PumpUntil([] { return false; }, 350);
-    EXPECT_EQ(parent.received.size(), count);
-    // Back on it: pressed again and repeating.
-    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(95));
-    EXPECT_EQ(At(94), CellColour(1, 2));
-    EXPECT_TRUE(PumpUntil([&] { return parent.received.size() > count; }, 1000));
-    bar.SendMessage(WM_LBUTTONUP, 0, Along(95));
-    count = parent.received.size();
-    PumpUntil([] { return false; }, 250);
-    EXPECT_EQ(parent.received.size(), count) << "release stops the repeat";
-    EXPECT_EQ(Position(), (int)count);
-}
-
-TEST_F(BarFixture, FirstArrowStopsRepeatingAtTheMinimum) {
-    Create(SBS_VERT);
-    SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 2};
-    bar.SetScrollInfo(&info, TRUE);
-    PressAt(3);
-    ASSERT_TRUE(PumpUntil([&] { return Position() == 0; }, 2000));
-    PumpUntil([] { return false; }, 350);
-    bar.SendMessage(WM_LBUTTONUP, 0, Along(3));
-    EXPECT_EQ(Codes(), (std::vector<int>{SB_LINEUP, SB_LINEUP})) << "nothing sent at the minimum";
 }
 
 TEST_F(BarFixture, DragSendsTrackOnlyOnChangeAndPositionOnce) {

@@ -1,0 +1,66 @@
+// A held arrow of the skinned scroll bar: its repeats run on timers while
+// the bar holds the capture. Wine sends a captured window a move from the
+// real pointer whenever windows change under it, which stops the repeat as a
+// pointer leaving would: these run one at a time, with the real pointer put
+// where the press is.
+#include <gtest/gtest.h>
+
+#include "ScrollBarFixture.h"
+
+using namespace controltest;
+
+namespace {
+
+struct HeldBar : scrolltest::BarFixture {
+    void PressAt(int along) {
+        POINT point = {bar.IsVertical() ? 6 : along, bar.IsVertical() ? along : 6};
+        bar.ClientToScreen(&point);
+        SetCursorPos(point.x, point.y);
+        bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(along));
+    }
+    void TearDown() override {
+        // Out of the way of the next test's windows.
+        SetCursorPos(GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1);
+        BarFixture::TearDown();
+    }
+};
+
+TEST_F(HeldBar, HeldArrowRepeatsAfterHalfASecondAndPausesOffTheArrow) {
+    Create(SBS_VERT);
+    DWORD pressed = GetTickCount();
+    PressAt(95);
+    ASSERT_EQ(Codes(), std::vector<int>{SB_LINEDOWN}) << "sent at once";
+    ASSERT_TRUE(PumpUntil([&] { return parent.received.size() >= 4; }, 3000));
+    EXPECT_GE(parent.received[1].tick - pressed, 450u) << "first repeat after 500 ms";
+    EXPECT_LT(parent.received[3].tick - parent.received[1].tick, 600u) << "then every 100 ms";
+    for (int code : Codes()) EXPECT_EQ(code, SB_LINEDOWN);
+
+    // Off the arrow: unpressed look and no more repeats while there.
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(50));
+    EXPECT_EQ(At(94), CellColour(1, 0));
+    size_t count = parent.received.size();
+    PumpUntil([] { return false; }, 350);
+    EXPECT_EQ(parent.received.size(), count);
+    // Back on it: pressed again and repeating.
+    bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(95));
+    EXPECT_EQ(At(94), CellColour(1, 2));
+    EXPECT_TRUE(PumpUntil([&] { return parent.received.size() > count; }, 1000));
+    bar.SendMessage(WM_LBUTTONUP, 0, Along(95));
+    count = parent.received.size();
+    PumpUntil([] { return false; }, 250);
+    EXPECT_EQ(parent.received.size(), count) << "release stops the repeat";
+    EXPECT_EQ(Position(), (int)count);
+}
+
+TEST_F(HeldBar, FirstArrowStopsRepeatingAtTheMinimum) {
+    Create(SBS_VERT);
+    SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 2};
+    bar.SetScrollInfo(&info, TRUE);
+    PressAt(3);
+    ASSERT_TRUE(PumpUntil([&] { return Position() == 0; }, 2000));
+    PumpUntil([] { return false; }, 350);
+    bar.SendMessage(WM_LBUTTONUP, 0, Along(3));
+    EXPECT_EQ(Codes(), (std::vector<int>{SB_LINEUP, SB_LINEUP})) << "nothing sent at the minimum";
+}
+
+}  // namespace
