@@ -32,6 +32,7 @@ INT_PTR CFileDialog::DoModal() {
     info.lpstrFile = name.data();
     info.nMaxFile = (DWORD)name.size();
     info.lpstrDefExt = extension.IsEmpty() ? nullptr : (const wchar_t*)extension;
+    info.lpstrInitialDir = m_strInitialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_strInitialFolder;
     info.Flags = m_flags | OFN_EXPLORER;
     BOOL chosen = m_open ? GetOpenFileNameW(&info) : GetSaveFileNameW(&info);
     if (!chosen) return IDCANCEL;

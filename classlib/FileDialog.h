@@ -15,6 +15,9 @@ public:
     CString GetPathName() const { return m_path; }
     CString GetFileName() const;
 
+    // The folder the dialog opens in; empty leaves the choice to the system.
+    CString m_strInitialFolder;
+
 private:
     BOOL m_open;
     CString m_defaultExtension;

@@ -48,7 +48,7 @@ void CMacroDlg::InitSkin() {
     LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_NORMAL", &size);
     LoadSkinPicture(over, kSection, L"MAIN_OVER");
     LoadSkinPicture(down, kSection, L"MAIN_DOWN");
-    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    MoveToPictureSize(*this, size);
 
     tagSKIN_LAYOUT layout = {&m_bmpBackground, nullptr, &over, &down, &m_bmpBackground, 0, nullptr, 0, 0};
     MakeSkinButton(layout, m_btnTitle, kSection, L"BUTTON_TITLE", this, FALSE, 1);
