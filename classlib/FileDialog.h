@@ -17,6 +17,9 @@ public:
     void SetInitialFolder(const wchar_t* folder) { m_initialFolder = folder; }
     CString GetFileName() const;
 
+    // The folder the dialog opens in; empty leaves the choice to the system.
+    CString m_strInitialFolder;
+
 private:
     BOOL m_open;
     CString m_defaultExtension;

@@ -17,8 +17,13 @@ std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key) {
     return std::wstring(g_szLibraryFolder) + L"Skins\\" + GetXmlValue(g_docSkins, section, key);
 }
 
+void LoadPicture(CBitmap& bitmap, const std::wstring& path, SIZE* size) {
+    bitmap.DeleteObject();
+    LoadImageFile(path.c_str(), &bitmap, size);
+}
+
 void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size) {
-    LoadImageFile(SkinPicturePath(section, key).c_str(), &bitmap, size);
+    LoadPicture(bitmap, SkinPicturePath(section, key), size);
 }
 
 std::wstring CaptionText(const wchar_t* section, const wchar_t* key) {
@@ -44,6 +49,15 @@ RECT LayoutRect(const wchar_t* section, const wchar_t* key) {
 
 BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id) {
     return edit.Create(style, LayoutRect(section, key), parent, id);
+}
+
+void MoveToPictureSize(CWnd& window, SIZE picture) {
+    if (picture.cx <= 0 || picture.cy <= 0) {
+        RECT own{};
+        window.GetWindowRect(&own);
+        picture = SIZE{own.right - own.left, own.bottom - own.top};
+    }
+    window.MoveWindow(0, 0, picture.cx, picture.cy, TRUE);
 }
 
 SIZE BitmapSize(CBitmap& bitmap) {

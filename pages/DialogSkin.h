@@ -20,7 +20,11 @@ void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* s
 
 // The library folder + "Skins\" + the value of section / key in Skins.xml.
 std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key);
-// Loads that picture; a missing one leaves the bitmap as it was.
+// Loads the picture file into the bitmap. A missing or unreadable file leaves
+// the bitmap empty (and the size unchanged), so the looks cut from it stay
+// undrawn instead of showing the picture the bitmap held before.
+void LoadPicture(CBitmap& bitmap, const std::wstring& path, SIZE* size = nullptr);
+// Loads the skin picture of section / key that way.
 void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size = nullptr);
 
 // The language document's text of section / key.
@@ -34,6 +38,11 @@ void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHe
 RECT LayoutRect(const wchar_t* section, const wchar_t* key);
 // Creates an edit window at the rectangle of that layout entry.
 BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id);
+
+// Moves the window to (0, 0) of its parent with the picture's size. A picture
+// that did not load (0 x 0) leaves the window's own size: an empty look, not a
+// window nobody can see.
+void MoveToPictureSize(CWnd& window, SIZE picture);
 
 // The bitmap's size, 0 x 0 without one.
 SIZE BitmapSize(CBitmap& bitmap);

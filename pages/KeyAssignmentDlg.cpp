@@ -43,6 +43,14 @@ const tagTAB kTabs[KEY_MODE_COUNT] = {
     {L"BUTTON_MEDIA", L"MEDIAKEY"},      {L"BUTTON_LAUNCH", L"LAUNCH"},
 };
 
+// Where the program choice opens; empty when the expansion fails.
+std::wstring ProgramFilesFolder() {
+    wchar_t folder[MAX_PATH] = L"";
+    const DWORD length = ExpandEnvironmentStringsW(L"%ProgramFiles%", folder, MAX_PATH);
+    if (length == 0 || length > MAX_PATH) return std::wstring();
+    return folder;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CDialog)
@@ -82,7 +90,7 @@ BOOL CKeyAssignmentDlg::OnInitDialog() {
 void CKeyAssignmentDlg::InitSkin() {
     SIZE size{0, 0};
     LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_BASE", &size);
-    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    MoveToPictureSize(*this, size);
 
     CBitmap normal, over, down;
     LoadSkinPicture(normal, kSection, L"MAIN_NORMAL");
@@ -292,6 +300,7 @@ void CKeyAssignmentDlg::ResetFunction() {
 BOOL CKeyAssignmentDlg::ChooseProgram() {
     CFileDialog dialog(TRUE, L"*.*", L"*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS,
                        L"All Files (*.*)|*.*|", nullptr);
+    dialog.m_strInitialFolder = ProgramFilesFolder().c_str();
     if (dialog.DoModal() != IDOK) return FALSE;
     m_btnLaunchField.SetCaption(dialog.GetFileName(), 0, TRUE);
     m_working.bySelFunc = KEYCLASS_LAUNCH_PROGRAM;

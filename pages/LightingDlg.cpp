@@ -127,14 +127,14 @@ void CLightingDlg::InitSkin() {
 
     const std::wstring folder = library + (lang == L"UK" ? L"Skins\\Languages\\UK\\" : L"Skins\\");
     auto picture = [&](CBitmap& bitmap, const wchar_t* key, SIZE* size) {
-        LoadImageFile((folder + GetXmlValue(g_docSkins, kSection, key)).c_str(), &bitmap, size);
+        LoadPicture(bitmap, folder + GetXmlValue(g_docSkins, kSection, key), size);
     };
     SIZE size{0, 0};
     picture(m_bmpBackground, L"MAIN_BASE", nullptr);
     picture(normal, L"MAIN_NORMAL", &size);
     picture(over, L"MAIN_OVER", nullptr);
     picture(down, L"MAIN_DOWN", nullptr);
-    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    MoveToPictureSize(*this, size);
 
     MakeSkinButton(layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);
     StyleButton(m_btnEffectMenu, kGrey, kGrey, 14);

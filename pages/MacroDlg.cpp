@@ -48,7 +48,7 @@ void CMacroDlg::InitSkin() {
     LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_NORMAL", &size);
     LoadSkinPicture(over, kSection, L"MAIN_OVER");
     LoadSkinPicture(down, kSection, L"MAIN_DOWN");
-    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    MoveToPictureSize(*this, size);
 
     tagSKIN_LAYOUT layout = {&m_bmpBackground, nullptr, &over, &down, &m_bmpBackground, 0, nullptr, 0, 0};
     MakeSkinButton(layout, m_btnTitle, kSection, L"BUTTON_TITLE", this, FALSE, 1);
@@ -56,6 +56,7 @@ void CMacroDlg::InitSkin() {
     StyleButton(m_btnTitle, kWhite, kWhite, 15);
     m_btnTitle.SetChecked(TRUE);
     m_editor.CreateNameBox(m_font);
+    m_editor.CreateFileButtons(layout);
     MakeSkinButton(layout, m_btnOK, kSection, L"BUTTON_OK", this, FALSE, 1);
     SetButtonCaption(m_btnOK, L"MAIN", L"OK");
     StyleButton(m_btnOK, kWhite, kWhite, 15);
@@ -63,7 +64,7 @@ void CMacroDlg::InitSkin() {
     SetButtonCaption(m_btnCancel, L"MAIN", L"CANCEL");
     StyleButton(m_btnCancel, kWhite, kWhite, 15);
     MakeSkinButton(layout, m_btnExit, kSection, L"BUTTON_EXIT", this, FALSE, 1);
-    m_editor.CreateButtons(layout);
+    m_editor.CreateEventButtons(layout);
     m_editor.CreateListAndRepeatBox(m_font);
     m_editor.CreateLabels(layout);
     m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel, &m_btnExit});

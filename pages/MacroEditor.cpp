@@ -77,9 +77,17 @@ void CMacroEditor::CreateNameBox(CFont& font) {
 }
 
 void CMacroEditor::CreateButtons(tagSKIN_LAYOUT& layout) {
+    CreateFileButtons(layout);
+    CreateEventButtons(layout);
+}
+
+void CMacroEditor::CreateFileButtons(tagSKIN_LAYOUT& layout) {
     MakeSkinButton(layout, m_btnMacroMenu, kSection, L"BUTTON_MACROMENU", &m_dialog, FALSE, 1);
     MakeSkinButton(layout, m_btnNewMacro, kSection, L"BUTTON_MACRONEW", &m_dialog, FALSE, 1);
     MakeSkinButton(layout, m_btnDeleteMacro, kSection, L"BUTTON_MACRODELETE", &m_dialog, FALSE, 1);
+}
+
+void CMacroEditor::CreateEventButtons(tagSKIN_LAYOUT& layout) {
     MakeSkinButton(layout, m_btnRecord, kSection, L"BUTTON_RECORD", &m_dialog, FALSE, 1);
     SetButtonCaption(m_btnRecord, kStrings, L"RECORD");
     MakeSkinButton(layout, m_btnClear, kSection, L"BUTTON_CLEAR", &m_dialog, FALSE, 1);

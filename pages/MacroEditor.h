@@ -48,7 +48,10 @@ public:
     // Skin set-up, in the dialog's order. The layout's images are the dialog's choice.
     void CreateLabels(tagSKIN_LAYOUT& layout);
     void CreateNameBox(CFont& font);
+    // The macro-file buttons, then the record, clear, event and record-delay buttons.
     void CreateButtons(tagSKIN_LAYOUT& layout);
+    void CreateFileButtons(tagSKIN_LAYOUT& layout);
+    void CreateEventButtons(tagSKIN_LAYOUT& layout);
     void CreateListAndRepeatBox(CFont& font);
     // The editor's fixed captions again (after a language change).
     void LoadCaptions();

@@ -1,5 +1,6 @@
 #include "DialogFixture.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,10 +85,15 @@ std::string KeyboardLayout() {
     return Element("KEYBOARD", body);
 }
 
-std::string Skins() {
-    auto pictures = [](const char* section, const char* file, std::vector<const char*> keys) {
+// Skins.xml; the pictures of `missingSection` named in `missingKeys` name a file that does not exist.
+std::string Skins(const char* missingSection = "", const std::vector<std::string>& missingKeys = {}) {
+    auto pictures = [&](const char* section, const char* file, std::vector<const char*> keys) {
         std::string body;
-        for (const char* key : keys) body += Element(key, file);
+        for (const char* key : keys) {
+            bool missing = std::string(section) == missingSection;
+            missing = missing && std::find(missingKeys.begin(), missingKeys.end(), key) != missingKeys.end();
+            body += Element(key, missing ? "missing.bmp" : file);
+        }
         return Element(section, body);
     };
     return pictures("MACRO", "macro.bmp", {"MAIN_NORMAL", "MAIN_OVER", "MAIN_DOWN"}) +
@@ -207,6 +213,12 @@ std::wstring InstallFixtureLibrary(const char* language) {
     LoadXmlFile((folder + L"Strings.xml").c_str(), g_docStrings);
     RegisterTemplates();
     return folder;
+}
+
+void NameMissingPictures(const char* section, const std::vector<std::string>& keys) {
+    const std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins.xml";
+    WriteXmlDocument(path, Skins(section, keys));
+    LoadXmlFile(path.c_str(), g_docSkins);
 }
 
 CPageWindow::CPageWindow() { CreateEx(0, nullptr, L"page", WS_POPUP, 0, 0, 1340, 570, nullptr, nullptr); }

@@ -21,6 +21,10 @@ const COLORREF kPaletteDarkColour = 0x000001;  // its darkest corner
 // Writes every document and picture, loads the documents and registers the templates.
 std::wstring InstallFixtureLibrary(const char* language = "EN");
 
+// After InstallFixtureLibrary: the skin pictures of section / keys name a
+// file that does not exist (Skins.xml is written and loaded again).
+void NameMissingPictures(const char* section, const std::vector<std::string>& keys);
+
 // A 24-bit BMP of width x height in one colour, with an optional rectangle of another.
 bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF colour,
                      const RECT* spot = nullptr, COLORREF spotColour = 0);

@@ -234,3 +234,40 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     EXPECT_TRUE(testsupport::FileExists(MacroPath(L"Typing")));
     EXPECT_STREQ(L"Typing", d.target.MacroName) << "the key names the file that holds its macro";
 }
+
+// A picture that does not load leaves the controls cut from it without looks
+// (not with the looks of the pictures loaded before it) and, for the
+// background, the template's own size instead of a 0 x 0 window.
+TEST(KeyAssignmentDlg, MissingPicturesLeaveEmptyLooks) {
+    InstallFixtureLibrary();
+    CPageWindow page;
+    CDialog plain(IDD_POPUP);
+    ASSERT_TRUE(plain.Create(IDD_POPUP, &page));
+    RECT templateRect{};
+    plain.GetWindowRect(&templateRect);
+    const SIZE templateSize = {templateRect.right - templateRect.left, templateRect.bottom - templateRect.top};
+    const SIZE pictureSize = {1060, 452};   // the fixture's key.bmp
+    struct Case {
+        const char* section;
+        bool keyLooks, macroLooks;
+        SIZE size;
+    };
+    const Case cases[] = {
+        {"KEY_ASSIGNMENT", false, true, templateSize},
+        {"MACRO", true, false, pictureSize},
+    };
+    for (const Case& c : cases) {
+        NameMissingPictures(c.section, {"MAIN_BASE", "MAIN_NORMAL", "MAIN_OVER", "MAIN_DOWN"});
+        CKeyAssignmentDlg dialog;
+        ASSERT_TRUE(dialog.Create(&page, page.GetSafeHwnd()));
+        RECT placed{};
+        dialog.GetWindowRect(&placed);
+        EXPECT_EQ(c.size.cx, placed.right - placed.left) << c.section;
+        EXPECT_EQ(c.size.cy, placed.bottom - placed.top) << c.section;
+        for (int look : {CBitmapBtn::LOOK_NORMAL, CBitmapBtn::LOOK_DOWN}) {
+            EXPECT_EQ(c.keyLooks, dialog.m_btnOK.m_bmpFirst[look].GetSafeHandle() != nullptr) << c.section << look;
+            EXPECT_EQ(c.macroLooks, dialog.m_editor.m_btnRecord.m_bmpFirst[look].GetSafeHandle() != nullptr)
+                << c.section << look;
+        }
+    }
+}

@@ -246,3 +246,34 @@ TEST(LightingDlg, PaletteClicksPickScreenColours) {
     }
     EXPECT_EQ(std::to_wstring(GetRValue(kPaletteColour)), d.Text(d.dialog.m_editRed));
 }
+
+// A main picture that does not load leaves an empty look, not a 0 x 0 window,
+// and the controls cut from it do not borrow the pictures loaded before.
+TEST(LightingDlg, MissingMainPicturesLeaveTheTemplateSize) {
+    InstallFixtureLibrary();
+    NameMissingPictures("LIGHTING", {"MAIN_BASE", "MAIN_NORMAL", "MAIN_OVER", "MAIN_DOWN"});
+    CPageWindow page;
+    CDialog plain(IDD_PAGE_CHILD);
+    ASSERT_TRUE(plain.Create(IDD_PAGE_CHILD, &page));
+    RECT expected{};
+    plain.GetWindowRect(&expected);
+    auto data = Zeroed<tagPROFILE_DATA>();
+    CLightingDlg dialog;
+    dialog.SetProfileData(data.get());
+    ASSERT_TRUE(dialog.Create(&page, page.GetSafeHwnd()));
+
+    RECT placed{};
+    dialog.GetWindowRect(&placed);
+    page.ScreenToClient(&placed);
+    EXPECT_EQ(0, placed.left);
+    EXPECT_EQ(0, placed.top);
+    EXPECT_EQ(expected.right - expected.left, placed.right - placed.left);
+    EXPECT_EQ(expected.bottom - expected.top, placed.bottom - placed.top);
+    EXPECT_EQ(nullptr, dialog.m_bmpBackground.GetSafeHandle());
+    EXPECT_EQ(nullptr, dialog.m_btnEffectMenu.m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
+        << "cut from the missing main picture";
+    EXPECT_EQ(nullptr, dialog.m_btnApply.m_bmpFirst[CBitmapBtn::LOOK_OVER].GetSafeHandle());
+    EXPECT_NE(nullptr, dialog.m_btnAssign.m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
+        << "the customise pictures are there";
+    EXPECT_NE(nullptr, dialog.m_btnPresets[0].m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle());
+}
