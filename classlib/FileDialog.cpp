@@ -33,7 +33,6 @@ INT_PTR CFileDialog::DoModal() {
     info.nMaxFile = (DWORD)name.size();
     info.lpstrInitialDir = m_initialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_initialFolder;
     info.lpstrDefExt = extension.IsEmpty() ? nullptr : (const wchar_t*)extension;
-    info.lpstrInitialDir = m_strInitialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_strInitialFolder;
     info.Flags = m_flags | OFN_EXPLORER;
     BOOL chosen = m_open ? GetOpenFileNameW(&info) : GetSaveFileNameW(&info);
     if (!chosen) return IDCANCEL;

@@ -13,12 +13,9 @@ public:
     // IDOK with a chosen file, IDCANCEL when cancelled or failed.
     INT_PTR DoModal();
     CString GetPathName() const { return m_path; }
-    // The folder the dialog opens in (null: the platform's choice).
+    // The folder the dialog opens in (null or empty: the platform's choice).
     void SetInitialFolder(const wchar_t* folder) { m_initialFolder = folder; }
     CString GetFileName() const;
-
-    // The folder the dialog opens in; empty leaves the choice to the system.
-    CString m_strInitialFolder;
 
 private:
     BOOL m_open;

@@ -300,7 +300,7 @@ void CKeyAssignmentDlg::ResetFunction() {
 BOOL CKeyAssignmentDlg::ChooseProgram() {
     CFileDialog dialog(TRUE, L"*.*", L"*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS,
                        L"All Files (*.*)|*.*|", nullptr);
-    dialog.m_strInitialFolder = ProgramFilesFolder().c_str();
+    dialog.SetInitialFolder(ProgramFilesFolder().c_str());
     if (dialog.DoModal() != IDOK) return FALSE;
     m_btnLaunchField.SetCaption(dialog.GetFileName(), 0, TRUE);
     m_working.bySelFunc = KEYCLASS_LAUNCH_PROGRAM;
