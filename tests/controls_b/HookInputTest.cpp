@@ -213,6 +213,12 @@ TEST(SkinScrollBarPointer, TrackRepeatStopsUnderThePointer) {
     POINT cursor{6, 80};
     bar.ClientToScreen(&cursor);
     SetCursorPos(cursor.x, cursor.y);
+    // The pointer must be there before the press: the repeat reads it.
+    ASSERT_TRUE(PumpUntil([&] {
+        POINT now{};
+        GetCursorPos(&now);
+        return now.x == cursor.x && now.y == cursor.y;
+    }, 2000));
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 80));
     auto position = [&] {
         SCROLLINFO now{sizeof(now), SIF_POS};

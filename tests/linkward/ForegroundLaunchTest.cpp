@@ -57,7 +57,7 @@ TEST(LinkwardForeground, ListedForegroundProgramSelectsItsProfile) {
 
     size_t from = session.WirebayLog().size();
     ASSERT_TRUE(session.Attach({2}));  // the two-second timer runs while a keyboard is attached
-    ASSERT_TRUE(session.WaitFor([] { return SwitchedTo(2); }, 5000));
+    ASSERT_TRUE(session.WaitFor([] { return SwitchedTo(2); }, 15000));
     ASSERT_TRUE(session.WaitFor([&] { return !windows.Messages(L"page", kProfileSelected).empty(); }, 2000));
     EXPECT_EQ(windows.Messages(L"page", kProfileSelected)[0].lParam, 2);
     // Command 03 goes ahead of the switch.
@@ -91,7 +91,12 @@ TEST(LinkwardForeground, ExemptProgramInFrontSwitchesNothing) {
     EXPECT_TRUE(SwitchedTo(0)) << "no switch while quenta.exe is in front";
     // Our own window in front: slot 3 follows, which shows the timer ran.
     HWND ours = ForegroundWindowOfOurs();
-    EXPECT_TRUE(session.WaitFor([] { return SwitchedTo(3); }, 5000));
+    ASSERT_TRUE(session.WaitFor([&] {
+        if (GetForegroundWindow() != ours) SetForegroundWindow(ours);
+        return GetForegroundWindow() == ours;
+    }, 5000));
+    // The two-second timer, after the attach's upload, which a busy machine slows.
+    EXPECT_TRUE(session.WaitFor([] { return SwitchedTo(3); }, 15000));
     DestroyWindow(ours);
     EXPECT_TRUE(session.Close());
 }

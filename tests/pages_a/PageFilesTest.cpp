@@ -249,10 +249,13 @@ TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
         RedrawWindow(library.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         library.PumpPending();
         const RECT key5 = KeyRect(5), key7 = KeyRect(7);
-        EXPECT_EQ(library.PixelAt((key5.left + key5.right) / 2, (key5.top + key5.bottom) / 2),
-                  c.imported ? kDisableColour : kNormalColour);
-        EXPECT_EQ(library.PixelAt((key7.left + key7.right) / 2, (key7.top + key7.bottom) / 2),
-                  c.imported ? kNormalColour : kSetColour);
+        auto centre = [&](const RECT& r) { return library.PixelAt((r.left + r.right) / 2, (r.top + r.bottom) / 2); };
+        const COLORREF want5 = c.imported ? kDisableColour : kNormalColour;
+        const COLORREF want7 = c.imported ? kNormalColour : kSetColour;
+        // The screen may still show the page of the case before for a moment.
+        library.PumpUntil([&] { return centre(key5) == want5 && centre(key7) == want7; });
+        EXPECT_EQ(centre(key5), want5);
+        EXPECT_EQ(centre(key7), want7);
         EXPECT_TRUE(Holds(SlotFile(L"Profile 1"), slotFile));
         EXPECT_TRUE(library.LinkwardMessages().empty());
         for (size_t k = 0; k < chosenFiles.size(); ++k)

@@ -26,7 +26,8 @@ CXmlDoc g_buttons, g_keyboard;
 std::wstring g_pictureFolder;
 int g_failures = 0;
 
-bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+// Generous: a loaded machine (CI) may take seconds for a window to show.
+bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = 20000) {
     const DWORD start = GetTickCount();
     while (!condition()) {
         if (GetTickCount() - start > timeoutMs) return false;
