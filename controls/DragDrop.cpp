@@ -94,22 +94,23 @@ LRESULT SendDropInfo(CWnd* wnd, UINT message, COleDropInfo* info) {
     return wnd ? wnd->SendMessage(message, (WPARAM)info, 0) : 0;
 }
 
+// Entering and moving over a window tell it the same things.
+DROPEFFECT SendDragInfo(CWnd* wnd, UINT message, COleDataObject* data, DWORD keyState, CPoint point) {
+    COleDropInfo info;
+    info.m_pDataObject = data;
+    info.m_dwKeyState = keyState;
+    info.m_point = point;
+    return (DROPEFFECT)SendDropInfo(wnd, message, &info);
+}
+
 }  // namespace
 
 DROPEFFECT COleDropTargetEx::OnDragEnter(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) {
-    COleDropInfo info;
-    info.m_pDataObject = data;
-    info.m_dwKeyState = keyState;
-    info.m_point = point;
-    return (DROPEFFECT)SendDropInfo(wnd, WM_OLE_DRAGENTER, &info);
+    return SendDragInfo(wnd, WM_OLE_DRAGENTER, data, keyState, point);
 }
 
 DROPEFFECT COleDropTargetEx::OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point) {
-    COleDropInfo info;
-    info.m_pDataObject = data;
-    info.m_dwKeyState = keyState;
-    info.m_point = point;
-    return (DROPEFFECT)SendDropInfo(wnd, WM_OLE_DRAGOVER, &info);
+    return SendDragInfo(wnd, WM_OLE_DRAGOVER, data, keyState, point);
 }
 
 BOOL COleDropTargetEx::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point) {

@@ -6,6 +6,7 @@
 
 #include "Dialog.h"
 #include "LibraryFolder.h"
+#include "LibraryLoader.h"
 #include "LibraryState.h"
 #include "PagesTestUtil.h"
 #include "SkinLookup.h"
@@ -123,26 +124,6 @@ std::string Strings(const char* language) {
            Element("WARN_STRING", Element("MAXWARN", "At most 80 events") + Element("OK", "OK"));
 }
 
-void RegisterTemplates() {
-    DialogTemplate page;
-    page.style = WS_CHILD | DS_SETFONT;
-    page.width = 320;
-    page.height = 200;
-    page.fontSize = 9;
-    page.fontFace = L"MS Shell Dlg";
-    RegisterDialogTemplate(IDD_PAGE_CHILD, page);
-    DialogTemplate popup = page;
-    popup.style = WS_POPUP | WS_SYSMENU | DS_SETFONT | DS_FIXEDSYS;
-    popup.width = 317;
-    popup.height = 183;
-    popup.fontSize = 8;
-    RegisterDialogTemplate(IDD_POPUP, popup);
-    DialogTemplate menu = popup;
-    menu.style = WS_POPUP;
-    menu.width = 100;
-    menu.height = 80;
-    RegisterDialogTemplate(IDD_BTN_MENU, menu);
-}
 
 }  // namespace
 
@@ -211,7 +192,7 @@ std::wstring InstallFixtureLibrary(const char* language) {
     LoadXmlFile((folder + L"Skins.xml").c_str(), g_docSkins);
     LoadXmlFile((folder + L"Buttons.xml").c_str(), g_docButtons);
     LoadXmlFile((folder + L"Strings.xml").c_str(), g_docStrings);
-    RegisterTemplates();
+    RegisterLibraryTemplates();
     return folder;
 }
 

@@ -160,15 +160,16 @@ std::vector<HWND> OtherWindowsOf(DWORD process, HWND except) {
     return search.found;
 }
 
-// The settings page: the frame's child dialog.
-HWND FindPage(HWND frame) {
-    HWND page = nullptr;
-    for (HWND child = GetWindow(frame, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+// The last visible child dialog of a window: the settings page in the frame,
+// the lighting dialog on the page.
+HWND VisibleChildDialog(HWND parent) {
+    HWND found = nullptr;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         wchar_t cls[32] = {};
         GetClassNameW(child, cls, 32);
-        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(child)) page = child;
+        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(child)) found = child;
     }
-    return page;
+    return found;
 }
 
 // Clicks, then waits for one new window of the frame's process and returns it.
@@ -218,12 +219,7 @@ void TourLighting(HWND frame, HWND page, DWORD process) {
     ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_BACKLIGHT");
     Shot(frame, nullptr, L"lighting");
     // The lighting dialog sits on the page; its effect menu opens beside it.
-    HWND lighting = nullptr;
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        wchar_t cls[32] = {};
-        GetClassNameW(child, cls, 32);
-        if (wcscmp(cls, L"#32770") == 0 && IsWindowVisible(child)) lighting = child;
-    }
+    HWND lighting = VisibleChildDialog(page);
     if (lighting) {
         HWND menu = ClickForWindow(frame, process,
                                    [&] { ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU"); });
@@ -290,7 +286,7 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     HWND page = nullptr;
-    if (!WaitUntil([&] { return (page = FindPage(frame)) != nullptr; }, 30000)) {
+    if (!WaitUntil([&] { return (page = VisibleChildDialog(frame)) != nullptr; }, 30000)) {
         fwprintf(stderr, L"the settings page is not showing\n");
         return 2;
     }
