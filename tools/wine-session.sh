@@ -11,14 +11,24 @@ wine_session_start() {
   export WINEDLLOVERRIDES="mscoree,mshtml="
   WINE_SESSION_XVFB_PID=""
   if [ -z "$own_display" ] || [ -z "${DISPLAY:-}" ]; then
+    # Two sessions starting together may pick the same free number; the one
+    # whose Xvfb loses the lock moves on, so no two runs share a display.
     local n
     for n in $(seq 91 250); do
-      if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then break; fi
+      if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then continue; fi
+      Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
+      WINE_SESSION_XVFB_PID=$!
+      for _ in $(seq 1 100); do
+        [ -e "/tmp/.X11-unix/X$n" ] && break
+        kill -0 "$WINE_SESSION_XVFB_PID" 2>/dev/null || break
+        sleep 0.05
+      done
+      [ -e "/tmp/.X11-unix/X$n" ] && sleep 0.2
+      if kill -0 "$WINE_SESSION_XVFB_PID" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then break; fi
+      wait "$WINE_SESSION_XVFB_PID" 2>/dev/null || true
+      WINE_SESSION_XVFB_PID=""
     done
-    Xvfb ":$n" -screen 0 1920x1200x24 -nolisten tcp >/dev/null 2>&1 &
-    WINE_SESSION_XVFB_PID=$!
     export DISPLAY=":$n"
-    for _ in $(seq 1 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.05; done
   fi
   mkdir -p "$WINEPREFIX"
   wineserver -p -f >/dev/null 2>&1 &
