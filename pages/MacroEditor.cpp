@@ -8,10 +8,12 @@
 #include "KeyCodes.h"
 #include "KeyNames.h"
 #include "LibraryFolder.h"
+#include "LibraryState.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
 #include "Messages.h"
 #include "Module.h"
+#include "PageInfoDlg.h"
 #include "PopupMenus.h"
 #include "Rename.h"
 #include "SkinFactory.h"
@@ -422,9 +424,15 @@ void CMacroEditor::EnableEditControls(BOOL enable) {
 }
 
 std::wstring CMacroEditor::SaveMacro() {
-    std::wstring name = m_editName.GetWindowText().Str();
-    if (name.empty()) name = MacroNameAt(m_nSelectedMacro);
-    if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events))
+    const std::wstring oldName = MacroNameAt(m_nSelectedMacro);
+    std::wstring name;
+    if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events,
+                         &name))
         return std::wstring();
+    // Keys that named the old file would play another macro: they follow the rename.
+    if (g_pPageInfoDlg) {
+        CarryMacroRename(oldName, name, g_pPageInfoDlg->m_Settings,
+                         {&g_pPageInfoDlg->m_Settings.CurrentData, &g_pPageInfoDlg->m_SavedSettings.CurrentData});
+    }
     return name;
 }

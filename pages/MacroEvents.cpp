@@ -75,6 +75,8 @@ void CMacroEvents::Clear() {
 void CMacroEvents::Load(const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]) {
     memcpy(m_Events, events, sizeof(m_Events));
     m_nCount = CountStored();
+    // What follows the end was never shown; a later recording must not pick it up.
+    for (int i = m_nCount; i < MACRO_EVENT_COUNT; ++i) m_Events[i] = tagMACRO_EVENT{};
 }
 
 int CMacroEvents::CountStored() const {

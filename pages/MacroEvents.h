@@ -63,7 +63,7 @@ public:
     int m_nCount;
 
     void Clear();
-    // Takes a macro's 80 events; the count is what the list will show.
+    // Takes a macro's events up to its end; the slots after it become zero.
     void Load(const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]);
     // Events from slot 0 up to the first end event, at most 80.
     int CountStored() const;

@@ -6,6 +6,7 @@
 #include "DataFolder.h"
 #include "MacroEvents.h"
 #include "MacroFile.h"
+#include "ProfileFile.h"
 #include "SafeFileName.h"
 
 namespace {
@@ -69,7 +70,7 @@ BOOL DeleteSelectedMacro(int& selected) {
 }
 
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]) {
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName) {
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
         return FALSE;
@@ -78,6 +79,8 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     std::wstring name = nameText ? nameText : L"";
     const bool renamed = !name.empty();
     if (!renamed) name = oldName;
+    // A key names its macro by what its record holds; a longer name would name no file.
+    if (name.size() > size_t(MACRO_NAME_KEY_LIMIT)) name.resize(MACRO_NAME_KEY_LIMIT);
 
     std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
     CopyTextField(macro->MacroName, name.c_str());
@@ -91,15 +94,45 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     // removes the old file only once the new one exists, so a name that cannot
     // be a file loses nothing.
     BOOL written = FALSE;
-    if (renamed && !oldName.empty() && SameFileName(name, oldName)) {
+    const bool replaces = (renamed || name != oldName) && !oldName.empty();
+    if (replaces && SameFileName(name, oldName)) {
         DeleteMacroFile(oldName);
         written = WriteMacroFile(*macro, name.c_str());
     } else {
         written = WriteMacroFile(*macro, name.c_str());
-        if (written && renamed && !oldName.empty()) DeleteMacroFile(oldName);
+        if (written && replaces) DeleteMacroFile(oldName);
     }
     RescanMacroNames();
+    if (written && savedName) *savedName = name;
     return written;
+}
+
+namespace {
+
+BOOL RenameInKeys(tagPROFILE_DATA& data, const std::wstring& oldName, const std::wstring& newName) {
+    BOOL changed = FALSE;
+    for (tagKEY_SETTING& key : data.ButtonSet) {
+        if (oldName != key.MacroName) continue;
+        CopyTextField(key.MacroName, newName.c_str());
+        changed = TRUE;
+    }
+    return changed;
+}
+
+}  // namespace
+
+void CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
+                      std::initializer_list<tagPROFILE_DATA*> records) {
+    if (oldName.empty() || oldName == newName) return;
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA());
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        const wchar_t* profile = settings.ProfileInfo[slot].ProfileName;
+        ResetProfileData(slot, *data);
+        if (!ReadProfileFile(profile, nullptr, *data)) continue;
+        if (RenameInKeys(*data, oldName, newName)) WriteProfileFile(*data, profile, nullptr);
+    }
+    for (tagPROFILE_DATA* record : records)
+        if (record) RenameInKeys(*record, oldName, newName);
 }
 
 void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro) {

@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "ProfileRecords.h"
@@ -28,11 +29,17 @@ std::wstring CreateNewMacro(int& selected);
 BOOL DeleteSelectedMacro(int& selected);
 
 // Saves the edited macro under the name box's text, or under the selected
-// macro's own name when that text is empty; a new name replaces the selected
-// macro's file. repeatText is the repeat box's text, held to 1..65534.
-// Rescans the list. FALSE when nothing could be written.
+// macro's own name when that text is empty, cut to what a key record holds;
+// a new name replaces the selected macro's file. repeatText is the repeat
+// box's text, held to 1..65534. Rescans the list. savedName gets the name
+// saved under. FALSE when nothing could be written.
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT]);
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr);
+
+// Every key record naming oldName names newName instead: in the profile files
+// of the four slots that settings names, and in each of the given records.
+void CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
+                      std::initializer_list<tagPROFILE_DATA*> records);
 
 // Reads the macro file of that name into a zeroed record; a missing file
 // leaves the record zeroed.

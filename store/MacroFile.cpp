@@ -98,8 +98,10 @@ BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, cons
 }
 
 std::wstring MakeUniqueName(const wchar_t* base) {
+    const std::wstring fullBase = base ? base : L"";
     for (int n = 1;; ++n) {
-        std::wstring candidate = FormatText(L"%s%d", base ? base : L"", n);
+        const std::wstring number = FormatText(L"%d", n);
+        std::wstring candidate = fullBase.substr(0, MACRO_NAME_KEY_LIMIT - number.size()) + number;
         bool taken = false;
         for (const std::wstring& name : g_lstMacroNames) {
             if (SameFileName(name, candidate)) {

@@ -8,6 +8,10 @@
 
 #include "ProfileRecords.h"
 
+// The longest macro name a key record can hold: a key names its macro by this
+// text alone, so a longer name would name no file.
+constexpr int MACRO_NAME_KEY_LIMIT = KEY_MACRO_NAME_CAPACITY - 1;
+
 // The settings library's macro names, in the order the file search returns them.
 extern std::vector<std::wstring> g_lstMacroNames;
 
@@ -25,5 +29,6 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name);
 BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension);
 
 // The first of base + 1, base + 2, ... that g_lstMacroNames does not hold,
-// compared without regard to case, as file names are.
+// compared without regard to case, as file names are. The base is cut so that
+// the name stays within MACRO_NAME_KEY_LIMIT.
 std::wstring MakeUniqueName(const wchar_t* base);

@@ -9,6 +9,9 @@ inline bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\n' ||
 
 inline wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t(c + 32) : c; }
 
+// Ends an element's name as the parser reads it from its tags.
+inline bool EndsTagName(wchar_t c) { return c == 0 || IsSpace(c) || c == L'/' || c == L'>'; }
+
 // Ends a tag name or word as element names are read (and a word of one delimiter).
 inline bool IsWordDelimiter(wchar_t c) {
     switch (c) {

@@ -1,6 +1,7 @@
 // CXmlDoc: the token scanner, the element loop and the paged element index.
 #include "XmlDoc.h"
 
+#include <unordered_map>
 #include <vector>
 
 #include "XmlInternal.h"
@@ -10,8 +11,6 @@ using namespace xmlinternal;
 namespace {
 
 const int kPageSize = 65536;
-
-inline bool EndsTagName(wchar_t c) { return c == 0 || IsSpace(c) || c == L'/' || c == L'>'; }
 
 inline bool StartsTagName(wchar_t c) {
     return (c >= L'A' && c <= L'Z') || c == L':' || c == L'_' || c > 0x60;
@@ -236,6 +235,42 @@ int ScanOneToken(tagXML_SCANPOS& pos, tagXML_TOKEN& token, bool copyName) {
     return Finish(pos, token, XMLTOKEN_TEXT, j);
 }
 
+// The names an end tag can have to close one of the open elements: an open
+// element's name, and each start of it that stops before '=', '[' or ']'. Kept as
+// counts by hash, so an end tag that closes nothing is known from its own name,
+// without a walk down the open elements. A hash says "maybe"; the walk decides.
+class CEndTagNames {
+public:
+    void Add(const wchar_t* name, int length) { Count(name, length, 1); }
+    void Remove(const wchar_t* name, int length) { Count(name, length, -1); }
+    bool MayClose(const wchar_t* name, int length) const {
+        unsigned long long hash = 0;
+        for (int k = 0; k < length; ++k) hash = Step(hash, name[k]);
+        return m_counts.count(Key(hash, length)) != 0;
+    }
+
+private:
+    static unsigned long long Step(unsigned long long hash, wchar_t c) { return hash * 0x100000001B3ULL + c + 1; }
+    static unsigned long long Key(unsigned long long hash, int length) {
+        return hash ^ (static_cast<unsigned long long>(length) * 0x9E3779B97F4A7C15ULL);
+    }
+    void Count(const wchar_t* name, int length, int delta) {
+        unsigned long long hash = 0;
+        for (int k = 0; k < length; ++k) {
+            wchar_t c = name[k];
+            if (c == L'=' || c == L'[' || c == L']') Bump(Key(hash, k), delta);
+            hash = Step(hash, c);
+        }
+        Bump(Key(hash, length), delta);
+    }
+    void Bump(unsigned long long key, int delta) {
+        int& count = m_counts[key];
+        count += delta;
+        if (count == 0) m_counts.erase(key);
+    }
+    std::unordered_map<unsigned long long, int> m_counts;
+};
+
 }  // namespace
 
 int CXmlDoc::ScanToken(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
@@ -339,6 +374,10 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
         if (error.empty()) error = text;
     };
     auto openName = [&](const OpenElement& e) { return std::wstring(p + e.nNameStart, e.nNameLength); };
+    CEndTagNames closable;
+    auto closeOpen = [&](size_t keep) {
+        for (size_t t = keep; t < open.size(); ++t) closable.Remove(p + open[t].nNameStart, open[t].nNameLength);
+    };
 
     for (;;) {
         int kind = ScanOneToken(pos, token, false);
@@ -369,11 +408,12 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
                 e.nEndTagLength = 0;
             } else {
                 open.push_back({index, pos.nNameStart, pos.nNameEnd - pos.nNameStart + 1});
+                closable.Add(p + pos.nNameStart, open.back().nNameLength);
                 innermost = index;
             }
         } else if (kind == XMLTOKEN_END_TAG) {
             int nameLength = pos.nNameEnd - pos.nNameStart + 1;
-            int match = int(open.size()) - 1;
+            int match = closable.MayClose(p + pos.nNameStart, nameLength) ? int(open.size()) - 1 : -1;
             while (match >= 0 && !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart,
                                               open[match].nNameLength, false))
                 --match;
@@ -387,12 +427,14 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
                 noteError(L"End tag '" + std::wstring(p + pos.nNameStart, nameLength) + L"' at offset " +
                           std::to_wstring(token.nStart + 1) + L" does not match start tag '" +
                           openName(inner) + L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart), false);
+                closeOpen(size_t(match) + 1);
                 EndUnended(open, match);
                 moved = true;
             }
             tagXML_ELEMENT& e = Element(open.back().nIndex);
             e.nLength = int(UINT(token.nStart + token.nLength) - e.nStart);
             e.nEndTagLength = UINT(token.nLength);
+            closeOpen(open.size() - 1);
             open.pop_back();
             innermost = open.empty() ? 0 : open.back().nIndex;
         } else if (kind == XMLTOKEN_ERROR) {

@@ -59,9 +59,12 @@ bool DecodeToWide(int codePage, const char* data, int count, std::wstring& out) 
 }
 
 // UTF-16 to 8-bit data (or UTF-32 code units). False when non-empty text gave nothing.
-bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& out, BOOL* usedDefault) {
+// lossKnown (may be null) tells whether the code page could report the default character.
+bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& out, BOOL* usedDefault,
+                    bool* lossKnown = nullptr) {
     out.clear();
     if (usedDefault) *usedDefault = FALSE;
+    if (lossKnown) *lossKnown = true;
     if (count <= 0) return true;
     if (codePage == kUtf32) {
         auto put = [&out](UINT value) {
@@ -82,18 +85,38 @@ bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& o
     }
     codePage = UsableCodePage(codePage);
     BOOL used = FALSE;
-    // UTF-8 and a few stateful code pages refuse to report the default character.
+    // A character with no exact mapping becomes the default character, never a
+    // look-alike. UTF-8 and the stateful code pages take neither the flag nor
+    // the question whether the default character was used.
+    DWORD flags = codePage == kUtf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL* ask = (codePage == kUtf8 || !usedDefault) ? nullptr : &used;
-    int length = WideCharToMultiByte(UINT(codePage), 0, text, count, nullptr, 0, nullptr, ask);
-    if (length <= 0 && ask && GetLastError() == ERROR_INVALID_PARAMETER) {
+    int length = WideCharToMultiByte(UINT(codePage), flags, text, count, nullptr, 0, nullptr, ask);
+    if (length <= 0 && flags &&
+        (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_INVALID_FLAGS)) {
+        flags = 0;
         ask = nullptr;
         length = WideCharToMultiByte(UINT(codePage), 0, text, count, nullptr, 0, nullptr, nullptr);
     }
     if (length <= 0) return false;
     out.resize(size_t(length));
-    if (WideCharToMultiByte(UINT(codePage), 0, text, count, &out[0], length, nullptr, ask) != length) return false;
+    if (WideCharToMultiByte(UINT(codePage), flags, text, count, &out[0], length, nullptr, ask) != length) return false;
     if (usedDefault) *usedDefault = used;
+    if (lossKnown) *lossKnown = ask != nullptr || codePage == kUtf8;
     return true;
+}
+
+// The code page the loader will decode bytes of an 8-bit save with: the one
+// their start declares, else UTF-8 when they begin with '<' or are valid UTF-8,
+// else the ANSI code page.
+int CodePageReadBack(const std::string& bytes) {
+    int head = int(std::min<size_t>(bytes.size(), 1024));
+    std::wstring first;
+    DecodeToWide(kUtf8, bytes.data(), head, first);
+    std::wstring encoding = CXmlDoc::FindDeclaredEncoding(first);
+    if (encoding.empty() && !bytes.empty() &&
+        (bytes[0] == '<' || CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()))))
+        encoding = L"UTF-8";
+    return UsableCodePage(CXmlDoc::CodePageFromName(encoding.c_str()));
 }
 
 bool ReadAll(HANDLE file, void* buffer, DWORD count) {
@@ -439,11 +462,24 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
     } else {
         std::string converted;
         BOOL lost = FALSE;
-        if (!EncodeFromWide(UsableCodePage(CodePageFromName(encoding.c_str())), text.data(), int(text.size()),
-                            converted, &lost)) {
+        bool lossKnown = true;
+        const int codePage = UsableCodePage(CodePageFromName(encoding.c_str()));
+        if (!EncodeFromWide(codePage, text.data(), int(text.size()), converted, &lost, &lossKnown)) {
             std::wstring error = LastErrorText();
             if (result) *result = resultText + error;
             return FALSE;
+        }
+        if (!lossKnown) {
+            // A stateful encoding (utf-7) may hide its own declaration from the
+            // loader: such a file must read back as written, or not be written.
+            std::wstring back;
+            if (CodePageReadBack(converted) != codePage || !DecodeToWide(codePage, converted.data(),
+                                                                      int(converted.size()), back)) {
+                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+                if (result) *result = resultText + LastErrorText();
+                return FALSE;
+            }
+            lost = back != text;
         }
         bytes += converted;
         writePart = L"length " + Number(LONGLONG(converted.size())) + L" from wide length " +

@@ -244,8 +244,8 @@ TEST(MacroEvents, LoadedMacroEndsAtTheFirstEmptyEvent) {
         CMacroEvents events;
         events.Load(macro->Event);
         EXPECT_EQ(c.count, events.m_nCount) << c.emptyAt;
-        if (c.emptyAt >= 0 && c.emptyAt + 1 < MACRO_EVENT_COUNT)
-            EXPECT_EQ(kCodeA, events.m_Events[c.emptyAt + 1].map) << "events after the end are kept";
+        for (int i = c.count; i < MACRO_EVENT_COUNT; ++i)
+            EXPECT_TRUE(IsEndEvent(events.m_Events[i])) << "slot " << i << " after the end at " << c.emptyAt;
     }
 }
 

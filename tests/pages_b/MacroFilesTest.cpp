@@ -10,6 +10,7 @@
 #include "MacroFile.h"
 #include "MacroFiles.h"
 #include "PagesTestUtil.h"
+#include "ProfileFile.h"
 #include "TestSupport.h"
 
 namespace {
@@ -93,6 +94,7 @@ TEST(MacroFiles, DeleteNeedsTwoMacrosAndSelectsTheLast) {
 }
 
 TEST(MacroFiles, SaveUnderTheNameBoxOrTheSelectedName) {
+    const std::wstring kLongName(60, L'L');
     struct Case {
         const char* what;
         const wchar_t* nameBox;
@@ -109,16 +111,20 @@ TEST(MacroFiles, SaveUnderTheNameBoxOrTheSelectedName) {
         {"repeat below 1", L"", L"0", L"Macro 1", true, 1},
         {"repeat beyond the field", L"", L"70000", L"Macro 1", true, 65534},
         {"repeat not a number", L"", L"", L"Macro 1", true, 1},
+        {"name longer than a key holds", kLongName.c_str(), L"2", kLongName.substr(0, 49), false, 2},
     };
     for (const Case& c : cases) {
         // Each case from a fresh Macros folder holding "Macro 1" and "Other".
-        for (const std::wstring& name : std::vector<std::wstring>{L"Macro 1", L"MACRO 1", L"Typing", L"Other"})
+        for (const std::wstring& name :
+             std::vector<std::wstring>{L"Macro 1", L"MACRO 1", L"Typing", L"Other", kLongName.substr(0, 49)})
             DeleteFileW(pagestest::MacroPath(name).c_str());
         WriteMacro(L"Macro 1", 9, 6);
         WriteMacro(L"Other", 9, 6);
         RescanMacroNames();
         CMacroEvents edited = EditedEvents();
-        EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), c.nameBox, c.repeat, edited.m_Events)) << c.what;
+        std::wstring savedName;
+        EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), c.nameBox, c.repeat, edited.m_Events, &savedName)) << c.what;
+        EXPECT_EQ(c.savedAs, savedName) << c.what;
 
         auto saved = ReadMacro(c.savedAs);
         EXPECT_EQ(c.savedRepeat, saved->Repeat) << c.what;
@@ -127,6 +133,56 @@ TEST(MacroFiles, SaveUnderTheNameBoxOrTheSelectedName) {
         EXPECT_GE(IndexOf(c.savedAs), 0) << c.what << ": the list is rescanned";
         EXPECT_GE(IndexOf(L"Other"), 0) << c.what;
     }
+}
+
+// A file made outside with a name longer than a key holds is saved under the
+// name its key records hold, so the key finds it.
+TEST(MacroFiles, SavingALongNamedMacroKeepsItToTheKeysName) {
+    const std::wstring longName(60, L'x');
+    WriteMacro(longName, 4, 2);
+    RescanMacroNames();
+    CMacroEvents edited = EditedEvents();
+    std::wstring savedName;
+    ASSERT_TRUE(SaveEditedMacro(IndexOf(longName), L"", L"4", edited.m_Events, &savedName));
+    EXPECT_EQ(longName.substr(0, 49), savedName);
+    EXPECT_EQ(std::vector<std::wstring>{longName.substr(0, 49)}, g_lstMacroNames);
+}
+
+// A renamed macro is named by every key that named it, in all four profiles'
+// files and in the page's records; other names, and other spellings, stay.
+TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
+    auto settings = pagestest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    CopyTextField(settings->ProfileInfo[2].ProfileName, L"Gaming");
+    struct Key { int slot; int key; const wchar_t* name; const wchar_t* after; };
+    const Key keys[] = {
+        {0, 43, L"Macro 1", L"Fire"},   {1, 44, L"Macro 1", L"Fire"},  {2, 45, L"Macro 1", L"Fire"},
+        {3, 47, L"Macro 1", L"Fire"},   {3, 46, L"Macro 10", L"Macro 10"},
+        {1, 43, L"macro 1", L"macro 1"}, {2, 0, L"Other", L"Other"},
+    };
+    CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
+    CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
+    auto data = pagestest::Zeroed<tagPROFILE_DATA>();
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        ResetProfileData(slot, *data);
+        for (const Key& k : keys)
+            if (k.slot == slot) CopyTextField(data->ButtonSet[k.key].MacroName, k.name);
+        ASSERT_TRUE(WriteProfileFile(*data, settings->ProfileInfo[slot].ProfileName, nullptr));
+    }
+    auto current = pagestest::Zeroed<tagPROFILE_DATA>();
+    auto saved = pagestest::Zeroed<tagPROFILE_DATA>();
+    CopyTextField(current->ButtonSet[10].MacroName, L"Macro 1");
+    CopyTextField(saved->ButtonSet[11].MacroName, L"Macro 1");
+
+    CarryMacroRename(L"Macro 1", L"Fire", *settings, {current.get(), saved.get()});
+
+    for (const Key& k : keys) {
+        ResetProfileData(k.slot, *data);
+        ASSERT_TRUE(ReadProfileFile(settings->ProfileInfo[k.slot].ProfileName, nullptr, *data));
+        EXPECT_STREQ(k.after, data->ButtonSet[k.key].MacroName) << "slot " << k.slot << " key " << k.key;
+    }
+    EXPECT_STREQ(L"Fire", current->ButtonSet[10].MacroName);
+    EXPECT_STREQ(L"Fire", saved->ButtonSet[11].MacroName);
 }
 
 // A name box text that cannot be a file name must not cost the macro its file.

@@ -184,6 +184,26 @@ TEST_F(MacroFileTest, UniqueNameSkipsTakenNamesWhateverTheirCase) {
     }
 }
 
+// A key record holds 49 characters of a macro's name: a longer base is cut
+// so that the number still fits and the name stays unique.
+TEST_F(MacroFileTest, UniqueNameFitsAKeyRecord) {
+    const std::wstring base(60, L'b');
+    const struct { std::vector<std::wstring> names; std::wstring expected; } cases[] = {
+        {{}, std::wstring(48, L'b') + L"1"},
+        {{std::wstring(48, L'b') + L"1"}, std::wstring(48, L'b') + L"2"},
+        {{std::wstring(48, L'b') + L"9"}, std::wstring(48, L'b') + L"1"},
+    };
+    for (const auto& c : cases) {
+        g_lstMacroNames = c.names;
+        const std::wstring name = MakeUniqueName(base.c_str());
+        EXPECT_EQ(name, c.expected);
+        EXPECT_LE(name.size(), size_t(KEY_MACRO_NAME_CAPACITY - 1));
+    }
+    g_lstMacroNames.clear();
+    for (int n = 1; n <= 9; ++n) g_lstMacroNames.push_back(std::wstring(48, L'b') + std::to_wstring(n));
+    EXPECT_EQ(MakeUniqueName(base.c_str()), std::wstring(47, L'b') + L"10") << "a longer number cuts the base further";
+}
+
 TEST_F(MacroFileTest, NewNameNeverOverwritesAFileDifferingOnlyInCase) {
     auto macro = TwoEventMacro();
     ASSERT_TRUE(WriteMacroFile(*macro, L"macro 1"));

@@ -138,6 +138,10 @@ TEST(XmlEdit, EditsMatchAFreshParse) {
         // A cut-off element takes its end tag when a child is added.
         {L"<r><a>", Add(L"a", nullptr, L"b", nullptr), TRUE, L"<r><a>\r\n<b/>\r\n</a>"},
         {L"<r><a>", Set(L"a", L"t"), TRUE, L"<r><a>t</a>"},
+        // The end tag carries the name as the parser reads it, past what GetTagName stops at.
+        {L"<r><y'/></r>", Set(L"y", L"x"), TRUE, L"<r><y'>x</y'></r>"},
+        {L"<r><a\\b/></r>", Add(L"a", nullptr, L"c", nullptr), TRUE, L"<r><a\\b>\r\n<c/>\r\n</a\\b></r>"},
+        {L"<r><q;x=1 /></r>", Set(L"q", L"v"), TRUE, L"<r><q;x=1 >v</q;x=1></r>"},
     };
     for (const EditCase& c : cases) {
         CXmlDoc doc;

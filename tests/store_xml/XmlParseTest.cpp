@@ -50,6 +50,12 @@ const ParseCase kParseCases[] = {
     {L"<a b=1/>", L"Element 'a' at offset 0 not ended", FALSE},
     {L"<A></a>", L"No start tag for end tag 'a' at offset 3", FALSE},
     {L"<r><a></b></r>", L"No start tag for end tag 'b' at offset 6", FALSE},
+    // End tags close by the name rule: the open name, or a start of it before '=', '[' or ']'.
+    {L"<r><a><a></a></a></r>", L"", TRUE},
+    {L"<r><a[1]><a></a></a></r>", L"", TRUE},
+    {L"<r><a=1><a]2></a></a></r>", L"", TRUE},
+    {L"<r><ab></a></ab></r>", L"No start tag for end tag 'a' at offset 7", FALSE},
+    {L"<r><a></a></a></r>", L"No start tag for end tag 'a' at offset 10", FALSE},
     {L"<a b='x>y'/>", L"", TRUE},
     {L"<a b='1\"'/>", L"", TRUE},
     {L"<a />", L"", TRUE},
@@ -96,6 +102,8 @@ const TreeCase kTreeCases[] = {
      L"doc 28 8388608(r 0 28 3 4 524288(a 3 3 3 0 1572865)(x 6 11 3 4 1(y 9 4 4 0 524290))(b 17 3 3 0 1048577)"
      L"(c 20 4 4 0 1))"},
     {L"<!DOCTYPE r [<!ENTITY e 'x>'>]><r/>", L"doc 35 0(r 31 4 4 0 524288)"},
+    // An element left unended by an outer end tag closes nothing later: its end tag is stray.
+    {L"<r><x><a></x></a></r>", L"doc 21 8388608(r 0 21 3 4 2621440(x 3 10 3 4 524289(a 6 3 3 0 1572866)))"},
 };
 
 TEST(XmlParse, ElementRecords) {
@@ -104,6 +112,33 @@ TEST(XmlParse, ElementRecords) {
         ParseText(doc, c.text);
         EXPECT_EQ(DescribeIndex(doc), c.tree) << c.text;
     }
+}
+
+// Many stray end tags below many open elements: each is known to close nothing,
+// and the open elements are closed by their own end tags afterwards.
+TEST(XmlParse, StrayEndTagsBelowDeepNesting) {
+    const int depth = 20000;
+    std::wstring opens, strays, closes;
+    for (int k = 0; k < depth; ++k) {
+        opens += L"<a>";
+        strays += L"</b>";
+        closes += L"</a>";
+    }
+    CXmlDoc doc;
+    EXPECT_FALSE(ParseText(doc, opens + strays));
+    EXPECT_EQ(doc.ResultText(), L"No start tag for end tag 'b' at offset " + std::to_wstring(3 * depth));
+    ASSERT_EQ(doc.GetElementCount(), depth + 1);
+    EXPECT_EQ(doc.GetElement(UINT(depth)).nState & XMLSTATE_LEVEL_MASK, UINT(depth - 1));
+
+    const std::wstring text = L"<r>" + opens + strays + closes + L"</r>";
+    EXPECT_FALSE(ParseText(doc, text));
+    EXPECT_EQ(doc.ResultText(), L"No start tag for end tag 'b' at offset " + std::to_wstring(3 * depth + 3));
+    ASSERT_EQ(doc.GetElementCount(), depth + 2);
+    EXPECT_EQ(doc.GetElement(1).nLength, int(text.size()));
+    const tagXML_ELEMENT& deepest = doc.GetElement(UINT(depth + 1));
+    EXPECT_EQ(deepest.nLength, int(3 + 4 * depth + 4)) << "the deepest element ends after the strays";
+    EXPECT_EQ(deepest.nState & (XMLSTATE_ERROR_INSIDE | XMLSTATE_NOT_ENDED), UINT(XMLSTATE_ERROR_INSIDE));
+    EXPECT_EQ(doc.GetElement(2).nEndTagLength, 4u);
 }
 
 TEST(XmlParse, OverlongStartTagKeepsElementBounds) {

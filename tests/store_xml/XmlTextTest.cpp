@@ -109,6 +109,10 @@ TEST(XmlText, SaveResultTexts) {
         {"lost chars", L"<?xml encoding=\"windows-1252\"?><a>\x4E00</a>", 0,
          B("<?xml encoding=\"windows-1252\"?><a>?</a>"),
          L"windows-1252 length 39 from wide length 39 (chars lost in conversion!) "},
+        // No look-alike: a character without an exact mapping becomes the default character.
+        {"no best fit", L"<?xml encoding=\"windows-1252\"?><a>x\x0100</a>", 0,
+         B("<?xml encoding=\"windows-1252\"?><a>x?</a>"),
+         L"windows-1252 length 40 from wide length 40 (chars lost in conversion!) "},
         {"ansi", L"h\x00E9", 0, B("h\xE9"), L"length 2 from wide length 2 "},
         {"empty with mark", L"", XMLFLAG_UTF8_BOM, kMarkUtf8, L"0 length "},
         // No 8-bit form holds a text that declares UTF-16: it is written as UTF-16 with its mark.
@@ -125,7 +129,7 @@ TEST(XmlText, SaveResultTexts) {
         // What was written reads back as the same text.
         std::wstring again;
         EXPECT_TRUE(CXmlDoc::LoadTextFile(again, path.c_str(), nullptr, &flags)) << c.name;
-        if (std::string(c.name) != "lost chars") {
+        if (c.result.find(L"(chars lost in conversion!)") == std::wstring::npos) {
             EXPECT_EQ(again, c.text) << c.name;
         }
     }
@@ -141,7 +145,9 @@ TEST(XmlText, FailuresLeaveFileAndFlagsAlone) {
         std::wstring text;   // a text that cannot be saved at path
     };
     // x-iscii-de is a code page this system cannot convert to.
-    const FailCase saves[] = {{"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"}};
+    // utf-7 writes the declaration itself in a form the loader cannot find.
+    const FailCase saves[] = {{"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"},
+                              {"utf-7 would not read back", L"<?xml version=\"1.0\" encoding=\"utf-7\"?><a>x\x00E9</a>"}};
     for (const FailCase& c : saves) {
         ASSERT_TRUE(testsupport::WriteFileBytes(path, original));
         std::wstring result;
