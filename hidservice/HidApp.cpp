@@ -38,8 +38,10 @@ BOOL CHidApp::InitInstance() {
     // Shell links are resolved on this thread.
     m_bComStarted = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
     m_hMutex = CreateMutexW(nullptr, FALSE, kMutexName);
-    if (m_hMutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(m_hMutex);
+    // A mutex that cannot be made (another instance made it with other rights)
+    // means another instance as surely as one that already exists.
+    if (!m_hMutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (m_hMutex) CloseHandle(m_hMutex);
         m_hMutex = nullptr;
         return FALSE;
     }

@@ -23,8 +23,9 @@ const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
 }  // namespace
 
 void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
-    // The change belongs to the current slot: its own data is saved, not
-    // whatever slot was loaded last.
+    // The change belongs to the current slot: its file as it is now, under its
+    // name as it is now, gets this one value changed.
+    RefreshFromDisk();
     EnsureCurrentDataLoaded();
     m_settings.CurrentData.Lighting.*field = stored;
     PostToSettingsPage(notice, m_settings.Profile, stored);
@@ -47,13 +48,13 @@ LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
         break;
     case DEVICE_EVENT_PROFILE:
         if (value == 6) value = 0;
-        if (value < PROFILE_SLOT_COUNT && value != m_settings.Profile) SelectProfile(value, FALSE);
+        if (value < PROFILE_SLOT_COUNT && value != m_settings.Profile) SwitchToSlot(value);
         break;
     case DEVICE_EVENT_FUNCTION:
         // The value is the slot plus one.
         if (subCode == DEVICE_FUNCTION_CHOOSE_PROFILE && value >= 1 && value - 1 < PROFILE_SLOT_COUNT &&
             value - 1 != m_settings.Profile)
-            SelectProfile(value - 1, FALSE);
+            SwitchToSlot(value - 1);
         break;
     default: {
         // Media and Windows keys are carried out by the keyboard itself.
@@ -74,6 +75,7 @@ int CHidWnd::FindKeySlot(int matrixIndex) const {
 void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
     int slot = FindKeySlot(matrixIndex);
     if (slot == 255 || !pressed) return;
+    RefreshFromDisk();
     EnsureCurrentDataLoaded();
     switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {
     case KEYFUNC_LAUNCH_DIRECT:

@@ -10,7 +10,7 @@ void CHidWnd::AutoSwitchProfile() {
     int slot = FindLinkedSlot(m_linkExe, ForegroundProgramName());
     if (slot < 0 || slot == m_settings.Profile) return;
     if (m_driver.IsOpen()) m_driver.SendCmd03();
-    SelectProfile(slot, FALSE);
+    SwitchToSlot(slot);
 }
 
 LRESULT CHidWnd::OnLaunchProgram(WPARAM wParam, LPARAM lParam) {

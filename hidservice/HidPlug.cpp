@@ -59,7 +59,10 @@ LRESULT CHidWnd::OnDevicePlugChanged(WPARAM, LPARAM stateParam) {
         BYTE major = 0, minor = 0;
         m_driver.ReadFirmwareVersion(&major, &minor);
         version = FormatText(L"%d%d", major, minor);
-        if (m_driver.IsOpen() || m_driver.OpenDevice()) SelectProfile(m_settings.Profile, TRUE);
+        if (m_driver.IsOpen() || m_driver.OpenDevice()) {
+            RefreshFromDisk();
+            SelectProfile(m_settings.Profile, TRUE);
+        }
         NotifyFramePlug(1);
         SetTimer(TIMER_AUTO_SWITCH_PROFILE, 2000);
     } else {

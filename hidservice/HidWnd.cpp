@@ -71,14 +71,14 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
 }
 
 void CHidWnd::RunFirstRunStep() {
-    std::wstring profiles = EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
     // made must survive a lost marker file.
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
-        std::wstring file = FormatText(L"%s%s.profile", profiles.c_str(), name);
-        if (GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        std::wstring file = ProfileFilePath(name);
+        if (file.empty() || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
         WriteProfileFile(*defaults, name, nullptr);
@@ -107,7 +107,7 @@ void CHidWnd::SelectProfile(int slot, BOOL forced) {
     if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return;
     if (slot != m_settings.Profile) {
         m_settings.Profile = (BYTE)slot;
-        WriteConfig(m_settings);
+        WriteConfigProfile(slot);
         PostToSettingsPage(WM_PROFILE_SELECTED, 0, slot);
     } else if (!forced) {
         return;
@@ -116,6 +116,26 @@ void CHidWnd::SelectProfile(int slot, BOOL forced) {
     ReadProfileFile(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
     ClampProfileData(m_settings.CurrentData, 0);
     m_dataSlot = m_settings.Profile;
+}
+
+void CHidWnd::RefreshFromDisk() {
+    // The page may have renamed a profile, chosen a language or applied new data
+    // since the last reload; the slot Linkward was told of stays current.
+    tagSETTING_INFO* disk = new tagSETTING_INFO;
+    InitSettings(*disk);
+    ReadConfig(*disk);
+    ValidateSettings(*disk);
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) m_settings.ProfileInfo[slot] = disk->ProfileInfo[slot];
+    m_settings.Plug = disk->Plug;
+    m_settings.Language = disk->Language;
+    m_settings.UI_Autorun = disk->UI_Autorun;
+    delete disk;
+    m_dataSlot = -1;
+}
+
+void CHidWnd::SwitchToSlot(int slot) {
+    RefreshFromDisk();
+    SelectProfile(slot, FALSE);
 }
 
 void CHidWnd::EnsureCurrentDataLoaded() {

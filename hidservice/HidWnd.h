@@ -39,6 +39,11 @@ private:
     void SelectProfile(int slot, BOOL forced);
     BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
     std::wstring CurrentProfileName() const;
+    // config.ini's descriptors and values as they are on disk now, before acting
+    // on a keyboard or foreground event; the current slot's data is read anew.
+    void RefreshFromDisk();
+    // A slot chosen on the keyboard or by the foreground program.
+    void SwitchToSlot(int slot);
     void EnsureCurrentDataLoaded();
 
     // Requests of the settings page and the plug notices.

@@ -5,6 +5,7 @@
 #include <cwchar>
 #include <cstdlib>
 
+#include "ConfigFile.h"
 #include "HidPaths.h"
 #include "IniFile.h"
 #include "SafeFileName.h"
@@ -25,12 +26,6 @@ void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName, const wc
         std::wstring value = ini.GetString(L"GROUP", FormatText(L"LinkExe%d", j).c_str(), L"");
         wcsncpy(list.LinkExe[j], value.c_str(), MAX_PATH - 1);
     }
-}
-
-std::wstring ProfileIniPath(const wchar_t* profileName) {
-    std::wstring path;
-    BuildNamedPath(path, std::wstring(DataFolder()) + L"Profiles\\", profileName, L".ini");
-    return path;
 }
 
 std::wstring FileNameOfPath(const std::wstring& path) {

@@ -18,9 +18,6 @@ struct tagLINKEXE_INFO {
 // Profiles\ when no folder is given. Missing files and keys give empty entries.
 void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName, const wchar_t* folder);
 
-// The data folder's Profiles\<name>.ini; empty when the name is no safe file name.
-std::wstring ProfileIniPath(const wchar_t* profileName);
-
 // The file name and extension of a path ("C:\Games\Foo.EXE" gives "Foo.EXE").
 std::wstring FileNameOfPath(const std::wstring& path);
 

@@ -12,10 +12,13 @@
 #include "StringFormat.h"
 
 void CPageInfoDlg::ApplySettings(int resetFlag) {
-    PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0);
+    // Linkward uploads what the file holds: when it could not be written there
+    // is nothing to send, and the edits still count as unsaved.
     WriteConfig(m_Settings);
+    if (!WriteProfileFile(m_Settings.CurrentData, m_Settings.ProfileInfo[m_Settings.Profile].ProfileName, nullptr))
+        return;
     m_SavedSettings.CurrentData = m_Settings.CurrentData;
-    WriteProfileFile(m_Settings.CurrentData, m_Settings.ProfileInfo[m_Settings.Profile].ProfileName, nullptr);
+    PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0);
     PostToLinkward(WM_PROFILE_UPLOAD, 1, resetFlag);
 }
 
@@ -39,16 +42,18 @@ void CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     std::wstring oldName = m_Settings.ProfileInfo[slot].ProfileName;
     if (oldName == newName) return;
 
-    const std::wstring& data = GetDataFolder();
-    std::wstring oldIni = FormatText(L"%s%s%s.ini", data.c_str(), L"Profiles\\", oldName.c_str());
-    std::wstring newIni = FormatText(L"%s%s%s.ini", data.c_str(), L"Profiles\\", newName);
-    CopyFileW(oldIni.c_str(), newIni.c_str(), FALSE);
+    std::wstring oldIni = ProfileIniPath(oldName.c_str());
+    std::wstring newIni = ProfileIniPath(newName);
+    if (!oldIni.empty() && !newIni.empty()) CopyFileW(oldIni.c_str(), newIni.c_str(), FALSE);
 
+    // The section the slot's Mode_ key names is the one every read takes.
+    int descriptor = ReadModeProfile(slot);
+    if (descriptor == -1) descriptor = slot;
     tagPROFILE_ICONINFO renamed = {};
     CopyTextField(renamed.ProfileName, newName);
-    WriteProfileInfo(slot, renamed);
+    WriteProfileInfo(descriptor, renamed);
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);
-    DeleteFileW(oldIni.c_str());
+    if (!oldIni.empty() && _wcsicmp(oldIni.c_str(), newIni.c_str()) != 0) DeleteFileW(oldIni.c_str());
 
     // config.ini holds the slot and language of the last write, which after a
     // switch without apply are not the page's: re-read only the descriptors,

@@ -21,9 +21,24 @@ std::wstring DescriptorSection(int descriptor) {
 
 std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
 
+std::wstring ProfilesFolder() { return GetDataFolder() + L"Profiles\\"; }
+
+// A name names Profiles\<name>.ini and .profile: both must be safe paths there.
+bool NamesProfileFiles(const wchar_t* name) {
+    std::wstring profileIni, profileFile;
+    return BuildNamedPath(profileIni, ProfilesFolder(), name, L".ini") &&
+           BuildNamedPath(profileFile, ProfilesFolder(), name, L".profile");
+}
+
 }  // namespace
 
 std::wstring ConfigFilePath() { return GetDataFolder() + L"config.ini"; }
+
+std::wstring ProfileIniPath(const wchar_t* name) {
+    std::wstring path;
+    BuildNamedPath(path, ProfilesFolder(), name, L".ini");
+    return path;
+}
 
 void ReadConfig(tagSETTING_INFO& settings) {
     CIniFile config = Config();
@@ -39,12 +54,23 @@ void ReadConfig(tagSETTING_INFO& settings) {
         int descriptor = ReadModeProfile(slot);
         if (descriptor == -1) {
             WriteModeProfile(slot, slot);
-            WriteProfileInfo(slot, settings.ProfileInfo[slot]);
+            // A descriptor that is there is the user's: only a missing one is made.
+            if (config.HasSection(DescriptorSection(slot).c_str()))
+                ReadProfileInfo(slot, settings.ProfileInfo[slot]);
+            else
+                WriteProfileInfo(slot, settings.ProfileInfo[slot]);
         } else {
             ReadProfileInfo(descriptor, settings.ProfileInfo[slot]);
         }
+        // A name edited into the file that could reach outside Profiles\ names
+        // the slot's own default files instead.
+        tagPROFILE_ICONINFO& info = settings.ProfileInfo[slot];
+        if (!NamesProfileFiles(info.ProfileName))
+            CopyTextField(info.ProfileName, FormatText(L"Profile %d", slot).c_str());
     }
 }
+
+void WriteConfigProfile(int slot) { Config().WriteInt(kSetting, L"Profile", slot); }
 
 void WriteConfig(const tagSETTING_INFO& settings) {
     CIniFile config = Config();
@@ -76,11 +102,7 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
     // The name names files in Profiles\: a name that would reach elsewhere, or
     // whose profile file would not fit in a path, is never recorded, so no later
     // read or write can follow it and no Apply is lost to an unwritable name.
-    std::wstring profilesFolder = GetDataFolder() + L"Profiles\\";
-    std::wstring profileIni, profileFile;
-    if (!BuildNamedPath(profileIni, profilesFolder, info.ProfileName, L".ini") ||
-        !BuildNamedPath(profileFile, profilesFolder, info.ProfileName, L".profile"))
-        return FALSE;
+    if (!NamesProfileFiles(info.ProfileName)) return FALSE;
 
     CIniFile config = Config();
     std::wstring section = DescriptorSection(descriptor);
@@ -89,6 +111,6 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
     config.WriteString(section.c_str(), L"ProfileIconName", info.ProfileIconName);
     config.WriteInt(section.c_str(), L"ProfileColor", info.ProfileColor);
 
-    CIniFile(profileIni).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
+    CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
     return TRUE;
 }

@@ -11,10 +11,18 @@
 std::wstring ConfigFilePath();
 
 // [Setting] values and the four descriptors into the record, creating the count,
-// slot table and descriptors that are missing. Callers validate afterwards.
+// slot table and descriptors that are missing. A name that could not name the
+// slot's files reads as the slot's default "Profile <slot>". Callers validate
+// afterwards.
 void ReadConfig(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
 void WriteConfig(const tagSETTING_INFO& settings);
+// [Setting] "Profile" alone: a slot chosen on the keyboard or by the foreground
+// program leaves the language and start-up choice the page wrote.
+void WriteConfigProfile(int slot);
+
+// data folder + "Profiles\<name>.ini", empty when the name is refused.
+std::wstring ProfileIniPath(const wchar_t* name);
 
 // The descriptor number of a slot (key Mode_<slot + 1>), -1 when missing.
 int ReadModeProfile(int slot);

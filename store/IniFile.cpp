@@ -34,6 +34,11 @@ int CIniFile::GetInt(const wchar_t* section, const wchar_t* key, int defaultValu
     return (int)GetPrivateProfileIntW(section, key, defaultValue, m_strPath.c_str());
 }
 
+bool CIniFile::HasSection(const wchar_t* section) {
+    wchar_t keys[4] = {};
+    return GetPrivateProfileStringW(section, nullptr, L"", keys, 4, m_strPath.c_str()) > 0;
+}
+
 BOOL CIniFile::WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* text) {
     CreateIfMissing();
     WritePrivateProfileStringW(section, key, text, m_strPath.c_str());

@@ -19,6 +19,9 @@ public:
     // A value that is not a number reads as 0; a missing key as the default.
     int GetInt(const wchar_t* section, const wchar_t* key, int defaultValue);
 
+    // TRUE when the section holds at least one key.
+    bool HasSection(const wchar_t* section);
+
     // Return the result of the cache flush.
     BOOL WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* text);
     BOOL WriteInt(const wchar_t* section, const wchar_t* key, int value);

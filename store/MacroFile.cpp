@@ -74,7 +74,6 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
         doc->LeaveElement();
     }
     doc->LeaveElement();
-    WriteBackUnchanged(*doc, path);
     return TRUE;
 }
 

@@ -12,9 +12,11 @@
 namespace {
 
 bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
-    bool dataFolder = !folder || !*folder;
-    return BuildNamedPath(path, dataFolder ? GetDataFolder() + L"Profiles\\" : std::wstring(folder),
-                          name, L".profile");
+    if (!folder || !*folder) return BuildNamedPath(path, GetDataFolder() + L"Profiles\\", name, L".profile");
+    // A file the user picked elsewhere only has to be there: the data folder's
+    // naming rules are not its own.
+    path = std::wstring(folder) + (name ? name : L"") + L".profile";
+    return true;
 }
 
 std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
@@ -72,6 +74,12 @@ void ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
 
 }  // namespace
 
+std::wstring ProfileFilePath(const wchar_t* name) {
+    std::wstring path;
+    ProfilePath(path, name, nullptr);
+    return path;
+}
+
 BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder) {
     std::wstring path;
     if (!ProfilePath(path, name, folder)) return FALSE;
@@ -127,10 +135,7 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
             if (ReadChildInt(*doc, field.name, value)) SetLightingValue(data.Lighting, field, value);
         doc->LeaveElement();
     }
-
-    // A file the user chose elsewhere (an import) is never written; the data
-    // folder's own file goes back only when that leaves its bytes as they were.
-    bool ownFile = !folder || !*folder;
-    if (ownFile) WriteBackUnchanged(*doc, path);
+    // Nothing is written back: the file already holds what was read, and a
+    // rewrite could meet the other program reading it.
     return TRUE;
 }

@@ -3,15 +3,22 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 #include "ProfileRecords.h"
 
 // folder: null or empty for the data folder's Profiles\, else a path ending in a
 // backslash. A new file is UTF-16LE; an existing one is updated in place, in its
-// own encoding, keeping elements it does not know. FALSE when the name is no
-// safe file name, the path does not fit, or the file could not be written.
+// own encoding, keeping elements it does not know. In the data folder the name
+// must be a safe file name whose path fits; FALSE when it is not, or when the
+// file could not be written.
 BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder);
 
 // Reads what the file holds into data; fields the file lacks keep their values.
 // FALSE, with data unchanged, when the file cannot be read or does not parse.
 // Callers reset or copy data first and run ClampProfileData afterwards.
+// The file is only read, never written back.
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
+
+// The data folder's Profiles\<name>.profile; empty when the name is refused.
+std::wstring ProfileFilePath(const wchar_t* name);

@@ -28,7 +28,8 @@ bool IsReservedDeviceName(const wchar_t* name) {
 
 bool IsSafeFileName(const wchar_t* name) {
     if (!name || !*name) return false;
-    if (std::wcsstr(name, L"..")) return false;
+    // "." and ".." name folders; two dots inside a name are harmless.
+    if (std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0) return false;
     for (const wchar_t* p = name; *p; ++p) {
         if (*p < 0x20 || std::wcschr(L"<>:\"/\\|?*", *p)) return false;
     }

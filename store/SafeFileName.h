@@ -3,9 +3,10 @@
 #pragma once
 #include <string>
 
-// TRUE when the name can stand as one file name: not empty, no path separator,
-// drive colon, "..", control or other character Windows forbids in file names,
-// and not a reserved device name (CON, NUL, COM1, ... with or without extension).
+// TRUE when the name can stand as one file name: not empty, not "." or "..", no
+// path separator, drive colon, control or other character Windows forbids in
+// file names, and not a reserved device name (CON, NUL, COM1, ... with or
+// without extension).
 bool IsSafeFileName(const wchar_t* name);
 
 // folder + name + extension, when the name is safe and the whole path fits in

@@ -3,7 +3,6 @@
 #include <windows.h>
 
 #include <climits>
-#include <vector>
 
 #include "ProfileRecords.h"
 #include "SkinLookup.h"
@@ -11,36 +10,6 @@
 namespace {
 
 const wchar_t kNewDocumentText[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
-
-bool ReadBytes(const std::wstring& path, std::vector<BYTE>& bytes) {
-    bytes.clear();
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    LARGE_INTEGER size{};
-    bool ok = GetFileSizeEx(file, &size) && size.QuadPart < (1LL << 30);
-    if (ok) {
-        bytes.resize((size_t)size.QuadPart);
-        DWORD read = 0;
-        ok = bytes.empty() || (ReadFile(file, bytes.data(), (DWORD)bytes.size(), &read, nullptr) &&
-                               read == bytes.size());
-    }
-    CloseHandle(file);
-    return ok;
-}
-
-// The bytes a save of the document would produce, through the document's own
-// save into a temporary file.
-bool BytesOfSave(CXmlDoc& doc, std::vector<BYTE>& bytes) {
-    wchar_t folder[MAX_PATH] = {};
-    wchar_t temp[MAX_PATH] = {};
-    DWORD length = GetTempPathW(MAX_PATH, folder);
-    if (length == 0 || length >= MAX_PATH || !GetTempFileNameW(folder, L"orv", 0, temp)) return false;
-    UINT flags = doc.Flags();
-    bool ok = CXmlDoc::SaveTextFile(doc.Text(), temp, nullptr, &flags) && ReadBytes(temp, bytes);
-    DeleteFileW(temp);
-    return ok;
-}
 
 }  // namespace
 
@@ -90,10 +59,4 @@ bool ReadChildText(CXmlDoc& doc, const wchar_t* name, wchar_t* field, size_t cap
     if (!doc.FindChildElement(name)) return false;
     CopyTextField(field, capacity, doc.GetChildText().c_str());
     return true;
-}
-
-bool WriteBackUnchanged(CXmlDoc& doc, const std::wstring& path) {
-    std::vector<BYTE> original, saved;
-    if (!ReadBytes(path, original) || !BytesOfSave(doc, saved) || saved != original) return false;
-    return CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags()) != FALSE;
 }

@@ -21,8 +21,3 @@ int ParseXmlInt(const std::wstring& text);
 // Look the next child of that name up; a missing one leaves the value.
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value);
 bool ReadChildText(CXmlDoc& doc, const wchar_t* name, wchar_t* field, size_t capacity);
-
-// Saves a document just read back to its file, but only when that leaves the
-// file's bytes as they were: a decoding that lost or replaced characters, or an
-// encoding the save would not reproduce, must not damage the file.
-bool WriteBackUnchanged(CXmlDoc& doc, const std::wstring& path);

@@ -2,6 +2,8 @@
 // there, and keys whose program is launched on the PC.
 #include <gtest/gtest.h>
 
+#include "ConfigFile.h"
+#include "IniFile.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
@@ -20,6 +22,8 @@ std::unique_ptr<tagPROFILE_DATA> ReadProfile(int slot) {
     ReadProfileFile(FormatText(L"Profile %d", slot).c_str(), nullptr, *data);
     return data;
 }
+
+std::wstring ProfilePathOf(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
 
 // Gives every slot's profile one key of its own, so that a slot's file
 // written with another slot's keys shows.
@@ -149,4 +153,32 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     EXPECT_TRUE(session->Reports(from).empty());
     EXPECT_TRUE(windows->Messages(L"page", kProfileSelected).empty());
     EXPECT_TRUE(session->Running());
+}
+
+// The page changed config.ini after Linkward's last reload: another language
+// and a new name for slot 1, whose data it applied under that name. A profile
+// chosen on the keyboard keeps the language, and a lighting change made there
+// reaches the file of the new name.
+TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
+    CIniFile(ConfigFilePath()).WriteInt(L"Setting", L"Language", 106);
+    ASSERT_EQ(ConfigInt(L"Language"), 106);
+    tagPROFILE_ICONINFO renamed = {};
+    CopyTextField(renamed.ProfileName, L"Gaming");
+    ASSERT_TRUE(WriteProfileInfo(1, renamed));
+    std::unique_ptr<tagPROFILE_DATA> applied = ReadProfile(1);
+    ASSERT_TRUE(WriteProfileFile(*applied, L"Gaming", nullptr));
+    const std::vector<unsigned char> oldNameFile = testsupport::ReadFileBytes(ProfilePathOf(L"Profile 1"));
+
+    ASSERT_TRUE(Input("0D 03 01 00 00 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 5000));
+    EXPECT_EQ(ConfigInt(L"Language"), 106) << "the page's language survives";
+
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    std::unique_ptr<tagPROFILE_DATA> gaming(new tagPROFILE_DATA{});
+    ASSERT_TRUE(ReadProfileFile(L"Gaming", nullptr, *gaming));
+    EXPECT_EQ(gaming->Lighting.byLightEffect, 3);
+    EXPECT_TRUE(HasOwnMark(*gaming, 1));
+    EXPECT_EQ(testsupport::ReadFileBytes(ProfilePathOf(L"Profile 1")), oldNameFile) << "the old name is left";
+    EXPECT_EQ(ConfigInt(L"Language"), 106);
 }

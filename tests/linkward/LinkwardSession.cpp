@@ -157,6 +157,14 @@ LinkwardSession::~LinkwardSession() {
 }
 
 bool LinkwardSession::Start() {
+    if (!Launch()) return false;
+    // The link is opened during start-up; the window answers once start-up is done.
+    return WaitFor([&] { return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0,
+                                                                          SMTO_NORMAL, 100, nullptr) != 0; },
+                   20000);
+}
+
+bool LinkwardSession::Launch() {
     std::vector<std::pair<std::wstring, std::wstring>> env = {
         {L"WIREBAY_LOG", m_wirebayLog},
         {L"WIREBAY_CTL", m_wirebayCtl},
@@ -168,11 +176,7 @@ bool LinkwardSession::Start() {
         if (!m_tray.Start(m_install + L"nookbar.exe", L"", env)) return false;
         if (!WaitFor([&] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, 10000)) return false;
     }
-    if (!m_linkward.Start(m_install + L"Linkward.exe", L"", env)) return false;
-    // The link is opened during start-up; the window answers once start-up is done.
-    return WaitFor([&] { return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0,
-                                                                          SMTO_NORMAL, 100, nullptr) != 0; },
-                   20000);
+    return m_linkward.Start(m_install + L"Linkward.exe", L"", env);
 }
 
 bool LinkwardSession::Close() {

@@ -67,6 +67,8 @@ public:
     ~LinkwardSession();
 
     bool Start();
+    // Starts the tray and Linkward without waiting for Linkward's window.
+    bool Launch();
     // Posts WM_CLOSE to the hidden window and waits for the program to end.
     bool Close();
     HWND Window() const;

@@ -1,5 +1,9 @@
 // Start-up: one instance only, and the first-run files.
 #include <gtest/gtest.h>
+#include <windows.h>
+#include <sddl.h>
+
+#include <functional>
 
 #include "LinkwardSession.h"
 
@@ -44,6 +48,40 @@ TEST(LinkwardStartup, SecondInstanceEndsAtOnceAndFirstKeepsRunning) {
     EXPECT_EQ(first.Window(), window);
     EXPECT_EQ(CountWindowsTitled(L"Orvek RT-P52 Keyboard_Hid"), 1);
     EXPECT_TRUE(first.Close());
+}
+
+// Another instance made the name with rights this one does not get, or as
+// another kind of object: the mutex cannot be created, and this instance ends
+// as a second one does, without a window and without touching the keyboard.
+TEST(LinkwardStartup, MutexThatCannotBeCreatedEndsTheInstance) {
+    const wchar_t kMutexName[] = L"Orvek RT-P52 Keyboard_Hid_MUTEX";
+    SECURITY_ATTRIBUTES denied{sizeof denied, nullptr, FALSE};
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;GA;;;WD)", SDDL_REVISION_1,
+                                                                     &denied.lpSecurityDescriptor, nullptr));
+    const struct { const char* what; std::function<HANDLE()> hold; } holders[] = {
+        {"a mutex no one may open", [&] { return CreateMutexW(&denied, FALSE, kMutexName); }},
+        {"an event of that name", [&] { return CreateEventW(nullptr, TRUE, FALSE, kMutexName); }},
+    };
+    for (const auto& holder : holders) {
+        SCOPED_TRACE(holder.what);
+        HANDLE held = holder.hold();
+        ASSERT_NE(held, nullptr);
+        HANDLE probe = CreateMutexW(nullptr, FALSE, kMutexName);
+        if (probe) {
+            // This system lets the creator's user open it after all: no case here.
+            CloseHandle(probe);
+            CloseHandle(held);
+            continue;
+        }
+
+        LinkwardSession session(L"lw-nomutex", SessionOptions{true, true});
+        ASSERT_TRUE(session.Launch());
+        EXPECT_TRUE(session.WaitFor([&] { return !session.Running(); }, 10000)) << "it must end by itself";
+        EXPECT_EQ(CountWindowsTitled(L"Orvek RT-P52 Keyboard_Hid"), 0);
+        for (const WirebayLine& line : session.WirebayLog()) EXPECT_NE(line.kind, "OPEN") << line.text;
+        CloseHandle(held);
+    }
+    LocalFree(denied.lpSecurityDescriptor);
 }
 
 TEST(LinkwardStartup, FreshDataFolderGetsFirstRunFilesAndSecondStartChangesNone) {

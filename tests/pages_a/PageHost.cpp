@@ -232,6 +232,21 @@ void SettingLibrary::Press(const RECT& rect, WPARAM notification) {
     if (control) SendMessageW(Page(), WM_COMMAND, notification, (LPARAM)control);
 }
 
+void SettingLibrary::Click(const RECT& rect) {
+    HWND control = ControlAt(rect);
+    if (!control) return;
+    SetForegroundWindow(m_frame);
+    RECT r;
+    GetWindowRect(control, &r);
+    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        SendInput(1, &input, sizeof input);
+    }
+}
+
 void SettingLibrary::PumpPending() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {

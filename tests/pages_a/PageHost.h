@@ -52,6 +52,9 @@ public:
     HWND Page() const;
     // The page's child control whose rectangle in page coordinates is rect.
     HWND ControlAt(const RECT& rect) const;
+    // A real click: the pointer moved onto the control, the button pressed and
+    // released through the input queue. The page acts on it while pumped.
+    void Click(const RECT& rect);
     // Sends a skinned button's notification to the page (wParam 0 is a click).
     void Press(const RECT& rect, WPARAM notification = 0);
 

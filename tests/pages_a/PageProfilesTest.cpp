@@ -9,6 +9,10 @@
 #include "TestSupport.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
+#include "IniFile.h"
+#include "StringFormat.h"
+
+#include <functional>
 
 using namespace pagehost;
 
@@ -193,6 +197,19 @@ int PressAnswering(SettingLibrary& library, const RECT& button, WPARAM key) {
     return g_questionsAnswered;
 }
 
+// Clicks the button for real, answering a question it asks, until the condition
+// holds; how many questions it asked.
+int ClickAnswering(SettingLibrary& library, const RECT& button, WPARAM key, const std::function<bool()>& done) {
+    g_answerKey = key;
+    g_questionsAnswered = 0;
+    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
+    library.Click(button);
+    bool reached = library.PumpUntil(done, 10000);
+    KillTimer(nullptr, timer);
+    library.PumpPending();
+    return reached ? g_questionsAnswered : -1;
+}
+
 class PageReset : public PageCommands {
 protected:
     int PressAnswering(const RECT& button, WPARAM key) { return ::PressAnswering(library, button, key); }
@@ -253,6 +270,29 @@ TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
         EXPECT_EQ(page.LinkwardMessages().size(), c.uploadMessages);
         EXPECT_EQ(SavedKey5(), c.savedKey5);
     }
+}
+
+// Apply on a file that cannot be written sends nothing to Linkward and saves
+// nothing: CLOSE still asks.
+TEST(PageClosingQuestion, ApplyThatCannotWriteTheFileSendsNothingAndCloseStillAsks) {
+    WriteDefaultSlot1();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    page.ClearRecords();
+    ChangeSavedFile(KEYS_CHANGED);
+    const std::wstring file = ProfilePath(L"Profile 1");
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
+    // Another reader that lets no one write keeps the page from saving.
+    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    page.Click(kApplyRect);
+    // Input is handled in order: once the frame is told to close, Apply was handled.
+    int questions = ClickAnswering(page, kCloseRect, VK_ESCAPE, [&] { return !page.FrameMessages(WM_CLOSE).empty(); });
+    CloseHandle(held);
+    EXPECT_EQ(questions, 1) << "the edits still count as unsaved";
+    EXPECT_TRUE(page.LinkwardMessages().empty()) << "no upload of a file that was not written";
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
 
 // A refusal puts the whole saved record back, the language code chosen since
@@ -365,6 +405,24 @@ TEST_F(PageReset, ResetAfterASwitchWithoutApplyKeepsItsSlot) {
     GetPrivateProfileStringW(L"MyXlistIconInfo2", L"ProfileName", L"", name, 64,
                              (testsupport::DataFolder() + L"config.ini").c_str());
     EXPECT_STREQ(name, L"Profile 2");
+}
+
+// A config.ini edited by hand maps slot 3 to section 7: the reset's new name
+// goes where every read looks, so the next CLOSE has nothing to ask.
+TEST_F(PageReset, ResetRenamesTheSectionTheSlotIsReadFrom) {
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    const std::wstring config = testsupport::DataFolder() + L"config.ini";
+    CIniFile ini(config);
+    for (int slot = 0; slot < 3; ++slot) ini.WriteInt(L"ProfileData", FormatText(L"Mode_%d", slot + 1).c_str(), slot);
+    ini.WriteInt(L"ProfileData", L"Mode_4", 7);
+    ini.WriteString(L"MyXlistIconInfo7", L"ProfileName", L"Work");
+    Start(3);
+
+    auto uploaded = [&] { return library.LinkwardMessages().size() >= 2; };
+    ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, uploaded), 1);
+    EXPECT_EQ(ini.GetString(L"MyXlistIconInfo7", L"ProfileName", L""), L"Profile 3");
+    auto closed = [&] { return !library.FrameMessages(WM_CLOSE).empty(); };
+    EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_ESCAPE, closed), 0) << "nothing left unsaved";
 }
 
 TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {

@@ -1,6 +1,7 @@
 // The data folder, the INI helper and config.ini with its profile descriptors.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,14 @@ protected:
     void WriteConfigText(const std::wstring& text) {
         ASSERT_TRUE(WriteFileBytes(ConfigFilePath(), storetest::Utf16LeBytes(text)));
     }
+    // config.ini holding the text, read into a fresh record.
+    std::unique_ptr<tagSETTING_INFO> ReadFrom(const std::wstring& text) {
+        WriteConfigText(text);
+        auto settings = storetest::Zeroed<tagSETTING_INFO>();
+        InitSettings(*settings);
+        ReadConfig(*settings);
+        return settings;
+    }
     std::wstring Value(const wchar_t* section, const wchar_t* key) {
         return CIniFile(ConfigFilePath()).GetString(section, key, L"<missing>");
     }
@@ -174,27 +183,56 @@ TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
 }
 
 TEST_F(ConfigTest, MissingSlotKeysAreAddedAndSmallCountsRaised) {
-    WriteConfigText(L"[TotalListNumber]\r\nMyXlistNumber=3\r\n[ProfileData]\r\nMode_1=2\r\n"
-                    L"[MyXlistIconInfo2]\r\nProfileName=Two\r\n");
-    auto settings = storetest::Zeroed<tagSETTING_INFO>();
-    InitSettings(*settings);
-    ReadConfig(*settings);
+    auto settings = ReadFrom(L"[TotalListNumber]\r\nMyXlistNumber=3\r\n[ProfileData]\r\nMode_1=2\r\n"
+                             L"[MyXlistIconInfo2]\r\nProfileName=Two\r\n");
     EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"4");
     EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Two");
     EXPECT_EQ(Value(L"ProfileData", L"Mode_2"), L"1");
-    // Slot 2 had no key: it gets section 2, overwriting what slot 0 maps to.
+    // Slot 2 had no key: it gets section 2, which slot 0 maps to as well.
     EXPECT_EQ(Value(L"ProfileData", L"Mode_3"), L"2");
-    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileName"), L"Profile 2");
+    EXPECT_STREQ(settings->ProfileInfo[2].ProfileName, L"Two");
+    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileName"), L"Two");
+    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"Profile 1") << "a missing section is made";
 }
 
-TEST_F(ConfigTest, LongProfileNameIsCut) {
+TEST_F(ConfigTest, LongIconNameIsCut) {
     std::wstring name(300, L'n');
     WriteConfigText(L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n"
-                    L"[MyXlistIconInfo1]\r\nProfileName=" + name + L"\r\nProfileIconName=" + name + L"\r\n");
+                    L"[MyXlistIconInfo1]\r\nProfileIconName=" + name + L"\r\n");
     auto settings = storetest::Zeroed<tagSETTING_INFO>();
     ReadConfig(*settings);
-    EXPECT_EQ(std::wstring(settings->ProfileInfo[1].ProfileName), std::wstring(259, L'n'));
     EXPECT_EQ(std::wstring(settings->ProfileInfo[1].ProfileIconName), std::wstring(259, L'n'));
+}
+
+// A name edited into config.ini that the writer would refuse names the slot's
+// default files: no path made from it reaches outside Profiles\.
+TEST_F(ConfigTest, StoredNamesTheWriterWouldRefuseReadAsTheSlotsDefault) {
+    const std::wstring names[] = {L"..\\..\\x", L"a/b", L"CON", L"C:x", L"..", std::wstring(300, L'n')};
+    for (const std::wstring& name : names) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        auto settings = ReadFrom(L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n"
+                                 L"[MyXlistIconInfo0]\r\nProfileName=Zero\r\n"
+                                 L"[MyXlistIconInfo1]\r\nProfileName=" + name + L"\r\n");
+        EXPECT_STREQ(settings->ProfileInfo[1].ProfileName, L"Profile 1");
+        EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Zero");
+        EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), name) << "the file is left as it is";
+    }
+}
+
+// A slot without its Mode_ key gets one; a descriptor section already there is
+// the user's and is read, only a missing one is made.
+TEST_F(ConfigTest, MissingSlotKeyKeepsAnExistingDescriptor) {
+    for (const wchar_t* mode2 : {L"", L"Mode_2=-1\r\n"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(mode2)));
+        auto settings = ReadFrom(std::wstring(L"[ProfileData]\r\nMode_1=0\r\n") + mode2 +
+                                 L"Mode_3=2\r\nMode_4=3\r\n"
+                                 L"[MyXlistIconInfo1]\r\nProfileName=Gaming\r\nProfileColor=255\r\n");
+        EXPECT_EQ(Value(L"ProfileData", L"Mode_2"), L"1");
+        EXPECT_STREQ(settings->ProfileInfo[1].ProfileName, L"Gaming");
+        EXPECT_EQ(settings->ProfileInfo[1].ProfileColor, 255);
+        EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"Gaming");
+        EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileColor"), L"255");
+    }
 }
 
 TEST_F(ConfigTest, WriteConfigLeavesPlugAndFirmwareVersion) {
@@ -227,7 +265,7 @@ TEST_F(ConfigTest, DescriptorWithoutProfilesFolderWritesOnlyConfig) {
 TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
     MakeFolder(L"Profiles");
     const wchar_t* names[] = {
-        L"..\\..\\evil", L"a/b", L"C:evil", L"..", L"x..y", L"a*b", L"a?b", L"a|b", L"a\"b",
+        L"..\\..\\evil", L"a/b", L"C:evil", L"..", L".", L"a*b", L"a?b", L"a|b", L"a\"b",
         L"a<b", L"a>b", L"tab\there", L"CON", L"nul", L"Com1", L"LPT9.txt", L"aux .x", L"",
     };
     for (const wchar_t* name : names) {
@@ -245,7 +283,7 @@ TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
     if (h != INVALID_HANDLE_VALUE) FindClose(h);
 
     // Ordinary names, dots and non-ASCII included, still work.
-    const wchar_t* good[] = {L"Profile 1", L"My.Games", L"CONSOLE", L"COM10", L"\x65E5\x672C"};
+    const wchar_t* good[] = {L"Profile 1", L"My.Games", L"Game..v2", L"CONSOLE", L"COM10", L"\x65E5\x672C"};
     for (const wchar_t* name : good) {
         auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
         CopyTextField(info->ProfileName, name);

@@ -101,6 +101,17 @@ TEST_F(MacroFileTest, FileWithoutSettingIsNeitherReadNorWritten) {
     EXPECT_EQ(ReadFileBytes(MacroPath(L"NoSetting")), Utf16LeBytes(text));
 }
 
+TEST_F(MacroFileTest, ReadNeverRewritesTheFile) {
+    ASSERT_TRUE(WriteMacroFile(*TwoEventMacro(), L"Macro 1"));
+    const std::vector<unsigned char> before = ReadFileBytes(MacroPath(L"Macro 1"));
+    ASSERT_TRUE(storetest::SetOldWriteTime(MacroPath(L"Macro 1")));
+    auto macro = Zeroed<tagMACRO_INFO>();
+    ASSERT_TRUE(ReadMacroFile(*macro, L"Macro 1"));
+    EXPECT_EQ(macro->Event[1].attributeL, 0x2C);
+    EXPECT_TRUE(storetest::KeepsOldWriteTime(MacroPath(L"Macro 1"))) << "the other program may be reading it";
+    EXPECT_EQ(ReadFileBytes(MacroPath(L"Macro 1")), before);
+}
+
 TEST_F(MacroFileTest, ReadLeavesBrokenAndLossyFilesAsTheyWere) {
     const std::vector<unsigned char> files[] = {
         AsciiBytes("<root><Setting><Repeat>5</Repeat>"),

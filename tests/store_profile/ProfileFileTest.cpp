@@ -329,27 +329,54 @@ TEST_F(ProfileFileTest, UnreadableOrUnparsableFilesLeaveRecordAndFile) {
     EXPECT_TRUE(storetest::AllZero(data.get(), sizeof(*data)));
 }
 
+// The picked file only has to be readable: the data folder's naming rules and
+// path limit are not its own.
 TEST_F(ProfileFileTest, ImportReadsTheUsersFileAndLeavesIt) {
-    std::wstring folder = ScratchFolder(L"import");
+    const std::wstring scratch = ScratchFolder(L"import");
+    std::wstring deep = scratch;
+    while (deep.size() < 280) {
+        deep += L"a folder deep inside\\";
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    const struct { const char* what; std::wstring folder; const wchar_t* title; } cases[] = {
+        {"an ordinary name", scratch, L"Mine"},
+        {"two dots inside the name", scratch, L"Game..v2"},
+        {"a path longer than the data folder's limit", deep, L"Mine"},
+    };
     std::string text = "<?xml version=\"1.0\"?>\n<root>\n <ButtonSet>\n  <Button_3><bySelFunc>86</bySelFunc>"
                        "</Button_3>\n </ButtonSet>\n</root>\n";
-    ASSERT_TRUE(WriteFileBytes(folder + L"Mine.profile", AsciiBytes(text)));
-    // An old time stamp shows whether the file was written again.
-    HANDLE h = CreateFileW((folder + L"Mine.profile").c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr,
-                           OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    FILETIME old{0x10000000, 0x01D00000};
-    SetFileTime(h, nullptr, nullptr, &old);
-    CloseHandle(h);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring file = c.folder + c.title + L".profile";
+        ASSERT_TRUE(WriteFileBytes(file, AsciiBytes(text)));
+        ASSERT_TRUE(storetest::SetOldWriteTime(file));
 
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ASSERT_TRUE(ReadProfileFile(c.title, c.folder.c_str(), *data));
+        EXPECT_EQ(data->ButtonSet[3].bySelFunc, 86);
+        EXPECT_EQ(ReadFileBytes(file), AsciiBytes(text));
+        EXPECT_TRUE(storetest::KeepsOldWriteTime(file)) << "the user's file is not rewritten";
+        EXPECT_FALSE(FileExists(ProfilePath(c.title))) << "nothing written to the data folder";
+    }
+}
+
+// A read leaves the data folder's own file untouched, whatever its encoding:
+// the other program may be reading it at the same time.
+TEST_F(ProfileFileTest, ReadNeverRewritesTheFile) {
     auto data = Zeroed<tagPROFILE_DATA>();
-    ASSERT_TRUE(ReadProfileFile(L"Mine", folder.c_str(), *data));
-    EXPECT_EQ(data->ButtonSet[3].bySelFunc, 86);
-    EXPECT_EQ(ReadFileBytes(folder + L"Mine.profile"), AsciiBytes(text));
-    WIN32_FILE_ATTRIBUTE_DATA info{};
-    ASSERT_TRUE(GetFileAttributesExW((folder + L"Mine.profile").c_str(), GetFileExInfoStandard, &info));
-    EXPECT_EQ(CompareFileTime(&info.ftLastWriteTime, &old), 0) << "the user's file is not rewritten";
-    EXPECT_FALSE(FileExists(ProfilePath(L"Mine"))) << "nothing written to the data folder";
+    SetProfileDefaults(2, *data, TRUE);
+    ASSERT_TRUE(WriteProfileFile(*data, L"Own", nullptr));
+    WriteFileBytes(ProfilePath(L"Eight"),
+                   AsciiBytes("<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<root><ButtonSet><Button_0>"
+                              "<bySelFunc>5</bySelFunc></Button_0></ButtonSet></root>\r\n"));
+    for (const wchar_t* name : {L"Own", L"Eight"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        const std::vector<unsigned char> before = ReadFileBytes(ProfilePath(name));
+        ASSERT_TRUE(storetest::SetOldWriteTime(ProfilePath(name)));
+        Read(name);
+        EXPECT_TRUE(storetest::KeepsOldWriteTime(ProfilePath(name)));
+        EXPECT_EQ(ReadFileBytes(ProfilePath(name)), before);
+    }
 }
 
 TEST_F(ProfileFileTest, UnsafeNamesAndOverlongPathsAreRefused) {

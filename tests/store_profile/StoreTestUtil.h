@@ -47,6 +47,21 @@ inline std::wstring ReadUtf16File(const std::wstring& path) {
     return text;
 }
 
+// An old time stamp shows whether a file was written again.
+const FILETIME kOldWriteTime{0x10000000, 0x01D00000};
+inline bool SetOldWriteTime(const std::wstring& path) {
+    HANDLE h = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    bool set = SetFileTime(h, nullptr, nullptr, &kOldWriteTime) != FALSE;
+    CloseHandle(h);
+    return set;
+}
+inline bool KeepsOldWriteTime(const std::wstring& path) {
+    WIN32_FILE_ATTRIBUTE_DATA info{};
+    return GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &info) &&
+           CompareFileTime(&info.ftLastWriteTime, &kOldWriteTime) == 0;
+}
+
 // The first line of every new profile or macro file, and one line of such a file.
 const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
 inline std::wstring Line(const std::wstring& text) { return text + L"\r\n"; }
