@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(CBitmapBtn, CButton)
     ON_MESSAGE(WM_CAPTURECHANGED, &CBitmapBtn::OnCaptureChanged)
     ON_MESSAGE(WM_ERASEBKGND, &CBitmapBtn::OnEraseBkgnd)
     ON_MESSAGE(WM_LBUTTONDOWN, &CBitmapBtn::OnLButtonDown)
+    ON_MESSAGE(WM_LBUTTONDBLCLK, &CBitmapBtn::OnLButtonDown)
     ON_MESSAGE(WM_LBUTTONUP, &CBitmapBtn::OnLButtonUp)
     ON_MESSAGE(WM_RBUTTONDOWN, &CBitmapBtn::OnRButtonDown)
     ON_MESSAGE(WM_KEYDOWN, &CBitmapBtn::OnKeyIgnored)
@@ -306,9 +307,14 @@ LRESULT CBitmapBtn::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
-LRESULT CBitmapBtn::OnCaptureChanged(WPARAM, LPARAM) {
-    // The hover capture is not kept once the capture moved.
-    if (m_nHovered == 1) ReleaseCapture();
+LRESULT CBitmapBtn::OnCaptureChanged(WPARAM, LPARAM newHolder) {
+    // The standard button re-takes the hover capture on a press; any other
+    // holder ends the hover. The capture is never released here: it may
+    // already belong to the window that took it.
+    if ((HWND)newHolder != m_hWnd && m_nHovered == 1) {
+        m_nHovered = 0;
+        Invalidate(TRUE);
+    }
     return Default();
 }
 
@@ -320,12 +326,14 @@ LRESULT CBitmapBtn::OnKillFocus(WPARAM, LPARAM) {
 
 LRESULT CBitmapBtn::OnEraseBkgnd(WPARAM, LPARAM) { return 0; }
 
-LRESULT CBitmapBtn::OnLButtonDown(WPARAM, LPARAM) {
+LRESULT CBitmapBtn::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
     if (!owner) owner = ::GetParent(m_hWnd);
     if (owner && owner != ::GetActiveWindow()) ::SetFocus(owner);
     if (m_bAutoRepeat) SetTimer(BTN_REPEAT_TIMER, (UINT)m_nRepeatPeriod);
-    Default();
+    // A double-click's second press is a press like the first: the standard
+    // button would only notify BN_DOUBLECLICKED and show no pushed look.
+    DefWindowProc(WM_LBUTTONDOWN, wParam, lParam);
     if (m_bDragEnabled) StartDrag();
     else ::PostMessageW(::GetParent(m_hWnd), WM_BTN_PRESSED, 0, 0);
     return 0;

@@ -52,7 +52,6 @@ void CBitmapBtnEx::DrawItem(DRAWITEMSTRUCT* item) {
 
 BEGIN_MESSAGE_MAP(CBitmapListBtn, CBitmapBtn)
     ON_MESSAGE(WM_MOUSEWHEEL, &CBitmapListBtn::OnMouseWheel)
-    ON_MESSAGE(WM_LBUTTONDBLCLK, &CBitmapListBtn::OnLButtonDblClk)
 END_MESSAGE_MAP()
 
 CBitmapListBtn::~CBitmapListBtn() { DestroyWindow(); }
@@ -108,4 +107,3 @@ LRESULT CBitmapListBtn::OnMouseWheel(WPARAM wParam, LPARAM) {
     return Default();
 }
 
-LRESULT CBitmapListBtn::OnLButtonDblClk(WPARAM, LPARAM) { return Default(); }

@@ -39,5 +39,4 @@ public:
 protected:
     DECLARE_MESSAGE_MAP()
     LRESULT OnMouseWheel(WPARAM, LPARAM);
-    LRESULT OnLButtonDblClk(WPARAM, LPARAM);
 };

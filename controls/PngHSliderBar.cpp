@@ -13,6 +13,7 @@ BEGIN_MESSAGE_MAP(CPngHSliderBar, CWnd)
     ON_MESSAGE(WM_ERASEBKGND, &CPngHSliderBar::OnEraseBkgnd)
     ON_MESSAGE(WM_ENABLE, &CPngHSliderBar::OnEnable)
     ON_MESSAGE(WM_MOUSEMOVE, &CPngHSliderBar::OnMouseMove)
+    ON_MESSAGE(WM_CAPTURECHANGED, &CPngHSliderBar::OnCaptureChanged)
 END_MESSAGE_MAP()
 
 CPngHSliderBar::~CPngHSliderBar() {
@@ -170,6 +171,19 @@ LRESULT CPngHSliderBar::OnLButtonUp(WPARAM, LPARAM lParam) {
     UpdateHover(point);
     // A click anywhere reports the value under the mouse, changed or not.
     PostPosition(ValueAt(point));
+    return Default();
+}
+
+LRESULT CPngHSliderBar::OnCaptureChanged(WPARAM, LPARAM newHolder) {
+    // A press re-takes the hover capture; losing it to anyone else (Alt+Tab,
+    // another window) ends the drag, so later plain moves report nothing.
+    if ((HWND)newHolder != m_hWnd) {
+        m_bDragging = FALSE;
+        if (m_bThumbHovered) {
+            m_bThumbHovered = FALSE;
+            Invalidate(TRUE);
+        }
+    }
     return Default();
 }
 

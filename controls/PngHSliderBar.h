@@ -56,6 +56,7 @@ protected:
     LRESULT OnEraseBkgnd(WPARAM, LPARAM);
     LRESULT OnEnable(WPARAM, LPARAM);
     LRESULT OnMouseMove(WPARAM, LPARAM);
+    LRESULT OnCaptureChanged(WPARAM, LPARAM);
 
 private:
     // Pixels a value step takes, as a 32-bit float; 0 for an empty range.

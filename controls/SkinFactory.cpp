@@ -79,3 +79,12 @@ int SelectRadioButton(HWND clicked, CBitmapBtn* buttons, int count, int* index) 
     if (index) *index = found;
     return found;
 }
+
+void MoveToPictureSize(CWnd& window, SIZE picture) {
+    if (picture.cx <= 0 || picture.cy <= 0) {
+        RECT own{};
+        window.GetWindowRect(&own);
+        picture = SIZE{own.right - own.left, own.bottom - own.top};
+    }
+    window.MoveWindow(0, 0, picture.cx, picture.cy, TRUE);
+}

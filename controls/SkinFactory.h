@@ -43,3 +43,8 @@ void CreateSkinSlider(CPngHSliderBar* slider, UINT id, const tagSKIN_LAYOUT& lay
 // Treats count consecutive buttons as a radio group: checks the one whose
 // window is clicked and clears the others. Its index, or -1 (nothing changed).
 int SelectRadioButton(HWND clicked, CBitmapBtn* buttons, int count, int* index = nullptr);
+
+// Moves the window to (0, 0) of its parent with the picture's size. A picture
+// that did not load (0 x 0) leaves the window's own size: an empty look, not a
+// window nobody can see.
+void MoveToPictureSize(CWnd& window, SIZE picture);

@@ -68,6 +68,8 @@ BEGIN_MESSAGE_MAP(CSkinScrollBar, CScrollBar)
     ON_MESSAGE(SBM_SETSCROLLINFO, &CSkinScrollBar::OnSetScrollInfo)
     ON_MESSAGE(SBM_GETSCROLLINFO, &CSkinScrollBar::OnGetScrollInfo)
     ON_MESSAGE(WM_SIZE, &CSkinScrollBar::OnSize)
+    ON_MESSAGE(WM_CAPTURECHANGED, &CSkinScrollBar::OnCaptureChanged)
+    ON_MESSAGE(WM_ENABLE, &CSkinScrollBar::OnEnable)
 END_MESSAGE_MAP()
 
 void CSkinScrollBar::SetBitmap(HBITMAP skin)
@@ -285,6 +287,29 @@ LRESULT CSkinScrollBar::OnMouseLeave(WPARAM, LPARAM)
 LRESULT CSkinScrollBar::OnLButtonUp(WPARAM, LPARAM)
 {
     ReleaseCapture();
+    EndPress();
+    return 0;
+}
+
+LRESULT CSkinScrollBar::OnCaptureChanged(WPARAM, LPARAM newHolder)
+{
+    // Losing the capture (a release, Alt+Tab, another window taking it) ends
+    // the drag or the held press: no thumb tracking or repeats without it.
+    // The system's procedure does not see it: the bar's mouse is all ours.
+    if ((HWND)newHolder != m_hWnd)
+        EndPress();
+    return 0;
+}
+
+LRESULT CSkinScrollBar::OnEnable(WPARAM, LPARAM)
+{
+    // The system's procedure would paint its own bar over the skin.
+    Invalidate(FALSE);
+    return 0;
+}
+
+void CSkinScrollBar::EndPress()
+{
     if (m_dragging) {
         m_dragging = FALSE;
         Notify(SB_THUMBPOSITION, m_trackPosition);
@@ -298,7 +323,6 @@ LRESULT CSkinScrollBar::OnLButtonUp(WPARAM, LPARAM)
         m_pressedPart = SKINSCROLL_NONE;
         m_repeatPhase = FALSE;
     }
-    return 0;
 }
 
 LRESULT CSkinScrollBar::OnTimer(WPARAM id, LPARAM)

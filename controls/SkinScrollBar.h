@@ -61,6 +61,8 @@ protected:
     LRESULT OnSetScrollInfo(WPARAM redraw, LPARAM info);
     LRESULT OnGetScrollInfo(WPARAM, LPARAM info);
     LRESULT OnSize(WPARAM, LPARAM lParam);
+    LRESULT OnCaptureChanged(WPARAM, LPARAM);
+    LRESULT OnEnable(WPARAM, LPARAM);
 
 private:
     int Along(LPARAM point) const;
@@ -70,6 +72,8 @@ private:
     void DrawPart(int part, int row, HDC dc = nullptr) const;
     void DrawTrackAndThumb(int thumbRow) const;
     void RepeatStep();
+    // Ends a thumb drag (reporting where it ended) or a held press.
+    void EndPress();
 
     HBITMAP m_skin = nullptr;
     int m_cellWidth = 0, m_cellHeight = 0;

@@ -84,8 +84,7 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
     LoadWarnImage(section, L"MAIN_NORMAL", m_background);
     LoadWarnImage(section, L"MAIN_OVER", over);
     LoadWarnImage(section, L"MAIN_DOWN", down);
-    SIZE size = m_background.GetSize();
-    MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    MoveToPictureSize(*this, m_background.GetSize());
 
     tagSKIN_LAYOUT layout{&m_background, nullptr, &over, &down, &m_background, 0, &g_docButtons, 0, 0};
     CreateSkinButton(layout, &m_firstButton, LAYOUT_SECTION, twoButtons ? L"BUTTON_OK" : L"BUTTON_OK_3", this, TRUE,

@@ -51,15 +51,6 @@ BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, D
     return edit.Create(style, LayoutRect(section, key), parent, id);
 }
 
-void MoveToPictureSize(CWnd& window, SIZE picture) {
-    if (picture.cx <= 0 || picture.cy <= 0) {
-        RECT own{};
-        window.GetWindowRect(&own);
-        picture = SIZE{own.right - own.left, own.bottom - own.top};
-    }
-    window.MoveWindow(0, 0, picture.cx, picture.cy, TRUE);
-}
-
 SIZE BitmapSize(CBitmap& bitmap) {
     if (!bitmap.GetSafeHandle()) return SIZE{0, 0};
     return bitmap.GetSize();

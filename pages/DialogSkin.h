@@ -39,11 +39,6 @@ RECT LayoutRect(const wchar_t* section, const wchar_t* key);
 // Creates an edit window at the rectangle of that layout entry.
 BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id);
 
-// Moves the window to (0, 0) of its parent with the picture's size. A picture
-// that did not load (0 x 0) leaves the window's own size: an empty look, not a
-// window nobody can see.
-void MoveToPictureSize(CWnd& window, SIZE picture);
-
 // The bitmap's size, 0 x 0 without one.
 SIZE BitmapSize(CBitmap& bitmap);
 // Copies the bitmap to the window's client area from its top-left corner.

@@ -258,6 +258,7 @@ void CLightingDlg::SetEffect(BYTE effect) {
 void CLightingDlg::ShowComponents(COLORREF colour, BOOL moveCaret) {
     const int parts[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     CClrEdit* const edits[] = {&m_editRed, &m_editGreen, &m_editBlue};
+    m_crInEdits = colour & 0xFFFFFF;
     for (int i = 0; i < 3; ++i) {
         const std::wstring text = FormatText(L"%d", parts[i]);
         edits[i]->SetWindowText(text.c_str());
@@ -266,6 +267,20 @@ void CLightingDlg::ShowComponents(COLORREF colour, BOOL moveCaret) {
             edits[i]->SendMessage(EM_SCROLLCARET);
         }
     }
+}
+
+bool CLightingDlg::EditsChanged() {
+    const int parts[] = {GetRValue(m_crInEdits), GetGValue(m_crInEdits), GetBValue(m_crInEdits)};
+    CClrEdit* const edits[] = {&m_editRed, &m_editGreen, &m_editBlue};
+    for (int i = 0; i < 3; ++i)
+        if (std::wstring(edits[i]->GetWindowText()) != FormatText(L"%d", parts[i])) return true;
+    return false;
+}
+
+void CLightingDlg::CommitChangedEdits() {
+    // Any key released in the dialog gets here; only the user's own typing
+    // may change a colour (effect 19's all-keys mode recolours every key).
+    if (EditsChanged()) ApplyRgbEdits();
 }
 
 void CLightingDlg::SetupKeyColourEffect() {
@@ -306,6 +321,8 @@ void CLightingDlg::LoadFromProfile() {
     if (!m_pData || !GetSafeHwnd()) return;
     const tagLIGHT_SETTING& light = m_pData->Lighting;
     SetEffect(light.byLightEffect);
+    // The edits hold the profile's colour from the start (effect 19's set-up showed its own).
+    if (light.byLightEffect != LIGHT_EFFECT_KEY_COLOURS) ShowComponents(light.byLightColor, FALSE);
     struct tagPOSITION {
         CPngHSliderBar* slider;
         int position;
@@ -471,7 +488,7 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
     if (msg->message == WM_KEYUP) {
-        if (msg->wParam == VK_RETURN) ApplyRgbEdits();
+        if (msg->wParam == VK_RETURN) CommitChangedEdits();
         else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);
     }
     return CDialog::PreTranslateMessage(msg);
@@ -520,7 +537,7 @@ LRESULT CLightingDlg::OnLButtonDown(WPARAM, LPARAM point) {
 
 LRESULT CLightingDlg::OnTimer(WPARAM id, LPARAM) {
     if (id == LIGHT_RGB_TIMER) {
-        ApplyRgbEdits();
+        CommitChangedEdits();
         KillTimer(LIGHT_RGB_TIMER);
     }
     return Default();

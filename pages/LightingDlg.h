@@ -60,6 +60,7 @@ public:
     void OnCancel() override {}
 
     COLORREF m_crCurrent = 0;
+    COLORREF m_crInEdits = 0;   // the colour the edits were last given
     CBtnMenu* m_pEffectMenu = nullptr;
     HWND m_notifyWindow = nullptr;
     tagPROFILE_DATA* m_pData = nullptr;
@@ -95,5 +96,9 @@ private:
     void OnKeyButton(int slot);
     void OnModeButton(BOOL allKeys);
     void ShowComponents(COLORREF colour, BOOL moveCaret);
+    // The edits no longer read the colour last shown in them.
+    bool EditsChanged();
+    // A key release: takes the edits over when the user changed them.
+    void CommitChangedEdits();
     void SetEffectCaption(BYTE effect);
 };

@@ -1,10 +1,13 @@
-// Hover tracking needs the host to be the active window, so these run alone.
+// Hover tracking needs the host to be the active window, and the real
+// pointer belongs to the whole display, so these run alone.
 #include <gtest/gtest.h>
 
 #include "BitmapBtn.h"
 #include "ButtonFixture.h"
+#include "ButtonVariants.h"
 #include "ControlsTestUtil.h"
 #include "Messages.h"
+#include "RealInput.h"
 
 using namespace ctltest;
 
@@ -65,9 +68,14 @@ TEST_F(HoverTest, FocusLossForgetsTheHover) {
 TEST_F(HoverTest, CaptureTakenAwayIsNotKept) {
     button.SendMessage(WM_MOUSEMOVE, 0, kInside);
     ASSERT_EQ(GetCapture(), button.m_hWnd);
-    // Another window of the thread takes the capture: the hover capture is given up.
+    ASSERT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_OVER);
+    // Another window of the thread takes the capture: it keeps it, and the hover is gone.
     host.SetCapture();
-    EXPECT_NE(GetCapture(), button.m_hWnd);
+    Pump();
+    EXPECT_EQ(GetCapture(), host.m_hWnd);
+    EXPECT_EQ(button.m_nHovered, 0);
+    EXPECT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_NORMAL);
+    ReleaseCapture();
 }
 
 TEST_F(HoverTest, PressAfterHoverStillClicks) {
@@ -76,6 +84,119 @@ TEST_F(HoverTest, PressAfterHoverStillClicks) {
     host.Clear();
     Click();
     EXPECT_EQ(Commands(), std::vector<WPARAM>{0});
+}
+
+// The real pointer and its left button on the button, from outside it.
+struct RealPointerTest : HoverTest {
+    POINT inside{}, outside{};
+    void SetUp() override {
+        HoverTest::SetUp();
+        inside = testsupport::OnScreen(button, 20, 20);
+        outside = testsupport::OnScreen(button, -30, 20);
+    }
+    void TearDown() override { testsupport::ParkPointer(); }
+    bool Pushed() { return (button.GetState() & BST_PUSHED) != 0; }
+    bool PointerAt(POINT screen) {
+        return PumpUntil([screen] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == screen.x && now.y == screen.y;
+        });
+    }
+    // Onto the target from outside, until it hovers.
+    void Hover(CBitmapBtn& target) {
+        testsupport::RealInput().MoveTo(outside).Send();
+        ASSERT_TRUE(PointerAt(outside));
+        Pump();
+        testsupport::RealInput().MoveTo(inside).Send();
+        ASSERT_TRUE(PumpUntil([&] { return target.m_nHovered == 1 && GetCapture() == target.m_hWnd; }));
+    }
+    std::vector<WPARAM> CommandsFrom(HWND from) const {
+        std::vector<WPARAM> found;
+        for (const HostWindow::Record& r : host.Of(WM_COMMAND))
+            if ((HWND)r.lParam == from) found.push_back(r.wParam);
+        return found;
+    }
+};
+
+TEST_F(RealPointerTest, PressDragAndReleaseActLikeAPushButton) {
+    struct Case {
+        const char* name;
+        bool dragOff;
+        bool back;
+        std::vector<WPARAM> commands;
+    };
+    const Case cases[] = {
+        {"released over it", false, false, {0}},
+        {"released off it", true, false, {}},
+        {"dragged off and back", true, true, {0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Hover(button);
+        host.Clear();
+        testsupport::RealInput().LeftDown().Send();
+        ASSERT_TRUE(PumpUntil([&] { return Pushed(); }));
+        EXPECT_EQ(GetCapture(), button.m_hWnd) << "the press keeps the capture";
+        EXPECT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_DOWN);
+        if (c.dragOff) {
+            testsupport::RealInput().MoveTo(outside).Send();
+            EXPECT_TRUE(PumpUntil([&] { return !Pushed(); })) << "the pushed look follows the pointer";
+            EXPECT_EQ(GetCapture(), button.m_hWnd);
+            EXPECT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_NORMAL);
+        }
+        if (c.back) {
+            testsupport::RealInput().MoveTo(inside).Send();
+            EXPECT_TRUE(PumpUntil([&] { return Pushed(); }));
+            EXPECT_EQ(LookOf(PrintClient(button), kPlace), CBitmapBtn::LOOK_DOWN);
+        }
+        testsupport::RealInput().LeftUp().Send();
+        // Released over the button it clicks (and hovers again); off it, the capture goes.
+        EXPECT_TRUE(PumpUntil([&] {
+            return c.commands.empty() ? GetCapture() != button.m_hWnd : !CommandsFrom(button.m_hWnd).empty();
+        }));
+        Pump();
+        EXPECT_FALSE(Pushed());
+        EXPECT_EQ(CommandsFrom(button.m_hWnd), c.commands);
+    }
+}
+
+TEST_F(RealPointerTest, DoubleClickIsTwoPresses) {
+    CBitmapListBtn row;  // a menu row
+    ASSERT_TRUE(MakeButton(row, host, sources, RECT{50, 150, 170, 170}));
+    struct Case {
+        const char* name;
+        CBitmapBtn* target;
+        BOOL toggle;
+        std::vector<WPARAM> commands;
+    };
+    const Case cases[] = {
+        {"push button", &button, FALSE, {0, 0}},
+        {"toggle", &button, TRUE, {BTN_NOTIFY_TOGGLE, BTN_NOTIFY_TOGGLE}},
+        {"menu row", &row, FALSE, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.target->m_bToggle = c.toggle;
+        c.target->m_bChecked = FALSE;
+        inside = testsupport::OnScreen(*c.target, 20, 10);
+        outside = testsupport::OnScreen(*c.target, -30, 10);
+        Hover(*c.target);
+        host.Clear();
+        testsupport::RealInput().Click().Click().Send();
+        const HWND from = c.target->m_hWnd;
+        EXPECT_TRUE(PumpUntil([&] {
+            return host.Of(WM_BTN_PRESSED).size() >= 2 && CommandsFrom(from).size() >= c.commands.size();
+        })) << "one press for each click";
+        Pump();
+        EXPECT_EQ(host.Of(WM_BTN_PRESSED).size(), 2u);
+        EXPECT_EQ(CommandsFrom(from), c.commands);
+        EXPECT_FALSE(c.target->m_bChecked) << "flipped twice";
+        // A toggle consumes its releases, so only a push button is checked for a pushed state left behind.
+        if (!c.toggle) {
+            EXPECT_FALSE(c.target->GetState() & BST_PUSHED);
+        }
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 // where the press is.
 #include <gtest/gtest.h>
 
+#include "RealInput.h"
 #include "ScrollBarFixture.h"
 
 using namespace controltest;
@@ -61,6 +62,67 @@ TEST_F(HeldBar, FirstArrowStopsRepeatingAtTheMinimum) {
     PumpUntil([] { return false; }, 350);
     bar.SendMessage(WM_LBUTTONUP, 0, Along(3));
     EXPECT_EQ(Codes(), (std::vector<int>{SB_LINEUP, SB_LINEUP})) << "nothing sent at the minimum";
+}
+
+// The real pointer and its left button on the bar.
+struct RealBar : HeldBar {
+    POINT OnBar(int along) const {
+        return testsupport::OnScreen(bar, bar.IsVertical() ? 6 : along, bar.IsVertical() ? along : 6);
+    }
+    // Another window takes the capture mid-press (as Alt+Tab would); the button goes up there.
+    void CaptureTakenAway() {
+        parent.SetCapture();
+        testsupport::RealInput().LeftUp().Send();
+        ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
+        PumpPending();
+        ReleaseCapture();
+    }
+    bool Sent(int code) const {
+        std::vector<int> codes = Codes();
+        return std::find(codes.begin(), codes.end(), code) != codes.end();
+    }
+};
+
+TEST_F(RealBar, LosingTheCaptureEndsTheThumbDrag) {
+    Create(SBS_VERT);  // the thumb spans 13..25
+    testsupport::RealInput().MoveTo(OnBar(18)).LeftDown().Send();
+    ASSERT_TRUE(PumpUntil([&] { return bar.IsDragging() != FALSE; }));
+    testsupport::RealInput().MoveTo(OnBar(40)).Send();
+    ASSERT_TRUE(PumpUntil([&] { return Sent(SB_THUMBTRACK); }));
+    CaptureTakenAway();
+    EXPECT_FALSE(bar.IsDragging());
+    parent.received.clear();
+
+    // A plain move onto the second arrow only shows its hover look.
+    testsupport::RealInput().MoveTo(OnBar(95)).Send();
+    EXPECT_TRUE(PumpUntil([&] { return At(94) == CellColour(1, 1); }));
+    EXPECT_FALSE(Sent(SB_THUMBTRACK));
+}
+
+TEST_F(RealBar, LosingTheCaptureStopsAHeldArrow) {
+    Create(SBS_VERT);
+    testsupport::RealInput().MoveTo(OnBar(95)).LeftDown().Send();
+    ASSERT_TRUE(PumpUntil([&] { return Codes() == std::vector<int>{SB_LINEDOWN}; }));
+    CaptureTakenAway();
+    PumpUntil([] { return false; }, 600);  // past the first repeat
+    EXPECT_EQ(Codes(), std::vector<int>{SB_LINEDOWN});
+    EXPECT_NE(At(94), CellColour(1, 2)) << "no longer drawn pressed";
+}
+
+TEST_F(RealBar, EnablingOrDisablingKeepsTheSkin) {
+    Create(SBS_VERT);
+    for (BOOL enabled : {FALSE, TRUE}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        bar.EnableWindow(enabled);
+        PumpPending();
+        EXPECT_EQ(At(3), CellColour(0, 0));
+        EXPECT_EQ(At(50), CellColour(3, 0));
+        EXPECT_EQ(At(94), CellColour(1, 0));
+    }
+    // Still the skin's own hover look under the real pointer.
+    testsupport::RealInput().MoveTo(OnBar(95)).Send();
+    EXPECT_TRUE(PumpUntil([&] { return At(94) == CellColour(1, 1); }));
+    EXPECT_EQ(At(50), CellColour(3, 0));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ControlTestSupport.h"
 #include "LibraryFolder.h"
+#include "RealInput.h"
 #include "SkinLookup.h"
 #include "TestSupport.h"
 #include "WarningDlg.h"
@@ -160,6 +161,39 @@ TEST_F(WarningFixture, TypeFourUsesSetZeroWithYesAndNo) {
         EXPECT_TRUE(WhiteIn(window, CRect(150, 140, 300, 172)));
         Key(window, VK_ESCAPE);
     });
+}
+
+// Without its skin entries the dialog keeps its template size: a real click
+// on an answer button reaches it.
+TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
+    const std::wstring skins = std::wstring(g_szLibraryFolder) + L"Skins.xml";
+    ASSERT_TRUE(WriteTextFile(skins, "<?xml version=\"1.0\" encoding=\"utf-8\"?><SKINS></SKINS>"));
+    ASSERT_TRUE(LoadXmlFile(skins.c_str(), g_docSkins));
+    RegisterEmptyPopupTemplate();
+    CDialog plain(IDD_WARNING);
+    ASSERT_TRUE(plain.Create(IDD_WARNING, &owner));
+    CRect expected;
+    plain.GetWindowRect(&expected);
+    plain.DestroyWindow();
+    ASSERT_GT(expected.Width(), 0);
+    ASSERT_GT(expected.Height(), 0);
+
+    static CWarningDlg* s_open;
+    CWarningDlg dialog(&owner, L"", L"", 5);
+    s_open = &dialog;
+    // Ends a run that the click did not end.
+    UINT_PTR giveUp = 0;
+    INT_PTR result = RunModal(dialog, [&](HWND window) {
+        CRect rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.Width(), expected.Width());
+        EXPECT_EQ(rect.Height(), expected.Height());
+        giveUp = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { s_open->EndDialog(99); });
+        testsupport::RealInput().MoveTo(testsupport::OnScreen(dialog.m_secondButton, 45, 15)).Click().Send();
+    });
+    KillTimer(nullptr, giveUp);
+    testsupport::ParkPointer();
+    EXPECT_EQ(result, IDCANCEL) << "the NO button was clicked";
 }
 
 TEST(WarningMessages, KeyOfEachType) {

@@ -162,7 +162,8 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
     struct {
         int item;
         int language;
-    } const choices[] = {{10102, 106}, {10101, 101}, {10003, 101}};
+    } const choices[] = {{10101, 101}, {10102, 106},
+                         {10003, 106}};  // no language item: the last choice stays, not the default
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice.item);
         SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)choice.item << 16);

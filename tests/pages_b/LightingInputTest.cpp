@@ -1,0 +1,135 @@
+// The lighting dialog's colour edits under the real keyboard and pointer
+// (one test at a time: both belong to the whole display). A key released in
+// the dialog changes a colour only when the user changed the edits.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "App.h"
+#include "DialogFixture.h"
+#include "LightingDlg.h"
+#include "PagesTestUtil.h"
+#include "RealInput.h"
+
+using namespace pagestest;
+
+namespace {
+
+// Counts the runs of the dialog's edit timer as the queue hands them out.
+HWND g_timerWindow = nullptr;
+int g_timerRuns = 0;
+
+LRESULT CALLBACK CountEditTimer(int code, WPARAM removal, LPARAM message) {
+    const MSG* msg = (const MSG*)message;
+    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == WM_TIMER && msg->wParam == LIGHT_RGB_TIMER &&
+        msg->hwnd == g_timerWindow)
+        ++g_timerRuns;
+    return CallNextHookEx(nullptr, code, removal, message);
+}
+
+// Pumps as the host's loop does, through the pre-translate walk.
+bool PumpInputUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (PreTranslateQueuedMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+struct ShownLighting {
+    CPageWindow page;
+    std::unique_ptr<tagPROFILE_DATA> data = Zeroed<tagPROFILE_DATA>();
+    tagLIGHT_SETTING& light = data->Lighting;
+    CLightingDlg dialog;
+    HHOOK hook = nullptr;
+
+    // The record is filled by the caller before Show.
+    ShownLighting() { InstallFixtureLibrary(); }
+    ~ShownLighting() {
+        if (hook) UnhookWindowsHookEx(hook);
+        testsupport::ParkPointer();
+    }
+    void Show() {
+        dialog.SetProfileData(data.get());
+        ASSERT_TRUE(dialog.Create(&page, page.GetSafeHwnd()));
+        dialog.ShowWindow(SW_SHOW);
+        page.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(PumpInputUntil([&] {
+            SetForegroundWindow(page.GetSafeHwnd());
+            return GetForegroundWindow() == page.GetSafeHwnd();
+        }));
+        g_timerWindow = dialog.GetSafeHwnd();
+        g_timerRuns = 0;
+        hook = SetWindowsHookExW(WH_GETMESSAGE, CountEditTimer, nullptr, GetCurrentThreadId());
+        ASSERT_NE(nullptr, hook);
+    }
+    // A real click on the control puts the focus in the dialog.
+    void ClickOn(CWnd& control) {
+        ASSERT_TRUE(control.IsWindowVisible());
+        RECT client{};
+        control.GetClientRect(&client);
+        testsupport::RealInput().MoveTo(testsupport::OnScreen(control, client.right / 2, client.bottom / 2)).Click().Send();
+        const HWND inside = dialog.GetSafeHwnd();
+        ASSERT_TRUE(PumpInputUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
+    }
+    // Sends the keys and waits for the edit timer that the last release started.
+    void TypeAndWait(testsupport::RealInput& keys) {
+        const int runs = g_timerRuns;
+        ASSERT_TRUE(keys.Send());
+        ASSERT_TRUE(PumpInputUntil([&] { return g_timerRuns > runs; })) << "the release started the edit timer";
+    }
+};
+
+}  // namespace
+
+TEST(LightingInput, ABareKeyReleaseKeepsTheColours) {
+    // Effect 16 hides the edits: any click in the dialog gives it the keys.
+    struct Case {
+        const char* name;
+        BYTE effect;
+        BYTE keyColourType;
+        CWnd& (*clicked)(CLightingDlg&);
+    };
+    const Case cases[] = {
+        {"single colour", 16, 0, [](CLightingDlg& dialog) -> CWnd& { return dialog.m_btnBrightLabel; }},
+        {"all keys", 19, 1, [](CLightingDlg& dialog) -> CWnd& { return dialog.m_editRed; }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownLighting d;
+        d.light.byLightEffect = c.effect;
+        d.light.bKeyColorType = c.keyColourType;
+        d.light.byLightColor = 0x0000FF;
+        d.light.bySingleKeyColor = 0x00FFFF;
+        d.light.byAllKeyColor = 0x00FF00;
+        for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) d.data->ColorSet[0].Color[slot] = 0x00FF00;
+        d.Show();
+        d.ClickOn(c.clicked(d.dialog));
+        testsupport::RealInput keys;
+        d.TypeAndWait(keys.Tap(VK_SHIFT));
+        EXPECT_EQ(0x0000FFu, d.light.byLightColor);
+        for (int slot : {0, 55, 110}) EXPECT_EQ(0x00FF00u, d.data->ColorSet[0].Color[slot]) << slot;
+        EXPECT_EQ(0x00FF00u, d.light.byAllKeyColor);
+    }
+}
+
+TEST(LightingInput, TypedComponentsAreTakenOver) {
+    ShownLighting d;
+    d.light.byLightEffect = 19;
+    d.light.bySingleKeyColor = 0x0000FF;
+    d.Show();
+    ASSERT_EQ(L"255", std::wstring(d.dialog.m_editRed.GetWindowText())) << "the profile's colour from the start";
+    d.ClickOn(d.dialog.m_editRed);
+    testsupport::RealInput keys;
+    keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK).Tap('7');
+    d.TypeAndWait(keys);
+    EXPECT_EQ(0x000007u, d.light.bySingleKeyColor);
+}
