@@ -198,19 +198,28 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     SetForegroundWindow(system.frame);
 
     // Profile 1: the default profile's PC mode locks the keys.
+    auto buttonReady = [&](POINT point) {
+        return testsupport::WaitFor([&] {
+            const HWND button = WindowFromPoint(point);
+            return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
+        }, 20000);
+    };
+    const POINT profile = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const HWND button = WindowFromPoint(key);
-        return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
-    }, 20000));
+    ASSERT_TRUE(buttonReady(profile)) << "the page shows no profile button";
+    ASSERT_TRUE(testsupport::ClickAt(profile));
+    ASSERT_TRUE(buttonReady(key)) << "the key stays locked";
 
     ASSERT_TRUE(testsupport::ClickAt(key));
+    // The page shows the dialog first and then places it beside itself.
     HWND dialog = nullptr;
     ASSERT_TRUE(testsupport::WaitFor([&] {
         dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
-        return dialog && IsWindowVisible(dialog);
-    }, 20000)) << "the key assignment dialog did not open";
+        RECT placed = {}, pageRect = {};
+        GetWindowRect(dialog, &placed);
+        GetWindowRect(page, &pageRect);
+        return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 && placed.top == pageRect.top + 39;
+    }, 20000)) << "the key assignment dialog did not open beside the page";
     testsupport::TypeKey(newKey);
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
