@@ -3,6 +3,7 @@
 #include <cwchar>
 
 #include "Dc.h"
+#include "HookInput.h"
 #include "HookLibrary.h"
 #include "KeyCodes.h"
 #include "KeyNames.h"
@@ -137,12 +138,17 @@ void CRename::CancelEdit()
     CloseEdit();
 }
 
-LRESULT CRename::OnHookInput(WPARAM key, LPARAM)
+LRESULT CRename::OnHookInput(WPARAM wParam, LPARAM lParam)
 {
     // A report still queued when the edit ended must not change its result.
     if (!m_editing || !m_editBox.IsWindow())
         return 0;
-    int keyCode = VirtualKeyToKeyCode((int)key);
+    // Enter and Esc end or cancel the edit: they are never the key captured.
+    const CHookInput input(wParam, lParam);
+    const int key = input.VirtualKey();
+    if (!input.IsKey() || key == VK_RETURN || key == VK_ESCAPE)
+        return 0;
+    int keyCode = VirtualKeyToKeyCode(key);
     m_editBox.SetWindowText(GetKeyName(KeyCodeToVirtualKey(keyCode)).c_str());
     m_keyCode = (DWORD)keyCode;
     return 0;

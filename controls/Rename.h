@@ -25,6 +25,10 @@ public:
     void BeginEdit();
     void EndEdit();
     void CancelEdit();
+    // The dialog manager's Enter and Esc do nothing: the edit box ends or
+    // cancels the edit when the key is released.
+    void OnOK() override {}
+    void OnCancel() override {}
 
     BOOL m_editing = FALSE;
     DWORD m_keyCode = 0;
@@ -44,7 +48,7 @@ protected:
     DECLARE_MESSAGE_MAP()
     LRESULT OnCreate(WPARAM, LPARAM);
     LRESULT OnPaint(WPARAM, LPARAM);
-    LRESULT OnHookInput(WPARAM key, LPARAM);
+    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam);
     LRESULT OnDestroy(WPARAM, LPARAM);
 
 private:

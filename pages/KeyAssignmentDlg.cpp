@@ -30,7 +30,7 @@ const int kMediaFunctions[] = {
 };
 
 // The keyboard's own media keys, which the keyboard sends itself: never captured.
-bool IsMediaKey(WPARAM virtualKey) {
+bool IsMediaKey(int virtualKey) {
     return (virtualKey >= VK_VOLUME_MUTE && virtualKey <= VK_MEDIA_PLAY_PAUSE) || virtualKey == 0xCD;
 }
 
@@ -161,6 +161,7 @@ void CKeyAssignmentDlg::EmptyFields() {
 
 void CKeyAssignmentDlg::ShowAssignment() {
     Invalidate(TRUE);
+    m_nShownMacro = -1;   // each opening reads the key's macro from its file
     if (m_working.byBtnFun == KEYFUNC_SINGLE_KEY) {
         SetMode(KEY_MODE_SINGLE_KEY);
         m_btnCapturedKey.SetCaption(GetKeyName(KeyCodeToVirtualKey(m_working.byKeyNumber)).c_str(), 0, TRUE);
@@ -180,6 +181,8 @@ void CKeyAssignmentDlg::ShowAssignment() {
 
 void CKeyAssignmentDlg::SetMode(BYTE mode) {
     if (mode >= KEY_MODE_COUNT) return;
+    // Leaving the macro tab ends a recording as its STOP button does.
+    if (m_nMode == KEY_MODE_MACRO && mode != KEY_MODE_MACRO) StopRecording();
     m_nMode = mode;
     for (int i = 0; i < KEY_MODE_COUNT; ++i) m_btnTabs[i].SetChecked(i == mode);
 
@@ -212,7 +215,10 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
             }
         }
         if (!found && MacroNameAt(selected).empty()) selected = 0;
-        ShowSelectedMacro();
+        // Back on the tab in the same opening: the editor still holds the
+        // macro as it was left, recorded events included.
+        if (selected == m_nShownMacro) TakeSelectedMacro();
+        else ShowSelectedMacro();
         break;
     }
     case KEY_MODE_MEDIA:
@@ -227,34 +233,47 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
     Invalidate(TRUE);
 }
 
-void CKeyAssignmentDlg::ShowSelectedMacro() {
+std::wstring CKeyAssignmentDlg::TakeSelectedMacro() {
     const std::wstring name = MacroNameAt(m_editor.m_nSelectedMacro);
     m_working.bySelFunc = KEYCLASS_MACRO;
     m_working.byBtnFun = KEYFUNC_MACRO;
     CopyTextField(m_working.MacroName, name.c_str());
-    m_editor.ShowMacro(name);
+    return name;
 }
 
-void CKeyAssignmentDlg::CaptureSingleKey(WPARAM virtualKey, LPARAM flags) {
-    if (m_bHasLastHookReport && virtualKey == m_lastHookWParam && flags == m_lastHookLParam) return;
+void CKeyAssignmentDlg::ShowSelectedMacro() {
+    m_editor.ShowMacro(TakeSelectedMacro());
+    m_nShownMacro = m_editor.m_nSelectedMacro;
+}
+
+void CKeyAssignmentDlg::StopRecording() {
+    if (m_editor.m_recorder.m_bRecording) m_editor.OnCommand(m_editor.m_btnRecord.GetSafeHwnd());
+}
+
+void CKeyAssignmentDlg::CaptureSingleKey(const CHookInput& input) {
+    // Only keys are keys here: the click that ends the choice must not replace it.
+    if (!input.IsKey()) return;
+    if (m_bHasLastHookReport && input.IsSameReport(m_lastHookWParam, m_lastHookLParam)) return;
+    const int virtualKey = input.VirtualKey();
     if (IsMediaKey(virtualKey)) return;
-    if (!(flags & 0x80)) {
-        m_btnCapturedKey.SetCaption(GetKeyName((int)virtualKey).c_str(), 0, TRUE);
-        m_working.byKeyNumber = (BYTE)VirtualKeyToKeyCode((int)virtualKey);
+    if (!input.IsRelease()) {
+        m_btnCapturedKey.SetCaption(GetKeyName(virtualKey).c_str(), 0, TRUE);
+        m_working.byKeyNumber = (BYTE)VirtualKeyToKeyCode(virtualKey);
         m_working.byBtnFun = KEYFUNC_SINGLE_KEY;
         m_working.bySelFunc = KEYCLASS_KEYBOARD;
     }
     m_bHasLastHookReport = TRUE;
-    m_lastHookWParam = virtualKey;
-    m_lastHookLParam = flags;
+    m_lastHookWParam = input.ReportWParam();
+    m_lastHookLParam = input.ReportLParam();
 }
 
 LRESULT CKeyAssignmentDlg::OnHookInput(WPARAM wParam, LPARAM lParam) {
+    const CHookInput input(wParam, lParam);
     if (m_nMode == KEY_MODE_SINGLE_KEY) {
-        CaptureSingleKey(wParam, lParam);
+        CaptureSingleKey(input);
         return 0;
     }
-    return m_editor.OnHookInput(wParam, lParam);
+    return m_editor.OnHookInput(input);
 }
 
 BOOL CKeyAssignmentDlg::CloseMediaMenu() { return CloseMenu(m_pMediaMenu); }
@@ -268,7 +287,7 @@ void CKeyAssignmentDlg::ShowMediaMenu() {
 }
 
 void CKeyAssignmentDlg::Leave() {
-    if (m_editor.m_recorder.m_bRecording) m_editor.OnCommand(m_editor.m_btnRecord.GetSafeHwnd());
+    StopRecording();
     g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
 }

@@ -33,7 +33,7 @@ public:
     void LoadCaptions();
 
     void SetMode(BYTE mode);
-    void CaptureSingleKey(WPARAM virtualKey, LPARAM flags);
+    void CaptureSingleKey(const CHookInput& input);
     void ShowMediaMenu();
     // Destroys and deletes the open media menu; FALSE when none was open.
     BOOL CloseMediaMenu();
@@ -55,6 +55,8 @@ public:
     WPARAM m_lastHookWParam = 0;
     LPARAM m_lastHookLParam = 0;
     CBtnMenu* m_pMediaMenu = nullptr;
+    // The macro whose events the editor holds in this opening; -1 none yet.
+    int m_nShownMacro = -1;
 
     CBitmap m_bmpBackground;
     CFont m_font;
@@ -75,6 +77,9 @@ private:
     void InitSkin();
     // Macro mode: the selected macro's file into the editor and the record.
     void ShowSelectedMacro();
+    // The selected macro into the record only; its name.
+    std::wstring TakeSelectedMacro();
+    void StopRecording();
     void OnOkButton();
     void ResetFunction();
     // FALSE when the user cancelled the file dialog.

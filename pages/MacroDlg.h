@@ -42,7 +42,7 @@ protected:
     LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
     LRESULT OnLButtonDown(WPARAM, LPARAM);
     LRESULT OnTimer(WPARAM id, LPARAM);
-    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam) { return m_editor.OnHookInput(wParam, lParam); }
+    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam) { return m_editor.OnHookInput(CHookInput(wParam, lParam)); }
     LRESULT OnSliderPos(WPARAM, LPARAM) { return 1; }
 
 private:

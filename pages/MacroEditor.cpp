@@ -203,17 +203,16 @@ void CMacroEditor::FillEventList() {
     }
 }
 
-LRESULT CMacroEditor::OnHookInput(WPARAM wParam, LPARAM lParam) {
+LRESULT CMacroEditor::OnHookInput(const CHookInput& input) {
     BOOL excluded = FALSE;
-    if (IsHookMouseMessage(wParam)) {
-        POINT cursor;
-        GetCursorPos(&cursor);
+    if (input.IsMouse()) {
+        POINT cursor = input.Position();
         m_dialog.ScreenToClient(&cursor);
         excluded = PtInRect(&m_rcExclusion, cursor);
     }
     tagMACRO_ROW row{};
     BOOL added = FALSE;
-    switch (m_recorder.Record(m_events, wParam, lParam, GetTickCount(), excluded, &row, &added)) {
+    switch (m_recorder.Record(m_events, input, GetTickCount(), excluded, &row, &added)) {
     case MACRO_RECORD_IGNORED:
         return 0;
     case MACRO_RECORD_LIMIT:

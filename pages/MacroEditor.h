@@ -71,7 +71,7 @@ public:
     void ShowMacro(const std::wstring& name);
     void FillEventList();
 
-    LRESULT OnHookInput(WPARAM wParam, LPARAM lParam);
+    LRESULT OnHookInput(const CHookInput& input);
     MACRO_COMMAND OnCommand(HWND control);
     // WM_LIST_DBLCLK and WM_RENAME_DONE; other messages are left alone.
     void OnRowMessage(UINT message, WPARAM wParam, LPARAM lParam);

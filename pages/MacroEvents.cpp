@@ -143,17 +143,6 @@ void CMacroEvents::SetKey(int row, BYTE code) {
     m_Events[row].map = code;
 }
 
-bool IsHookMouseMessage(WPARAM wParam) {
-    switch (wParam) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN: case WM_RBUTTONUP:
-    case WM_MBUTTONDOWN: case WM_MBUTTONUP:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void CMacroRecorder::Start() {
     m_dwLastEventTime = 0;
     m_bLimitReached = FALSE;
@@ -166,10 +155,10 @@ void CMacroRecorder::Stop() {
     m_bRecording = FALSE;
 }
 
-MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, WPARAM wParam, LPARAM lParam, DWORD now,
+MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, const CHookInput& input, DWORD now,
                                            BOOL excludedClick, tagMACRO_ROW* row, BOOL* addedRow) {
     if (addedRow) *addedRow = FALSE;
-    if (!m_bRecording || (wParam == m_lastWParam && lParam == m_lastLParam)) return MACRO_RECORD_IGNORED;
+    if (!m_bRecording || input.IsSameReport(m_lastWParam, m_lastLParam)) return MACRO_RECORD_IGNORED;
 
     if (events.m_nCount >= MACRO_EVENT_COUNT) {
         if (m_bLimitReached) return MACRO_RECORD_IGNORED;
@@ -179,22 +168,22 @@ MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, WPARAM wParam, 
     }
     if (events.m_nCount == 0) events.Clear();
 
+    const bool mouse = input.IsMouse();
     // A press report repeats while its key is held: take it once.
-    if ((lParam == 0 || lParam == 1) && !events.CanRecordPress((int)wParam)) return MACRO_RECORD_IGNORED;
-    const bool mouse = IsHookMouseMessage(wParam);
+    if (!mouse && input.IsPress() && !events.CanRecordPress(input.VirtualKey())) return MACRO_RECORD_IGNORED;
     if (mouse && excludedClick) return MACRO_RECORD_IGNORED;
 
-    BYTE code = (BYTE)VirtualKeyToKeyCode((int)wParam);
-    if (wParam == VK_RETURN && (lParam == 1 || lParam == 0x81)) code = MACRO_CODE_KEYPAD_ENTER;
+    BYTE code = 0;
+    std::wstring name;
     if (mouse) {
-        const bool press = wParam == WM_LBUTTONDOWN || wParam == WM_RBUTTONDOWN || wParam == WM_MBUTTONDOWN;
-        if (wParam <= WM_LBUTTONUP) code = MACRO_CODE_LEFT_BUTTON;
-        else if (wParam <= WM_RBUTTONUP) code = MACRO_CODE_RIGHT_BUTTON;
-        else code = MACRO_CODE_MIDDLE_BUTTON;
-        lParam = press ? 1 : 0x81;
+        const BYTE buttonCodes[] = {0, MACRO_CODE_LEFT_BUTTON, MACRO_CODE_RIGHT_BUTTON, MACRO_CODE_MIDDLE_BUTTON};
+        code = buttonCodes[input.Button()];
+        name = MouseButtonName(code);
+    } else {
+        code = (BYTE)VirtualKeyToKeyCode(input.VirtualKey());
+        name = GetKeyName(KeyCodeToVirtualKey(code));
+        if (input.VirtualKey() == VK_RETURN && input.IsExtended()) code = MACRO_CODE_KEYPAD_ENTER;
     }
-    const std::wstring name = mouse ? MouseButtonName(code)
-                                    : GetKeyName(KeyCodeToVirtualKey(VirtualKeyToKeyCode((int)wParam)));
 
     int delay = MACRO_FIXED_DELAY;
     std::wstring text;
@@ -208,8 +197,7 @@ MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, WPARAM wParam, 
         text = name + FormatText(L"%20d%s", delay, L"ms");
     }
 
-    const bool pressed = lParam == 0 || lParam == 1;
-    const bool released = lParam == 0x80 || lParam == 0x81;
+    const bool pressed = input.IsPress(), released = input.IsRelease();
     if (pressed || released) {
         events.m_Events[events.m_nCount++] = MakeMacroEvent(pressed, delay, code);
         if (row) {
@@ -220,7 +208,8 @@ MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, WPARAM wParam, 
         if (addedRow) *addedRow = TRUE;
     }
     m_dwLastEventTime = now;
-    m_lastWParam = wParam;
-    m_lastLParam = lParam;
+    m_lastWParam = input.ReportWParam();
+    // A button is kept as the press or release code it was stored with.
+    m_lastLParam = mouse ? (pressed ? 1 : 0x81) : input.ReportLParam();
     return MACRO_RECORD_TAKEN;
 }

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "HookInput.h"
 #include "ProfileRecords.h"
 
 // Bitmap resources of the library shown as the icons of the event rows.
@@ -105,9 +106,6 @@ public:
     // One report at tick count now. excludedClick tells that the cursor was in
     // the dialog's exclusion rectangle (only looked at for mouse-button reports).
     // A stored event's row goes to row and addedRow is set.
-    MACRO_RECORD_RESULT Record(CMacroEvents& events, WPARAM wParam, LPARAM lParam, DWORD now,
+    MACRO_RECORD_RESULT Record(CMacroEvents& events, const CHookInput& input, DWORD now,
                                BOOL excludedClick, tagMACRO_ROW* row, BOOL* addedRow);
 };
-
-// TRUE for the six mouse-button messages the hook reports.
-bool IsHookMouseMessage(WPARAM wParam);

@@ -11,21 +11,13 @@
 #include "Messages.h"
 #include "Rename.h"
 #include "SkinScrollBar.h"
+#include "RealInput.h"
 #include "TestSupport.h"
 
 using namespace controltest;
+using testsupport::SendKey;
 
 namespace {
-
-void Key(WORD vk, bool up, bool extended = false)
-{
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-    input.ki.dwFlags = (up ? KEYEVENTF_KEYUP : 0) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
-    SendInput(1, &input, sizeof(input));
-}
 
 void Mouse(DWORD flags)
 {
@@ -61,8 +53,8 @@ struct HookFixture : ::testing::Test {
     // hook report for the input before it has been posted.
     bool PressAndWait(WORD vk) {
         size_t before = target.Of(WM_KEYDOWN).size();
-        Key(vk, false);
-        Key(vk, true);
+        SendKey(vk, false);
+        SendKey(vk, true);
         return PumpUntil([&] {
             auto downs = target.Of(WM_KEYDOWN);
             return downs.size() > before && downs.back().wParam == vk;
@@ -76,10 +68,10 @@ TEST_F(HookFixture, TaplineFromTheLibraryFolderReportsKeysAndButtons) {
                 hooks.pfnRemoveMouseHook);
     hooks.InstallHook(target);
     hooks.EnableHook(1);
-    Key('A', false);
-    Key('A', true);
-    Key(VK_RIGHT, false, true);
-    Key(VK_RIGHT, true, true);
+    SendKey('A', false);
+    SendKey('A', true);
+    SendKey(VK_RIGHT, false, true);
+    SendKey(VK_RIGHT, true, true);
     Mouse(MOUSEEVENTF_RIGHTDOWN);
     Mouse(MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(PumpUntil([&] { return Reports(target).size() >= 6; }))
@@ -148,10 +140,10 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
     editor->ShowWindow(SW_SHOW);
     editor->m_editBox.SetFocus();
     PumpPending();
-    Key(VK_LSHIFT, false);
-    Key(VK_LSHIFT, true);
-    Key('A', false);
-    Key('A', true);
+    SendKey(VK_LSHIFT, false);
+    SendKey(VK_LSHIFT, true);
+    SendKey('A', false);
+    SendKey('A', true);
     std::wstring name = GetKeyName(KeyCodeToVirtualKey(0x04));
     EXPECT_TRUE(PumpUntil([&] { return editor->m_keyCode == 0x04 && editor->m_editBox.GetWindowText() == name.c_str(); }))
         << "Shift then A shows A's name; shown: " << testing::PrintToString(std::wstring(editor->m_editBox.GetWindowText().GetString()))
@@ -162,13 +154,53 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
     EXPECT_EQ(editor->GetText(), CString(name));
     EXPECT_EQ(editor->m_keyCode, 0x04u);
     // After the edit the hook is off: keys go unreported.
-    Key('B', false);
-    Key('B', true);
+    SendKey('B', false);
+    SendKey('B', true);
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(editor->m_keyCode, 0x04u);
     delete editor;
     PumpPending();
     EXPECT_EQ(owner.Of(WM_RENAME_DONE).size(), 1u);
+}
+
+// Enter ends the edit and Esc cancels it; neither becomes the key captured,
+// which stays the key pressed before.
+TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured)
+{
+    struct Case {
+        const char* what;
+        WORD key;
+        size_t notices;
+    };
+    const Case cases[] = {{"Enter ends", VK_RETURN, 1}, {"Esc cancels", VK_ESCAPE, 0}};
+    const CString nameOfA(GetKeyName(KeyCodeToVirtualKey(0x04)).c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRecordingParent owner({WM_RENAME_DONE});
+        CRename editor;
+        ASSERT_TRUE(editor.Create(&owner));
+        editor.MoveWindow(40, 40, 160, 24);
+        editor.m_keyCode = 0x2C;
+        editor.m_textLimit = 1;   // as the macro editor opens it
+        editor.SetText(L"Space", 0);
+        editor.BeginEdit();
+        editor.ShowWindow(SW_SHOW);
+        editor.m_editBox.SetFocus();
+        PumpPending();
+        SendKey('A', false);
+        SendKey('A', true);
+        ASSERT_TRUE(PumpUntil([&] { return editor.m_keyCode == 0x04u; }));
+        SendKey(c.key, false);
+        SendKey(c.key, true);
+        ASSERT_TRUE(PumpUntil([&] { return !editor.m_editing; }));
+        PumpPending();
+        EXPECT_EQ(editor.m_keyCode, 0x04u);
+        EXPECT_EQ(editor.m_editBox.GetWindowText(), nameOfA);
+        EXPECT_EQ(owner.Of(WM_RENAME_DONE).size(), c.notices);
+        if (c.notices) {
+            EXPECT_EQ(editor.GetText(), nameOfA);
+        }
+    }
 }
 
 TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
@@ -182,8 +214,8 @@ TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
     editor.BeginEdit();
     editor.ShowWindow(SW_SHOW);
     editor.m_editBox.SetFocus();
-    Key('5', false);
-    Key('5', true);
+    SendKey('5', false);
+    SendKey('5', true);
     PumpUntil([&] { return editor.m_editBox.GetWindowText() == L"5"; });
     EXPECT_EQ(editor.m_editBox.GetWindowText(), CString(L"5")) << "typed over the selection";
     elsewhere.SetFocus();

@@ -1,13 +1,15 @@
 // Real input through the Tapline stand-in (one test at a time: the keyboard
-// and the pointer belong to the whole display): the key assignment dialog
-// captures a key, the macro dialog records one.
+// and the pointer belong to the whole display): keys pressed on the keyboard
+// and clicks with the pointer on the dialogs' own buttons.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "DialogFixture.h"
 #include "KeyAssignmentDlg.h"
+#include "KeyFunctions.h"
 #include "LibraryState.h"
 #include "MacroDlg.h"
 #include "MacroFile.h"
@@ -15,42 +17,20 @@
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "TestSupport.h"
 
 using namespace pagestest;
+using testsupport::TypeKey;
 
 namespace {
 
-void Key(WORD vk, bool up) {
-    INPUT input{};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC);
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    SendInput(1, &input, sizeof(input));
-}
-
-void Mouse(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
-// A left click with the real pointer on the middle of a control.
-void ClickOn(CWnd& control) {
-    RECT rect;
-    ::GetWindowRect(control.GetSafeHwnd(), &rect);
-    SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-    Mouse(MOUSEEVENTF_LEFTDOWN);
-    Mouse(MOUSEEVENTF_LEFTUP);
-}
+const BYTE kCodeA = 0x04;
+const BYTE kCodeB = 0x05;
+const BYTE kCodeC = 0x06;
 
 void Type(const std::wstring& keys) {
-    for (wchar_t c : keys) {
-        Key((WORD)c, false);
-        Key((WORD)c, true);
-    }
+    for (wchar_t c : keys) TypeKey((WORD)c);
 }
 
 // The fixture library with the hook library beside it, as beside Setting.dll.
@@ -59,22 +39,121 @@ void InstallWithTapline() {
     ASSERT_TRUE(CopyFileW((testsupport::StageDeviceDir() + L"Tapline.dll").c_str(), (folder + L"Tapline.dll").c_str(), FALSE));
 }
 
-}  // namespace
+// A click with the real pointer on a control of a dialog of this thread.
+bool Click(CWnd& control) { return testsupport::ClickWindow(control.GetSafeHwnd()); }
 
-TEST(DialogHookInput, SingleKeyModeCapturesAPressedKey) {
-    InstallWithTapline();
+struct RealKeyDialog {
     CPageWindow page;
     CKeyAssignmentDlg dialog;
-    dialog.Create(&page, page.GetSafeHwnd());
     tagKEY_SETTING target{};
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetKeyRecord(&target);
-    dialog.ShowAssignment();
-    Key('C', false);
-    Key('C', true);
-    EXPECT_TRUE(PumpUntil([&] { return dialog.m_working.byKeyNumber == 0x06; }, 5000)) << "C captured";
-    ClickButton(dialog, dialog.m_btnOK);   // removes the hook
-    EXPECT_EQ(0x06, target.byKeyNumber);
+
+    RealKeyDialog() {
+        InstallWithTapline();
+        dialog.Create(&page, page.GetSafeHwnd());
+    }
+    // Opening for a key that may carry a macro, as the page does it.
+    void Open(const tagKEY_SETTING& record) {
+        target = record;
+        dialog.EnableMacroTab(TRUE);
+        dialog.ShowWindow(SW_SHOW);
+        dialog.SetForegroundWindow();
+        dialog.SetKeyRecord(&target);
+        dialog.ShowAssignment();
+    }
+    bool ClickTab(int mode) {
+        return Click(dialog.m_btnTabs[mode]) && PumpUntil([&] { return dialog.m_nMode == mode; }, 5000);
+    }
+    bool ClickOK() {
+        return Click(dialog.m_btnOK) && PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000);
+    }
+    bool TypeCaptured(WORD key, BYTE code) {
+        TypeKey(key);
+        return PumpUntil([&] { return dialog.m_working.byKeyNumber == code; }, 5000);
+    }
+    std::wstring Caption(CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+};
+
+}  // namespace
+
+// Clicks after the key was pressed are no keys: OK, RESET and the tabs leave
+// the captured key as it is.
+TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
+    struct Case {
+        const char* what;
+        bool reset;             // RESET before OK
+        bool toMediaAndBack;    // the media tab, then the single-key tab, before OK
+        BYTE selFunc;
+        int btnFun;
+        const wchar_t* caption;
+    };
+    const Case cases[] = {
+        {"OK", false, false, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, L"C"},
+        {"RESET keeps the key number", true, false, KEYCLASS_DEFAULT, KEYFUNC_NONE, L""},
+        {"media tab and back", false, true, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, L"C"},
+    };
+    RealKeyDialog d;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.Open(tagKEY_SETTING{});
+        ASSERT_TRUE(d.TypeCaptured('C', kCodeC));
+        if (c.reset) {
+            ASSERT_TRUE(Click(d.dialog.m_btnReset));
+            ASSERT_TRUE(PumpUntil([&] { return d.dialog.m_working.byBtnFun == KEYFUNC_NONE; }, 5000));
+        }
+        if (c.toMediaAndBack) {
+            ASSERT_TRUE(d.ClickTab(KEY_MODE_MEDIA));
+            ASSERT_TRUE(d.ClickTab(KEY_MODE_SINGLE_KEY));
+        }
+        ASSERT_TRUE(d.ClickOK());
+        EXPECT_EQ(kCodeC, d.target.byKeyNumber);
+        EXPECT_EQ(c.selFunc, d.target.bySelFunc);
+        EXPECT_EQ(c.btnFun, d.target.byBtnFun);
+        EXPECT_EQ(c.caption, d.Caption(d.dialog.m_btnCapturedKey));
+    }
+}
+
+// Going to another tab while recording stops the recording as STOP does, and
+// coming back shows what was recorded; OK saves it.
+TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
+    RealKeyDialog d;
+    EnsureDefaultMacro();
+    const std::wstring name = MacroNameAt(0);
+    tagKEY_SETTING record{};
+    record.bySelFunc = KEYCLASS_MACRO;
+    record.byBtnFun = KEYFUNC_MACRO;
+    CopyTextField(record.MacroName, name.c_str());
+    d.Open(record);
+    CMacroEditor& editor = d.dialog.m_editor;
+    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode);
+    ASSERT_TRUE(Click(editor.m_btnRecord));
+    ASSERT_TRUE(PumpUntil([&] { return editor.m_recorder.m_bRecording != FALSE; }, 5000));
+    TypeKey('A');
+    ASSERT_TRUE(PumpUntil([&] { return editor.m_events.m_nCount == 2; }, 5000));
+
+    ASSERT_TRUE(d.ClickTab(KEY_MODE_SINGLE_KEY));
+    EXPECT_FALSE(editor.m_recorder.m_bRecording);
+    EXPECT_EQ(L"Record", d.Caption(editor.m_btnRecord));
+    EXPECT_FALSE(editor.m_btnRecord.m_bChecked);
+    EXPECT_TRUE(d.dialog.m_btnOK.IsWindowEnabled());
+    // The single key's capture has the hook now; the recorder has not.
+    const int recorded = editor.m_events.m_nCount;
+    EXPECT_TRUE(d.TypeCaptured('B', kCodeB));
+    EXPECT_EQ(recorded, editor.m_events.m_nCount);
+
+    ASSERT_TRUE(d.ClickTab(KEY_MODE_MACRO));
+    EXPECT_EQ(L"Record", d.Caption(editor.m_btnRecord));
+    ASSERT_EQ(recorded, editor.m_events.m_nCount) << "the recording is kept";
+    EXPECT_EQ(recorded, editor.m_listEvents.GetCount());
+    EXPECT_EQ(kCodeA, editor.m_events.m_Events[0].map);
+    EXPECT_TRUE(IsPressEvent(editor.m_events.m_Events[0]));
+    EXPECT_FALSE(IsPressEvent(editor.m_events.m_Events[1]));
+
+    ASSERT_TRUE(d.ClickOK());
+    EXPECT_EQ(KEYCLASS_MACRO, d.target.bySelFunc);
+    auto saved = Zeroed<tagMACRO_INFO>();
+    ReadMacroByName(name, *saved);
+    EXPECT_EQ(kCodeA, saved->Event[0].map);
+    EXPECT_EQ(kCodeA, saved->Event[1].map);
 }
 
 TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
@@ -86,17 +165,15 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     EnsureDefaultMacro();
     dialog.LoadMacro();
     ClickButton(dialog, dialog.m_editor.m_btnRecord);
-    Key('A', false);
-    Key('A', true);
+    TypeKey('A');
     const bool recorded = PumpUntil([&] { return dialog.m_editor.m_listEvents.GetCount() == 2; }, 5000);
     ClickButton(dialog, dialog.m_editor.m_btnRecord);
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(0x04, dialog.m_editor.m_events.m_Events[0].map);
+    EXPECT_EQ(kCodeA, dialog.m_editor.m_events.m_Events[0].map);
     EXPECT_TRUE(IsPressEvent(dialog.m_editor.m_events.m_Events[0]));
     EXPECT_FALSE(IsPressEvent(dialog.m_editor.m_events.m_Events[1]));
     // After the stop the hook reports nothing more.
-    Key('B', false);
-    Key('B', true);
+    TypeKey('B');
     PumpUntil([] { return false; }, 300);
     EXPECT_EQ(2, dialog.m_editor.m_listEvents.GetCount());
 }
@@ -128,17 +205,13 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     EnsureDefaultMacro();
     dialog.LoadMacro();
     CClrEdit& nameBox = dialog.m_editor.m_editName;
-    ClickOn(nameBox);
+    ASSERT_TRUE(Click(nameBox));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
-    Key(VK_END, false);
-    Key(VK_END, true);
-    for (int k = 0; k < 7; ++k) {
-        Key(VK_BACK, false);
-        Key(VK_BACK, true);
-    }
+    TypeKey(VK_END);
+    for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
     Type(L"FIRE");   // letter keys without shift: "fire"
     ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
-    ClickOn(dialog.m_btnOK);
+    ASSERT_TRUE(Click(dialog.m_btnOK));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
 
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);

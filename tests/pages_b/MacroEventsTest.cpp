@@ -30,7 +30,8 @@ std::vector<tagMACRO_ROW> RecordAll(CMacroRecorder& recorder, CMacroEvents& even
     for (const Report& report : reports) {
         tagMACRO_ROW row{};
         BOOL added = FALSE;
-        MACRO_RECORD_RESULT result = recorder.Record(events, report.wParam, report.lParam, report.now, FALSE, &row, &added);
+        const CHookInput input(report.wParam, report.lParam);
+        MACRO_RECORD_RESULT result = recorder.Record(events, input, report.now, FALSE, &row, &added);
         if (results) results->push_back(result);
         if (added) rows.push_back(row);
     }
@@ -166,21 +167,21 @@ TEST(MacroRecorder, ReportsThatAreNotTaken) {
     CMacroRecorder recorder;
     tagMACRO_ROW row{};
     BOOL added = TRUE;
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, 'A', 0, 10, FALSE, &row, &added)) << "not recording";
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 10, FALSE, &row, &added)) << "not recording";
     EXPECT_FALSE(added);
 
     recorder.Start();
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, WM_RBUTTONDOWN, 0, 20, TRUE, &row, &added))
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput(WM_RBUTTONDOWN, 0), 20, TRUE, &row, &added))
         << "a click inside the exclusion rectangle";
-    EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, 'A', 0, 30, TRUE, &row, &added))
+    EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, CHookInput('A', 0), 30, TRUE, &row, &added))
         << "the rectangle concerns mouse buttons only";
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, 'A', 0, 40, FALSE, &row, &added)) << "the same report";
-    EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, 'B', 2, 50, FALSE, &row, &added))
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 40, FALSE, &row, &added)) << "the same report";
+    EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, CHookInput('B', 2), 50, FALSE, &row, &added))
         << "an unknown flag value is taken";
     EXPECT_FALSE(added) << "but stores nothing";
     EXPECT_EQ(1, events.m_nCount);
     recorder.Stop();
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, 'C', 0, 60, FALSE, &row, &added));
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('C', 0), 60, FALSE, &row, &added));
     EXPECT_EQ(1, events.m_nCount);
 }
 
@@ -198,10 +199,10 @@ TEST(MacroRecorder, TheEightyFirstEventStopsTheRecording) {
     ASSERT_EQ(MACRO_EVENT_COUNT, events.m_nCount);
     const tagMACRO_EVENT last = events.m_Events[MACRO_EVENT_COUNT - 1];
 
-    EXPECT_EQ(MACRO_RECORD_LIMIT, recorder.Record(events, 'B', 0, 500, FALSE, nullptr, nullptr));
+    EXPECT_EQ(MACRO_RECORD_LIMIT, recorder.Record(events, CHookInput('B', 0), 500, FALSE, nullptr, nullptr));
     EXPECT_FALSE(recorder.m_bRecording);
     EXPECT_TRUE(recorder.m_bLimitReached);
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, 'C', 0, 600, FALSE, nullptr, nullptr))
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('C', 0), 600, FALSE, nullptr, nullptr))
         << "reports still queued after the limit";
     EXPECT_EQ(MACRO_EVENT_COUNT, events.m_nCount);
     EXPECT_EQ(last.map, events.m_Events[MACRO_EVENT_COUNT - 1].map);

@@ -1,5 +1,7 @@
 #include "RealInput.h"
 
+#include "TestSupport.h"
+
 namespace testsupport {
 
 POINT OnScreen(HWND window, int x, int y) {
@@ -30,11 +32,18 @@ INPUT MouseButton(DWORD flag) {
     return input;
 }
 
-INPUT KeyEvent(WORD vk, bool up) {
+INPUT KeyEvent(WORD vk, bool up, bool extended) {
     INPUT input{};
     input.type = INPUT_KEYBOARD;
-    input.ki = KEYBDINPUT{vk, (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC), up ? (DWORD)KEYEVENTF_KEYUP : 0u, 0, 0};
+    const DWORD flags = (up ? (DWORD)KEYEVENTF_KEYUP : 0u) | (extended ? (DWORD)KEYEVENTF_EXTENDEDKEY : 0u);
+    input.ki = KEYBDINPUT{vk, (WORD)MapVirtualKeyW(vk, MAPVK_VK_TO_VSC), flags, 0, 0};
     return input;
+}
+
+bool PointerAt(POINT screen) {
+    POINT now{};
+    GetCursorPos(&now);
+    return now.x == screen.x && now.y == screen.y;
 }
 
 }  // namespace
@@ -49,13 +58,13 @@ RealInput& RealInput::LeftUp() {
     return *this;
 }
 
-RealInput& RealInput::KeyDown(WORD vk) {
-    m_inputs.push_back(KeyEvent(vk, false));
+RealInput& RealInput::KeyDown(WORD vk, bool extended) {
+    m_inputs.push_back(KeyEvent(vk, false, extended));
     return *this;
 }
 
-RealInput& RealInput::KeyUp(WORD vk) {
-    m_inputs.push_back(KeyEvent(vk, true));
+RealInput& RealInput::KeyUp(WORD vk, bool extended) {
+    m_inputs.push_back(KeyEvent(vk, true, extended));
     return *this;
 }
 
@@ -68,6 +77,40 @@ bool RealInput::Send() {
 
 void ParkPointer() {
     RealInput().MoveTo(POINT{GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1}).Send();
+}
+
+void SendKey(WORD virtualKey, bool release, bool extended) {
+    RealInput input;
+    (release ? input.KeyUp(virtualKey, extended) : input.KeyDown(virtualKey, extended)).Send();
+}
+
+void TypeKey(WORD virtualKey) { RealInput().Tap(virtualKey).Send(); }
+
+bool MovePointer(POINT screen) {
+    // An injected move, so the window under the pointer sees it in order
+    // with the clicks that follow.
+    RealInput().MoveTo(screen).Send();
+    if (!WaitFor([&] { return PointerAt(screen); }, 500)) SetCursorPos(screen.x, screen.y);
+    return WaitFor([&] { return PointerAt(screen); }, 2000);
+}
+
+POINT WindowCentre(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+bool ClickAt(POINT screen) {
+    // A one-pixel step and back: the window gets a move of its own however
+    // the pointer got there. Input is handled in order: the moves come first.
+    if (!MovePointer(POINT{screen.x + 1, screen.y}) || !MovePointer(screen)) return false;
+    return RealInput().Click().Send();
+}
+
+bool ClickWindow(HWND window) {
+    const POINT centre = WindowCentre(window);
+    if (!WaitFor([&] { return WindowFromPoint(centre) == window; }, 2000)) return false;
+    return ClickAt(centre);
 }
 
 }  // namespace testsupport

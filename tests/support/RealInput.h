@@ -1,7 +1,8 @@
 // Real mouse and keyboard input through SendInput, as a user gives it: the
 // pointer is moved onto the window first, so hover tracking and capture see
-// what they would see under a real mouse. Callers wait for the effect they
-// expect; nothing here sleeps.
+// what they would see under a real mouse. The injected input goes through
+// every low-level hook, so tests using it run one at a time. Callers wait for
+// the effect they expect; nothing here sleeps.
 #pragma once
 #include <windows.h>
 
@@ -20,8 +21,8 @@ public:
     RealInput& LeftDown();
     RealInput& LeftUp();
     RealInput& Click() { return LeftDown().LeftUp(); }
-    RealInput& KeyDown(WORD vk);
-    RealInput& KeyUp(WORD vk);
+    RealInput& KeyDown(WORD vk, bool extended = false);
+    RealInput& KeyUp(WORD vk, bool extended = false);
     RealInput& Tap(WORD vk) { return KeyDown(vk).KeyUp(vk); }
     // Sends what was gathered and starts a new batch; false when not all went in.
     bool Send();
@@ -32,5 +33,20 @@ private:
 
 // Puts the pointer out of the way of the next test's windows.
 void ParkPointer();
+
+void SendKey(WORD virtualKey, bool release, bool extended = false);
+// A press and a release.
+void TypeKey(WORD virtualKey);
+
+// Moves the pointer and waits until the system reports it there.
+bool MovePointer(POINT screen);
+// The middle of a window on the screen.
+POINT WindowCentre(HWND window);
+// Moves the pointer there (the window under it sees the move first, as under
+// a real mouse), then presses and releases the left button. The clicked
+// window's thread must pump its messages for the click to take effect.
+bool ClickAt(POINT screen);
+// A click in the window's middle, once nothing covers it there.
+bool ClickWindow(HWND window);
 
 }  // namespace testsupport

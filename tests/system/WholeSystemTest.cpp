@@ -7,7 +7,10 @@
 
 #include <set>
 
+#include "KeyCodes.h"
 #include "LinkwardSession.h"
+#include "RealInput.h"
+#include "SkinLookup.h"
 #include "TestSupport.h"
 
 using namespace linkward;
@@ -78,20 +81,65 @@ bool ReadPicture(const std::wstring& path, Picture& picture) {
     return true;
 }
 
+// Linkward on the simulated keyboard and Shellward showing its frame.
+struct RunningSystem {
+    Installation installation;
+    LinkwardSession linkward{L"system", Attached()};
+    testsupport::ChildProcess shellward;
+    HWND frame = nullptr;
+
+    static SessionOptions Attached() {
+        SessionOptions options;
+        options.attached = true;
+        return options;
+    }
+    bool Start() {
+        return installation.Ok() && linkward.Start() &&
+               shellward.Start(testsupport::StageShellwardDir() + L"Shellward.exe") &&
+               testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000);
+    }
+    // Closes Shellward from its frame, then Linkward.
+    bool Close() {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        return shellward.Wait(20000) == 0 && linkward.Close();
+    }
+};
+
+// The place a skin layout document gives, in the middle, on the screen.
+POINT LayoutPoint(CXmlDoc& doc, const wchar_t* section, const wchar_t* key, HWND window) {
+    tagSKIN_RECT place = {};
+    ParseSkinRect(GetXmlValue(doc, section, key).c_str(), place);
+    POINT point = {(place.rcPos.left + place.rcPos.right) / 2, (place.rcPos.top + place.rcPos.bottom) / 2};
+    ClientToScreen(window, &point);
+    return point;
+}
+
+// The settings page: the frame's visible child dialog.
+HWND ShownPage(HWND frame) {
+    for (HWND child = FindWindowExW(frame, nullptr, L"#32770", nullptr); child;
+         child = FindWindowExW(frame, child, L"#32770", nullptr))
+        if (IsWindowVisible(child)) return child;
+    return nullptr;
+}
+
+// Device code at matrix position `index` in the key map's data reports
+// (0B n and six bytes each); -1 when that report was not written.
+int KeyMapCode(const std::vector<WirebayLine>& reports, int index) {
+    int code = -1;
+    for (const WirebayLine& report : reports) {
+        if (report.kind != "W" || report.usage != 3 || report.bytes.size() != 8 || report.bytes[0] != 0x0B) continue;
+        if (report.bytes[1] == index / 6 + 1) code = report.bytes[2 + index % 6];
+    }
+    return code;
+}
+
 }  // namespace
 
 TEST(WholeSystem, EveryWindowOpensClosesAndIsPictured) {
-    Installation installation;
-    ASSERT_TRUE(installation.Ok());
-    SessionOptions options;
-    options.attached = true;
-    LinkwardSession linkward(L"system", options);
-    ASSERT_TRUE(linkward.Start());
-
-    testsupport::ChildProcess shellward;
-    ASSERT_TRUE(shellward.Start(testsupport::StageShellwardDir() + L"Shellward.exe"));
-    HWND frame = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000));
+    RunningSystem system;
+    ASSERT_TRUE(system.Start());
+    LinkwardSession& linkward = system.linkward;
+    const HWND frame = system.frame;
     const size_t reportsBefore = linkward.Reports(0).size();
 
     const std::wstring pictures = testsupport::ScratchFolder(L"pictures");
@@ -127,7 +175,60 @@ TEST(WholeSystem, EveryWindowOpensClosesAndIsPictured) {
     // Choosing Profile 1 and applying it reached the keyboard.
     EXPECT_GT(linkward.Reports(0).size(), reportsBefore);
 
-    PostMessageW(frame, WM_CLOSE, 0, 0);
-    EXPECT_EQ(shellward.Wait(20000), 0);
-    EXPECT_TRUE(linkward.Close());
+    EXPECT_TRUE(system.Close());
+}
+
+// A user gives a key another key: a click on the key in the picture, the new
+// key pressed on the keyboard, OK and Apply, all with the real pointer; the
+// keyboard gets the new key's code in its key map.
+TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
+    const int slot = 44;
+    const WORD newKey = 'B';
+    const BYTE newCode = 0x05;
+    ASSERT_NE(newCode, DefaultKeyCode(slot));
+
+    RunningSystem system;
+    ASSERT_TRUE(system.Start());
+    HWND page = nullptr;
+    ASSERT_TRUE(testsupport::WaitFor([&] { return (page = ShownPage(system.frame)) != nullptr; }, 30000));
+    const std::wstring device = testsupport::StageDeviceDir();
+    CXmlDoc buttons, keyboard;
+    ASSERT_TRUE(LoadXmlFile((device + L"Buttons.xml").c_str(), buttons));
+    ASSERT_TRUE(LoadXmlFile((device + L"KeyboardButtons.xml").c_str(), keyboard));
+    SetForegroundWindow(system.frame);
+
+    // Profile 1: the default profile's PC mode locks the keys.
+    auto buttonReady = [&](POINT point) {
+        return testsupport::WaitFor([&] {
+            const HWND button = WindowFromPoint(point);
+            return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
+        }, 20000);
+    };
+    const POINT profile = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(buttonReady(profile)) << "the page shows no profile button";
+    ASSERT_TRUE(testsupport::ClickAt(profile));
+    ASSERT_TRUE(buttonReady(key)) << "the key stays locked";
+
+    ASSERT_TRUE(testsupport::ClickAt(key));
+    // The page shows the dialog first and then places it beside itself.
+    HWND dialog = nullptr;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+        RECT placed = {}, pageRect = {};
+        GetWindowRect(dialog, &placed);
+        GetWindowRect(page, &pageRect);
+        return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 && placed.top == pageRect.top + 39;
+    }, 20000)) << "the key assignment dialog did not open beside the page";
+    testsupport::TypeKey(newKey);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    const int index = KeyMatrixIndex(slot);
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode;
+    }, 60000)) << "key map position " << index << ": " << KeyMapCode(system.linkward.Reports(linesBefore), index);
+    EXPECT_TRUE(system.Close());
 }
