@@ -211,7 +211,7 @@ void CLightingDlg::CreateKeyButtons(tagSKIN_LAYOUT& layout) {
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
         MakeSkinButton(layout, m_btnKeys[i], L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
         if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage((library + L"Skins\\EnterMask.bmp").c_str());
-        if (m_btnKeys[i].m_toolTip.GetSafeHwnd()) m_btnKeys[i].m_toolTip.Activate(FALSE);
+        m_btnKeys[i].ActivateTooltip(FALSE);
     }
     layout.pLayoutDoc = nullptr;
 }

@@ -180,7 +180,7 @@ void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std:
         const std::wstring entry = KeyEntryName(slot);
         CreateSkinButton(layout, &key, L"KEYBOARD", entry.c_str(), this, TRUE, 1, 0, kOwnFontHeight);
         if (slot == kEnterKeySlot) key.SetRegionFromImage(SkinsFile(L"EnterMask.bmp").c_str());
-        if (key.m_toolTip.IsWindow()) key.m_toolTip.Activate(FALSE);
+        key.ActivateTooltip(FALSE);
 
         tagSKIN_RECT place = {};
         ParseSkinRect(GetXmlValue(keyboardLayout, L"KEYBOARD", entry.c_str()).c_str(), place);
