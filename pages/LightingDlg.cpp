@@ -81,8 +81,8 @@ void CLightingDlg::InitSkin() {
     CBitmap normal, over, down;
     LoadSkinPicture(normal, kSection, L"CUSTOMIZE_NORMAL");
     LoadSkinPicture(over, kSection, L"CUSTOMIZE_OVER");
-    LoadSkinPicture(down, kSection, L"CUSTOMIZE_OVER");
-    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &down, &normal, 0, nullptr, 0, 0};
+    // The over picture is the down look too: one decode serves both.
+    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &over, &normal, 0, nullptr, 0, 0};
 
     const int brushFont = lang == L"CS" ? 14 : 12;
     struct tagBRUSH_BUTTON {
@@ -134,6 +134,7 @@ void CLightingDlg::InitSkin() {
     picture(normal, L"MAIN_NORMAL", &size);
     picture(over, L"MAIN_OVER", nullptr);
     picture(down, L"MAIN_DOWN", nullptr);
+    layout.pDown = &down;
     MoveToPictureSize(*this, size);
 
     MakeSkinButton(layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);

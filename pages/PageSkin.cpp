@@ -95,7 +95,11 @@ void CPageInfoDlg::BuildSkin() {
         GdipDisposeImage(m_pBackground);
         m_pBackground = nullptr;
     }
-    GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
+    // The picture is always the one in Skins; outside the UK skin it is the
+    // page image just decoded, and copying that spares a second decode.
+    if (!UsesUkImages() && m_bmpPage.GetSafeHandle())
+        GdipCreateBitmapFromHBITMAP((HBITMAP)m_bmpPage.GetSafeHandle(), nullptr, &m_pBackground);
+    if (!m_pBackground) GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
 
     tagSKIN_LAYOUT layout = {};
     layout.pNormal = &m_bmpPage;
