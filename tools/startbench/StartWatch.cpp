@@ -34,19 +34,27 @@ double Now() {
     return (double)counter.QuadPart / (double)frequency.QuadPart;
 }
 
+struct WindowSearch {
+    DWORD processId;
+    HWND best;
+    LONG bestArea;
+};
+
+BOOL CALLBACK KeepLargestWindow(HWND window, LPARAM data) {
+    WindowSearch& search = *(WindowSearch*)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    RECT r;
+    if (owner != search.processId || !IsWindowVisible(window) || !GetWindowRect(window, &r)) return TRUE;
+    LONG area = (r.right - r.left) * (r.bottom - r.top);
+    if (area > search.bestArea) search.best = window, search.bestArea = area;
+    return TRUE;
+}
+
 // The largest visible top-level window of the process.
 HWND ShownWindow(DWORD processId) {
-    struct Search { DWORD processId; HWND best; LONG bestArea; } search = {processId, nullptr, 0};
-    EnumWindows([](HWND window, LPARAM data) -> BOOL {
-        Search& s = *(Search*)data;
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        RECT r;
-        if (owner != s.processId || !IsWindowVisible(window) || !GetWindowRect(window, &r)) return TRUE;
-        LONG area = (r.right - r.left) * (r.bottom - r.top);
-        if (area > s.bestArea) s.best = window, s.bestArea = area;
-        return TRUE;
-    }, (LPARAM)&search);
+    WindowSearch search = {processId, nullptr, 0};
+    EnumWindows(KeepLargestWindow, (LPARAM)&search);
     return search.best;
 }
 
