@@ -97,12 +97,21 @@ void CBitmapBtn::SetCaption(const wchar_t* text, int margin, BOOL marginFromLeft
 
 void CBitmapBtn::EnsureToolTip() {
     if (m_toolTip.m_hWnd) return;
-    if (m_toolTip.Create(this)) m_toolTip.Activate(FALSE);
+    if (!m_toolTip.Create(this)) return;
+    if (m_bHasTipText) {
+        RECT client;
+        GetClientRect(&client);
+        m_toolTip.AddTool(this, m_strTipText, &client, 1);
+    }
+    m_toolTip.Activate(m_bTipActive);
 }
 
 void CBitmapBtn::SetTooltipText(const wchar_t* text) {
     if (!text) return;
-    EnsureToolTip();
+    m_strTipText = text;
+    m_bHasTipText = TRUE;
+    m_bTipActive = TRUE;
+    // A top-level window per button is costly: most are never pointed at.
     if (!m_toolTip.m_hWnd) return;
     if (m_toolTip.GetToolCount() == 0) {
         RECT client;
@@ -113,8 +122,13 @@ void CBitmapBtn::SetTooltipText(const wchar_t* text) {
     m_toolTip.Activate(TRUE);
 }
 
+void CBitmapBtn::ActivateTooltip(BOOL active) {
+    m_bTipActive = active;
+    if (m_toolTip.m_hWnd) m_toolTip.Activate(active);
+}
+
 BOOL CBitmapBtn::PreTranslateMessage(MSG* msg) {
-    EnsureToolTip();
+    if (msg->message >= WM_MOUSEFIRST && msg->message <= WM_MOUSELAST) EnsureToolTip();
     if (m_toolTip.m_hWnd) m_toolTip.RelayEvent(msg);
     return CButton::PreTranslateMessage(msg);
 }

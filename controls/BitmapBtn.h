@@ -67,8 +67,10 @@ public:
                         int left, int top, int right, int bottom);
     // Repaints only when the text or the margin changed (the flag alone is ignored).
     void SetCaption(const wchar_t* text, int margin, BOOL marginFromLeft);
-    // Tool 1 over the client rectangle; a null text does nothing.
+    // Tool 1 over the client rectangle; a null text does nothing. The tooltip
+    // window itself is made when the pointer first comes onto the button.
     void SetTooltipText(const wchar_t* text);
+    void ActivateTooltip(BOOL active);
     void SetChecked(BOOL checked);
     // White pixels of the image file become transparent; failure shows "error".
     void SetRegionFromImage(const wchar_t* path);
@@ -119,6 +121,10 @@ public:
     int m_nDropId = 0;
     BYTE m_bDragEnabled = 0;
     CString m_strDragImagePath;
+    // The tooltip's text and state until its window exists.
+    CString m_strTipText;
+    BOOL m_bHasTipText = FALSE;
+    BOOL m_bTipActive = FALSE;
 
 protected:
     // The look and text colour of a draw request, from the state table.
@@ -137,6 +143,7 @@ protected:
     // After a move or a drag: leaves the hover look when the cursor is over
     // another window, and gives up the capture unless the left button is down.
     void LeaveCheck(POINT screen, bool leftDown);
+    // Makes the tooltip on first use, with the text and state set so far.
     void EnsureToolTip();
     CWnd* NotifyTarget() const { return GetParent(); }
     bool m_bReduced;

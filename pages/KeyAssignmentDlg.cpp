@@ -95,8 +95,8 @@ void CKeyAssignmentDlg::InitSkin() {
     CBitmap normal, over, down;
     LoadSkinPicture(normal, kSection, L"MAIN_NORMAL");
     LoadSkinPicture(over, kSection, L"MAIN_OVER");
-    LoadSkinPicture(down, kSection, L"MAIN_OVER");
-    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &down, &m_bmpBackground, 0, nullptr, 0, 0};
+    // The over picture is the down look too: one decode serves both.
+    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &over, &m_bmpBackground, 0, nullptr, 0, 0};
 
     struct tagFIELD {
         CBitmapBtn* button;
@@ -131,8 +131,9 @@ void CKeyAssignmentDlg::InitSkin() {
 
     // The macro controls have no over look of their own.
     LoadSkinPicture(normal, L"MACRO", L"MAIN_NORMAL");
-    LoadSkinPicture(over, L"MACRO", L"MAIN_NORMAL");
     LoadSkinPicture(down, L"MACRO", L"MAIN_DOWN");
+    layout.pOver = &normal;
+    layout.pDown = &down;
     m_editor.CreateNameBox(m_font);
     m_editor.CreateButtons(layout);
     m_editor.CreateListAndRepeatBox(m_font);

@@ -81,8 +81,8 @@ void CLightingDlg::InitSkin() {
     CBitmap normal, over, down;
     LoadSkinPicture(normal, kSection, L"CUSTOMIZE_NORMAL");
     LoadSkinPicture(over, kSection, L"CUSTOMIZE_OVER");
-    LoadSkinPicture(down, kSection, L"CUSTOMIZE_OVER");
-    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &down, &normal, 0, nullptr, 0, 0};
+    // The over picture is the down look too: one decode serves both.
+    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &over, &normal, 0, nullptr, 0, 0};
 
     const int brushFont = lang == L"CS" ? 14 : 12;
     struct tagBRUSH_BUTTON {
@@ -134,6 +134,7 @@ void CLightingDlg::InitSkin() {
     picture(normal, L"MAIN_NORMAL", &size);
     picture(over, L"MAIN_OVER", nullptr);
     picture(down, L"MAIN_DOWN", nullptr);
+    layout.pDown = &down;
     MoveToPictureSize(*this, size);
 
     MakeSkinButton(layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);
@@ -211,7 +212,7 @@ void CLightingDlg::CreateKeyButtons(tagSKIN_LAYOUT& layout) {
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
         MakeSkinButton(layout, m_btnKeys[i], L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
         if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage((library + L"Skins\\EnterMask.bmp").c_str());
-        if (m_btnKeys[i].m_toolTip.GetSafeHwnd()) m_btnKeys[i].m_toolTip.Activate(FALSE);
+        m_btnKeys[i].ActivateTooltip(FALSE);
     }
     layout.pLayoutDoc = nullptr;
 }

@@ -95,7 +95,11 @@ void CPageInfoDlg::BuildSkin() {
         GdipDisposeImage(m_pBackground);
         m_pBackground = nullptr;
     }
-    GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
+    // The picture is always the one in Skins; outside the UK skin it is the
+    // page image just decoded, and copying that spares a second decode.
+    if (!UsesUkImages() && m_bmpPage.GetSafeHandle())
+        GdipCreateBitmapFromHBITMAP((HBITMAP)m_bmpPage.GetSafeHandle(), nullptr, &m_pBackground);
+    if (!m_pBackground) GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
 
     tagSKIN_LAYOUT layout = {};
     layout.pNormal = &m_bmpPage;
@@ -180,7 +184,7 @@ void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std:
         const std::wstring entry = KeyEntryName(slot);
         CreateSkinButton(layout, &key, L"KEYBOARD", entry.c_str(), this, TRUE, 1, 0, kOwnFontHeight);
         if (slot == kEnterKeySlot) key.SetRegionFromImage(SkinsFile(L"EnterMask.bmp").c_str());
-        if (key.m_toolTip.IsWindow()) key.m_toolTip.Activate(FALSE);
+        key.ActivateTooltip(FALSE);
 
         tagSKIN_RECT place = {};
         ParseSkinRect(GetXmlValue(keyboardLayout, L"KEYBOARD", entry.c_str()).c_str(), place);

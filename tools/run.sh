@@ -11,47 +11,29 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build/x86_64}
 BUILD_DIR=$build "$root/tools/build.sh" x86_64
 source "$root/tools/wine-session.sh"
+source "$root/tools/system-session.sh"
 wine_session_start "$build" own-display
 trap wine_session_stop EXIT
 
 stage="$build/stage"
 run="$build/run"
 rm -rf "$run"; mkdir -p "$run"
-winpath() { printf 'Z:%s' "$1" | tr '/' '\\'; }
-
-# What an installer would leave: the device's registry entry pointing at the
-# staged device folder, the product's HKCU key, and the device's plug state.
-product='Software\Orvek RT-P52 Keyboard'
-wine reg add "HKLM\\$product\\RT-P52" /v Path /t REG_SZ /d "$(winpath "$stage/Devices/RT-P52")" /f >/dev/null 2>&1
-wine reg add "HKLM\\$product\\RT-P52" /v Name /t REG_SZ /d "RT-P52" /f >/dev/null 2>&1
-wine reg add "HKLM\\$product\\RT-P52" /v Dll /t REG_SZ /d "Setting.dll" /f >/dev/null 2>&1
-wine reg add "HKCU\\$product" /f >/dev/null 2>&1
-wine reg add "HKCU\\$product\\RT-P52" /v DevicePlug /t REG_DWORD /d 1 /f >/dev/null 2>&1
-appdata="$WINEPREFIX/drive_c/users/${USER:-root}/AppData/Roaming"
-mkdir -p "$appdata/Ardeen/RT-P52"
-printf '[Setting]\r\nPlug=1\r\nFWVersion=1.5\r\n' >"$appdata/Ardeen/RT-P52/config.ini"
-
-# Linkward with the simulated keyboard plugged in; its log shows every report.
-: >"$run/wirebay.ctl"
-(cd "$stage/Linkward" && WIREBAY_LOG="$(winpath "$run/wirebay.log")" \
-   WIREBAY_CTL="$(winpath "$run/wirebay.ctl")" wine Linkward.exe >/dev/null 2>&1 &)
-for _ in $(seq 1 200); do grep -q ' OPEN' "$run/wirebay.log" 2>/dev/null && break; sleep 0.05; done
+system_session_start "$build" "$run"
 echo "Linkward is running; the keyboard's reports are logged to $run/wirebay.log"
 
-(cd "$stage/Shellward" && wine Shellward.exe >/dev/null 2>&1 &)
-shown=0
-for _ in $(seq 1 300); do
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Orvek RT-P52 Keyboard"'; then shown=1; break; fi
-  sleep 0.1
-done
-if [ $shown -eq 0 ]; then
+# Returns once the frame is on the screen and painted.
+if ! wine "$build/tools/startbench/startwatch.exe" open "$(winpath "$stage/Shellward/Shellward.exe")"; then
   echo "Shellward did not show its window."
   exit 1
 fi
 
 if [ -n "$WINE_SESSION_XVFB_PID" ]; then
-  sleep 3   # let the page finish painting
   import -display "$DISPLAY" -window root "$build/screenshot.png"
+  # One flat colour means the frame never reached the screen.
+  if [ "$(convert "$build/screenshot.png" -format '%[fx:standard_deviation]' info:)" = 0 ]; then
+    echo "The screenshot $build/screenshot.png is one flat colour: Shellward is not on the screen."
+    exit 1
+  fi
   echo "Screenshot saved to $build/screenshot.png"
   # Then each window in turn, opened and closed again with mouse clicks.
   shots="$build/screenshots"

@@ -34,6 +34,9 @@ void SetButtonState(CBitmapBtn& button, int hovered, BOOL checked, BOOL pressed,
 }
 
 std::wstring ToolText(CBitmapBtn& button, RECT* toolRect) {
+    // The tooltip as the pointer finds it: its window is made on the first mouse message.
+    MSG move = {button, WM_MOUSEMOVE, 0, kInside};
+    button.PreTranslateMessage(&move);
     if (!button.m_toolTip.IsWindow()) return L"(no tooltip)";
     wchar_t text[80] = L"";
     TOOLINFOW info{};

@@ -185,13 +185,14 @@ TEST_F(ButtonTest, TintingScalesEveryChannelByTheBlueByte) {
 
 TEST_F(ButtonTest, TooltipHasOneToolOverTheClient) {
     button.SetTooltipText(nullptr);
+    button.SetTooltipText(L"Play");
+    // Its window waits for the pointer's first mouse message (ToolText relays one).
     EXPECT_EQ(button.m_toolTip.m_hWnd, nullptr);
     for (const wchar_t* text : {L"Play", L"Stop"}) {
         button.SetTooltipText(text);
-        ASSERT_NE(button.m_toolTip.m_hWnd, nullptr);
-        EXPECT_EQ(button.m_toolTip.GetToolCount(), 1);
         RECT tool{};
         EXPECT_EQ(ToolText(button, &tool), text);
+        EXPECT_EQ(button.m_toolTip.GetToolCount(), 1);
         EXPECT_EQ(CRect(tool), CRect(0, 0, 120, 40));
     }
 }

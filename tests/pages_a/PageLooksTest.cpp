@@ -80,6 +80,11 @@ TEST_F(PageLooks, MissingKeysAreHiddenAndPcModeLocksTheRest) {
     EXPECT_FALSE(IsWindowEnabled(library.ControlAt(kLaunchRect))) << "LAUNCH is never offered";
 }
 
+TEST_F(PageLooks, PictureBehindTheControlsIsTheNormalImage) {
+    Start(1);
+    for (POINT free : {POINT{395, 150}, POINT{2, 298}}) EXPECT_EQ(library.PixelAt(free.x, free.y), kNormalColour);
+}
+
 TEST_F(PageLooks, UkSkinTakesStateImagesFromItsFolderButThePictureFromSkins) {
     library.WriteText(L"Strings.xml", "<Strings><GLOBAL><LANG>UK</LANG></GLOBAL></Strings>");
     CreateDirectoryW((library.Folder() + L"Skins\\Languages").c_str(), nullptr);

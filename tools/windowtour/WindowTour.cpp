@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ScreenGrab.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
@@ -71,41 +72,26 @@ void ClickLayout(HWND window, CXmlDoc& doc, const wchar_t* section, const wchar_
 
 // Saves what the screen shows inside the rectangle as a 24-bit BMP.
 bool SaveScreenRect(const RECT& area, const std::wstring& name) {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return false;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    BITMAPINFOHEADER header = {};
+    HBITMAP dib = GrabScreen(area, 24, &bits, &header);
+    if (!dib) return false;
+    const DWORD stride = ((header.biWidth * 3 + 3) / 4) * 4, imageSize = stride * header.biHeight;
+    BITMAPFILEHEADER file = {};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof header;
+    file.bfSize = file.bfOffBits + imageSize;
+    const std::wstring path = g_pictureFolder + L"\\" + name + L".bmp";
     bool saved = false;
-    if (dib) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY);
-        SelectObject(memory, old);
-        const DWORD stride = ((width * 3 + 3) / 4) * 4, imageSize = stride * height;
-        BITMAPFILEHEADER file = {};
-        file.bfType = 0x4D42;
-        file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-        file.bfSize = file.bfOffBits + imageSize;
-        const std::wstring path = g_pictureFolder + L"\\" + name + L".bmp";
-        HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-        if (out != INVALID_HANDLE_VALUE) {
-            DWORD written = 0;
-            saved = WriteFile(out, &file, sizeof file, &written, nullptr) &&
-                    WriteFile(out, &info.bmiHeader, sizeof info.bmiHeader, &written, nullptr) &&
-                    WriteFile(out, bits, imageSize, &written, nullptr);
-            CloseHandle(out);
-        }
-        DeleteObject(dib);
+    HANDLE out = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        DWORD written = 0;
+        saved = WriteFile(out, &file, sizeof file, &written, nullptr) &&
+                WriteFile(out, &header, sizeof header, &written, nullptr) &&
+                WriteFile(out, bits, imageSize, &written, nullptr);
+        CloseHandle(out);
     }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    DeleteObject(dib);
     return saved;
 }
 

@@ -1,0 +1,176 @@
+// Starts a program and waits until its window is on the screen and painted:
+// shown, the program idle (its paint messages handled), and the screen inside
+// the window no longer one flat colour.
+//   startwatch open <program> [arguments]
+//       starts it once and leaves it running; fails when it does not show
+//   startwatch bench <starts> <program> <yardstick>
+//       starts each that many times in turn (after one start of each not
+//       counted) and prints the medians and their ratio; the yardstick is
+//       given the program's window size as its two arguments
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "ScreenGrab.h"
+
+namespace {
+
+const DWORD kShowTimeoutMs = 60000;
+const DWORD kExitTimeoutMs = 30000;
+
+struct Started {
+    PROCESS_INFORMATION process = {};
+    HWND window = nullptr;
+    double seconds = 0;
+};
+
+double Now() {
+    LARGE_INTEGER counter, frequency;
+    QueryPerformanceCounter(&counter);
+    QueryPerformanceFrequency(&frequency);
+    return (double)counter.QuadPart / (double)frequency.QuadPart;
+}
+
+struct WindowSearch {
+    DWORD processId;
+    HWND best;
+    LONG bestArea;
+};
+
+BOOL CALLBACK KeepLargestWindow(HWND window, LPARAM data) {
+    WindowSearch& search = *(WindowSearch*)data;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    RECT r;
+    if (owner != search.processId || !IsWindowVisible(window) || !GetWindowRect(window, &r)) return TRUE;
+    LONG area = (r.right - r.left) * (r.bottom - r.top);
+    if (area > search.bestArea) search.best = window, search.bestArea = area;
+    return TRUE;
+}
+
+// The largest visible top-level window of the process.
+HWND ShownWindow(DWORD processId) {
+    WindowSearch search = {processId, nullptr, 0};
+    EnumWindows(KeepLargestWindow, (LPARAM)&search);
+    return search.best;
+}
+
+// True when the screen inside the rectangle holds more than one colour.
+bool ScreenShowsPicture(const RECT& area) {
+    DWORD* bits = nullptr;
+    BITMAPINFOHEADER header = {};
+    HBITMAP dib = GrabScreen(area, 32, (void**)&bits, &header);
+    if (!dib) return false;
+    bool picture = false;
+    const size_t count = (size_t)header.biWidth * header.biHeight;
+    for (size_t i = 1; i < count && !picture; ++i) picture = (bits[i] & 0xFFFFFF) != (bits[0] & 0xFFFFFF);
+    DeleteObject(dib);
+    return picture;
+}
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+bool Start(const std::wstring& program, const std::wstring& arguments, Started& started) {
+    // The program's own folder is its working folder, as when started from Explorer.
+    const std::wstring folder = program.substr(0, program.find_last_of(L"\\/") + 1);
+    const std::wstring commandLine = Quoted(program) + arguments;
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(0);
+    const double begin = Now();
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &started.process)) {
+        fwprintf(stderr, L"cannot start %ls (error %lu)\n", commandLine.c_str(), GetLastError());
+        return false;
+    }
+    const DWORD startTick = GetTickCount();
+    while (GetTickCount() - startTick < kShowTimeoutMs) {
+        if (WaitForSingleObject(started.process.hProcess, 0) == WAIT_OBJECT_0) break;
+        HWND window = ShownWindow(started.process.dwProcessId);
+        RECT area;
+        if (window && WaitForInputIdle(started.process.hProcess, 0) == 0 && GetWindowRect(window, &area) &&
+            ScreenShowsPicture(area)) {
+            started.window = window;
+            started.seconds = Now() - begin;
+            return true;
+        }
+        Sleep(2);
+    }
+    fwprintf(stderr, L"%ls did not show a painted window\n", commandLine.c_str());
+    return false;
+}
+
+void Close(Started& started) {
+    if (started.window) PostMessageW(started.window, WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(started.process.hProcess, kExitTimeoutMs) != WAIT_OBJECT_0)
+        TerminateProcess(started.process.hProcess, 1);
+    CloseHandle(started.process.hThread);
+    CloseHandle(started.process.hProcess);
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+void PrintRow(const wchar_t* name, const std::vector<double>& times) {
+    wprintf(L"%-12ls median %.3f s  (", name, Median(times));
+    for (size_t i = 0; i < times.size(); ++i) wprintf(L"%ls%.3f", i ? L" " : L"", times[i]);
+    wprintf(L")\n");
+}
+
+int Bench(int starts, const std::wstring& program, const std::wstring& yardstick) {
+    // One start of each first: files cached, the window size known.
+    Started first;
+    if (!Start(program, L"", first)) return 1;
+    RECT frame;
+    GetWindowRect(first.window, &frame);
+    Close(first);
+    const std::wstring size =
+        L" " + std::to_wstring(frame.right - frame.left) + L" " + std::to_wstring(frame.bottom - frame.top);
+    Started warm;
+    if (!Start(yardstick, size, warm)) return 1;
+    Close(warm);
+
+    std::vector<double> programTimes, yardstickTimes;
+    for (int i = 0; i < starts; ++i) {
+        for (bool isProgram : {false, true}) {
+            Started run;
+            if (!Start(isProgram ? program : yardstick, isProgram ? L"" : size, run)) return 1;
+            Close(run);
+            (isProgram ? programTimes : yardstickTimes).push_back(run.seconds);
+        }
+    }
+    wprintf(L"from start until the window is shown and painted, %d starts each:\n", starts);
+    PrintRow(L"one window", yardstickTimes);
+    PrintRow(L"Shellward", programTimes);
+    wprintf(L"ratio %.2f (Shellward / one window; target at most 2.0)\n", Median(programTimes) / Median(yardstickTimes));
+    fflush(stdout);
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"open" && argc > 2) {
+        std::wstring arguments;
+        for (int i = 3; i < argc; ++i) arguments += L" " + Quoted(argv[i]);
+        Started started;
+        if (!Start(argv[2], arguments, started)) return 1;
+        wprintf(L"shown and painted after %.2f s\n", started.seconds);
+        CloseHandle(started.process.hThread);
+        CloseHandle(started.process.hProcess);
+        return 0;
+    }
+    if (mode == L"bench" && argc == 5 && _wtoi(argv[2]) >= 1)
+        return Bench(_wtoi(argv[2]), argv[3], argv[4]);
+    fwprintf(stderr, L"usage: startwatch open <program> [arguments]\n"
+                     L"       startwatch bench <starts> <program> <yardstick>\n");
+    return 2;
+}
