@@ -73,7 +73,6 @@ void CBitmapListBtn::DrawItem(DRAWITEMSTRUCT* item) {
 
     CDC itemDC;
     itemDC.AttachBorrowed(item->hDC);
-    CBitmap icon;
     CBitmap canvas;
     CreateDib32(client.right, client.bottom, &canvas);
     CDC compose;
@@ -83,11 +82,12 @@ void CBitmapListBtn::DrawItem(DRAWITEMSTRUCT* item) {
     CopyLook(compose, &m_bmpFirst[look], itemDC, client);
 
     RECT text = client;
-    if (m_nIcon && icon.LoadBitmap(m_nIcon)) {
-        SIZE size = icon.GetSize();
+    CBitmap* icon = m_nIcon ? m_icons.Get(m_nIcon) : nullptr;
+    if (icon) {
+        SIZE size = icon->GetSize();
         CDC iconDC;
         iconDC.CreateCompatibleDC(&itemDC);
-        iconDC.SelectObject(&icon);
+        iconDC.SelectObject(icon);
         compose.TransparentBlt(client.left + m_nIconX, client.top + m_nIconY, size.cx, size.cy, iconDC, 0, 0,
                                size.cx, size.cy, RGB(0, 0, 0));
         if (m_nIconX == 0) text.left += size.cx;

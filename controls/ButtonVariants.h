@@ -7,6 +7,7 @@
 
 #include "BitmapBtn.h"
 #include "Collections.h"
+#include "IconCache.h"
 
 class CBitmapBtnEx : public CBitmapBtn {
 public:
@@ -35,6 +36,9 @@ public:
     UINT m_nIcon = 0;   // bitmap resource id of the icon, 0 for none
     int m_nIconX = 0;   // icon position from the client's top-left corner;
     int m_nIconY = 0;   // at x 0 the caption starts right of the icon
+
+private:
+    CIconCache m_icons;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -84,12 +84,11 @@ void CListBoxEx::DrawRowText(CDC& dc, const RECT& row, const CString& text, DWOR
         return;
     }
     if (iconId != ICON_PLACEHOLDER) {
-        CBitmap icon;
-        if (icon.LoadBitmap((UINT)iconId)) {
-            SIZE size = icon.GetSize();
+        if (CBitmap* icon = m_icons.Get((UINT)iconId)) {
+            SIZE size = icon->GetSize();
             CDC source;
             source.CreateCompatibleDC(&dc);
-            source.SelectObject(&icon);
+            source.SelectObject(icon);
             dc.TransparentBlt(row.left + 5, row.top, m_iconWidth, m_iconHeight, source, 0, 0, size.cx, size.cy,
                               RGB(0, 0, 0));
         }

@@ -7,6 +7,7 @@
 
 #include "Controls.h"
 #include "GdiObjects.h"
+#include "IconCache.h"
 
 class CListBoxEx : public CListBox {
 public:
@@ -53,6 +54,7 @@ private:
     int m_hoverRow = -1;
     BOOL m_tracking = FALSE;
     CBrush m_disabledBrush;
+    mutable CIconCache m_icons;
 };
 
 // The two columns of an icon row: the name before the first pair of blanks

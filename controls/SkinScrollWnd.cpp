@@ -22,9 +22,11 @@ const wchar_t* FrameClassName()
     return FRAME_CLASS;
 }
 
+// The frame whose clip child holds the wrapped window; the window's user data stays its own.
 CSkinScrollWnd* FrameOf(HWND window)
 {
-    return reinterpret_cast<CSkinScrollWnd*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    auto* limit = dynamic_cast<CSkinScrollLimit*>(CWnd::FromHandlePermanent(::GetParent(window)));
+    return limit ? limit->GetFrame() : nullptr;
 }
 
 CRect RectInParent(HWND window)
@@ -96,13 +98,9 @@ BOOL AttachSkinScroll(HWND window, HBITMAP skin, CSkinScrollWnd* frame)
 
     frame->m_wrapped = window;
     ::SetParent(window, frame->m_limit);
-    SetWindowLongPtrW(window, GWLP_USERDATA, (LONG_PTR)frame);
     ::SetWindowPos(window, nullptr, 0, 0, innerWidth, innerHeight, MOVE_FLAGS | SWP_FRAMECHANGED);
-    SetWindowLongPtrW(frame->m_limit, GWLP_USERDATA, (LONG_PTR)frame);
     frame->m_wrappedPreviousProc =
         (WNDPROC)SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)&ScrolledWndProc);
-    frame->m_limitPreviousProc =
-        (WNDPROC)SetWindowLongPtrW(frame->m_limit, GWLP_WNDPROC, (LONG_PTR)&LimitWndProc);
     frame->SetTimer(TIMER_FOLLOW, 500);
     return TRUE;
 }
@@ -113,14 +111,10 @@ BOOL DetachSkinScroll(HWND window)
     if (!IsWindow(window) || (WNDPROC)GetWindowLongPtrW(window, GWLP_WNDPROC) != &ScrolledWndProc)
         return TRUE;
     CSkinScrollWnd* frame = FrameOf(window);
+    if (!frame)
+        return TRUE;
     SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)frame->m_wrappedPreviousProc);
-    SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    HWND limit = frame->m_limit.m_hWnd;
-    if (limit) {
-        SetWindowLongPtrW(limit, GWLP_WNDPROC, (LONG_PTR)frame->m_limitPreviousProc);
-        SetWindowLongPtrW(limit, GWLP_USERDATA, 0);
-    }
-    frame->m_wrapped = nullptr;
+    frame->m_wrapped = nullptr;  // the clip child stops relaying
     frame->m_deleteWhenGone = true;
     if (!frame->m_hWnd) {
         delete frame;
@@ -138,6 +132,8 @@ BOOL DetachSkinScroll(HWND window)
 LRESULT CALLBACK ScrolledWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     CSkinScrollWnd* frame = FrameOf(window);
+    if (!frame)  // taken out of its clip child by someone else: no procedure left to call
+        return ::DefWindowProcW(window, message, wParam, lParam);
     WNDPROC previous = frame->m_wrappedPreviousProc;
     switch (message) {
     case WM_SHOWWINDOW:
@@ -194,14 +190,14 @@ LRESULT CALLBACK ScrolledWndProc(HWND window, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
-LRESULT CALLBACK LimitWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CSkinScrollLimit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CSkinScrollWnd* frame = FrameOf(window);
-    if (message > WM_USER) {
-        if (CWnd* dialog = frame->GetParent())
+    // What the wrapped window tells its parent reaches the dialog.
+    if (message > WM_USER && m_frame->GetWrapped()) {
+        if (CWnd* dialog = m_frame->GetParent())
             dialog->PostMessage(message, wParam, lParam);
     }
-    return CallWindowProcW(frame->m_limitPreviousProc, window, message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CSkinScrollWnd::LayOutBars(const RECT& client, const RECT& windowRect)

@@ -10,6 +10,21 @@
 #include "SkinScrollBar.h"
 #include "Wnd.h"
 
+class CSkinScrollWnd;
+
+// The clip child; its object is how a wrapped window finds its own frame.
+class CSkinScrollLimit : public CWnd {
+public:
+    explicit CSkinScrollLimit(CSkinScrollWnd* frame) : m_frame(frame) {}
+    CSkinScrollWnd* GetFrame() const { return m_frame; }
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    CSkinScrollWnd* m_frame;
+};
+
 class CSkinScrollWnd : public CWnd {
 public:
     CSkinScrollWnd() = default;
@@ -42,7 +57,6 @@ private:
     friend BOOL AttachSkinScroll(HWND window, HBITMAP skin, CSkinScrollWnd* frame);
     friend BOOL DetachSkinScroll(HWND window);
     friend LRESULT CALLBACK ScrolledWndProc(HWND, UINT, WPARAM, LPARAM);
-    friend LRESULT CALLBACK LimitWndProc(HWND, UINT, WPARAM, LPARAM);
 
     // The window's scroll state of one direction onto the matching bar when it differs.
     void SyncBar(int bar, BOOL onlyWhenChanged);
@@ -53,12 +67,11 @@ private:
     int m_barWidth = 16;
     CSkinScrollBar m_horzBar;
     CSkinScrollBar m_vertBar;
-    CWnd m_limit;
+    CSkinScrollLimit m_limit{this};
     HBITMAP m_skin = nullptr;
     BOOL m_busy = FALSE;
     int m_corner = 0;
     WNDPROC m_wrappedPreviousProc = nullptr;
-    WNDPROC m_limitPreviousProc = nullptr;
     HWND m_wrapped = nullptr;
     bool m_destroying = false;
     bool m_deleteWhenGone = false;
@@ -72,4 +85,3 @@ BOOL AttachSkinScroll(HWND window, HBITMAP skin, CSkinScrollWnd* frame);
 BOOL DetachSkinScroll(HWND window);
 
 LRESULT CALLBACK ScrolledWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK LimitWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

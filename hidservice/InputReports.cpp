@@ -49,7 +49,7 @@ void CUSBDriver::OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length)
 
     if (IsStatusReply(b)) {
         if (b[6] == 1 || b[6] == 0) {
-            PostIfFound(FindWindowW(nullptr, HID_WINDOW_TITLE), WM_DEVICE_STATUS_REPLY, b[6]);
+            PostIfFound(::FindWindowW(nullptr, HID_WINDOW_TITLE), WM_DEVICE_STATUS_REPLY, b[6]);
             return;
         }
     } else if (b[0] == kStateReport && b[1] == 0x03) {

@@ -1,6 +1,7 @@
 #include "USBDriver.h"
 
 #include "Messages.h"
+#include "Module.h"
 #include "StringFormat.h"
 #include "WirebayApi.h"
 
@@ -24,13 +25,13 @@ DWORD UsagePageOf(const _DEVICE_STATE& device) { return device.dwUsagePage & 0xF
 }  // namespace
 
 CUSBDriver::CUSBDriver() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
+    // A class of its own with default attributes; our procedure takes over at creation.
     WNDCLASSW wc{};
-    wc.lpfnWndProc = StaticWndProc;
-    wc.hInstance = instance;
+    wc.lpfnWndProc = ::DefWindowProcW;
+    wc.hInstance = GetModuleInstance();
     wc.lpszClassName = kDriverWindowClass;
     RegisterClassW(&wc);   // fails harmlessly when a second driver registers it again
-    CreateWindowExW(0, kDriverWindowClass, L"", WS_POPUP, 1, 1, 1, 1, nullptr, nullptr, instance, this);
+    CreateEx(0, kDriverWindowClass, L"", WS_POPUP, 1, 1, 1, 1, nullptr, nullptr);
     g_pUSBDriver = this;
 }
 
@@ -40,35 +41,25 @@ CUSBDriver::~CUSBDriver() {
     CUSBDriver* self = this;
     g_pUSBDriver.compare_exchange_strong(self, nullptr);
     m_devices.clear();
-    if (m_hWnd) DestroyWindow(m_hWnd);
+    DestroyWindow();   // while our handlers exist
 }
 
-LRESULT CALLBACK CUSBDriver::StaticWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* driver = (CUSBDriver*)((CREATESTRUCTW*)lParam)->lpCreateParams;
-        driver->m_hWnd = wnd;
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, (LONG_PTR)driver);
-    }
-    auto* driver = (CUSBDriver*)GetWindowLongPtrW(wnd, GWLP_USERDATA);
-    if (!driver) return DefWindowProcW(wnd, message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
-        driver->m_hWnd = nullptr;
-        return DefWindowProcW(wnd, message, wParam, lParam);
-    }
-    return driver->WindowProc(message, wParam, lParam);
-}
+BEGIN_MESSAGE_MAP(CUSBDriver, CWnd)
+    ON_MESSAGE(WM_TIMER, &CUSBDriver::OnTimer)
+END_MESSAGE_MAP()
 
 LRESULT CUSBDriver::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_HID_NOTIFY && wParam == 1 && lParam) {
         OnHidNotify(*(const _DEVICE_STATE*)lParam);
         return 0;
     }
-    if (message == WM_TIMER && wParam == kSettleTimer) {
-        KillTimer(m_hWnd, kSettleTimer);
-        return 0;
-    }
-    return DefWindowProcW(m_hWnd, message, wParam, lParam);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CUSBDriver::OnTimer(WPARAM id, LPARAM) {
+    if (id != kSettleTimer) return Default();
+    KillTimer(kSettleTimer);
+    return 0;
 }
 
 BOOL CUSBDriver::OpenDevice() {
@@ -107,7 +98,7 @@ void CUSBDriver::OnHidNotify(const _DEVICE_STATE& notice) {
         m_devices.push_back(notice);
         m_bOpen = TRUE;
         PostToOwner(WM_DEVICE_PLUG_CHANGED, 0, 1);
-        SetTimer(m_hWnd, kSettleTimer, kSettleTimerMs, nullptr);
+        SetTimer(kSettleTimer, kSettleTimerMs);
     } else if (notice.dwEvent == 0) {
         OutputDebugStringW(FormatText(L"MONITORCLOSE:dwDeviceID=%x,usage:0x%x,uagePage:0x%x\n",
                                       deviceId, usage, usagePage).c_str());
@@ -120,7 +111,7 @@ void CUSBDriver::OnHidNotify(const _DEVICE_STATE& notice) {
         }
         if (wasEmpty || (m_devices.empty() && m_bOpen)) {
             m_bOpen = FALSE;
-            KillTimer(m_hWnd, kSettleTimer);
+            KillTimer(kSettleTimer);
             PostToOwner(WM_DEVICE_PLUG_CHANGED, 0, 0);
         }
     }
@@ -128,7 +119,7 @@ void CUSBDriver::OnHidNotify(const _DEVICE_STATE& notice) {
 
 void CUSBDriver::PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) const {
     HWND owner = m_owner;
-    if (owner) PostMessageW(owner, message, wParam, lParam);
+    if (owner) ::PostMessageW(owner, message, wParam, lParam);
 }
 
 bool CUSBDriver::FindDeviceId(DWORD usage, DWORD* deviceId) const {

@@ -9,6 +9,7 @@
 
 #include "DeviceReports.h"
 #include "ProfileRecords.h"
+#include "Wnd.h"
 
 // One attached collection, laid out as the library's notification payload.
 struct _DEVICE_STATE {
@@ -18,20 +19,16 @@ struct _DEVICE_STATE {
     DWORD dwUsagePage;   // usage page in the low 16 bits
 };
 
-class CUSBDriver {
+class CUSBDriver : public CWnd {
 public:
     static const UINT_PTR kSettleTimer = 65537;
     static const DWORD kUsagePage = 0xFF00;
 
     CUSBDriver();
-    virtual ~CUSBDriver();
-    CUSBDriver(const CUSBDriver&) = delete;
-    CUSBDriver& operator=(const CUSBDriver&) = delete;
+    ~CUSBDriver() override;
 
-    HWND GetSafeHwnd() const { return m_hWnd; }
     // The window that receives WM_DEVICE_PLUG_CHANGED and WM_DEVICE_EVENT.
     void SetOwner(HWND owner) { m_owner = owner; }
-    HWND GetOwner() const { return m_owner; }
 
     BOOL OpenDevice();
     // Callback cleared, filter cleared, link closed: shut-down and reopen.
@@ -67,10 +64,11 @@ public:
     void PostDeviceEvent(BYTE eventCode, BYTE value, BYTE subCode);
 
 protected:
-    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnTimer(WPARAM id, LPARAM);
 
 private:
-    static LRESULT CALLBACK StaticWndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
     void OnHidNotify(const _DEVICE_STATE& notice);
     void PostToOwner(UINT message, WPARAM wParam, LPARAM lParam) const;
     bool EnsureOpen();
@@ -81,7 +79,6 @@ private:
     // The header on the command channel, then 6 payload bytes per data report.
     int SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, const BYTE* payload, int reports);
 
-    HWND m_hWnd = nullptr;
     std::list<_DEVICE_STATE> m_devices;
     int m_nCommandDelay = 20;
     BOOL m_bOpen = FALSE;

@@ -159,6 +159,20 @@ TEST_F(VariantsTest, MenuRowCaptionStartsPastTheIconAndTheMargin) {
     EXPECT_EQ(missing, bare);
 }
 
+TEST_F(VariantsTest, MenuRowLoadsItsIconOnceWhateverTheRepaints) {
+    ForeignIcon icon;
+    ASSERT_NE(icon.id, 0u);
+    CBitmapListBtn row;
+    ASSERT_TRUE(MakeButton(row, host, sources, RECT{10, 10, 210, 50}));
+    row.m_nIcon = icon.id;
+    int before = CIconCache::LoadCount();
+    Pixels first = PrintClient(row);
+    for (int paint = 0; paint < 10; ++paint) PrintClient(row);
+    EXPECT_EQ(CIconCache::LoadCount() - before, 1);
+    Pixels last = PrintClient(row);
+    EXPECT_EQ(last.colours, first.colours) << "the kept icon is drawn as the first time";
+}
+
 TEST_F(VariantsTest, MenuRowDrawsTheIconWithBlackTransparent) {
     ForeignIcon icon;
     CBitmap picture;

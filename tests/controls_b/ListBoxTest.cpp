@@ -90,6 +90,20 @@ TEST_F(ListFixture, IconRowShowsIconNameAndValueColumns) {
     DeleteObject(icon);
 }
 
+TEST_F(ListFixture, EachIconIsLoadedOnceWhateverTheRepaints) {
+    HBITMAP first = MakeSolidBitmap(13, 13, ICON_COLOUR, 3);
+    HBITMAP second = MakeSolidBitmap(13, 13, RGB(200, 0, 0), 3);
+    ASSERT_TRUE(UseBitmapResources({{4024, first}, {4025, second}}));
+    for (UINT icon : {4024u, 4025u, 4024u, 4024u, 4025u}) list.AddItem(L"Key  10 ms long text", icon);
+    int before = CIconCache::LoadCount();
+    for (int paint = 0; paint < 10; ++paint) PaintNow(parent);
+    EXPECT_EQ(CIconCache::LoadCount() - before, 2);
+    EXPECT_EQ(PixelAt(list, 5 + 8, 3 * 15 + 6), ICON_COLOUR) << "the kept icon is still drawn";
+    EXPECT_EQ(PixelAt(list, 5 + 8, 4 * 15 + 6), RGB(200, 0, 0));
+    DeleteObject(first);
+    DeleteObject(second);
+}
+
 TEST_F(ListFixture, MissingIconStillDrawsTheText) {
     list.AddItem(L"Key  10 ms long text", 4999);
     PaintNow(parent);

@@ -148,6 +148,25 @@ TEST_F(FrameFixture, DetachGivesTheListBack) {
     EXPECT_EQ(::GetParent(list), dialog->m_hWnd);
 }
 
+// Each wrapped list reaches its own frame, whatever the lists keep as user data.
+TEST_F(FrameFixture, TwoFramesNeverMix) {
+    CListBoxEx other;
+    ASSERT_TRUE(other.Create(LIST_STYLE, CRect(20, 150, 220, 250), dialog, 0x1013));
+    CSkinScrollWnd* otherFrame = new CSkinScrollWnd;
+    ASSERT_TRUE(AttachSkinScroll(other, skin, otherFrame));
+    for (HWND window : {list.m_hWnd, frame->GetLimit().m_hWnd, other.m_hWnd, otherFrame->GetLimit().m_hWnd})
+        EXPECT_EQ(GetWindowLongPtrW(window, GWLP_USERDATA), 0) << "user data stays free";
+    // A slot holding what would be the other frame does not lead the list there.
+    SetWindowLongPtrW(list, GWLP_USERDATA, (LONG_PTR)otherFrame);
+    list.ShowWindow(SW_HIDE);
+    EXPECT_FALSE(frame->IsWindowVisible());
+    EXPECT_TRUE(otherFrame->IsWindowVisible());
+    list.ShowWindow(SW_SHOW);
+    other.ShowWindow(SW_HIDE);
+    EXPECT_TRUE(frame->IsWindowVisible());
+    EXPECT_FALSE(otherFrame->IsWindowVisible());
+}
+
 TEST_F(FrameFixture, MovingTheListMovesTheFrame) {
     Fill(20);
     PumpPending();

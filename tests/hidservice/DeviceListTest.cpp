@@ -135,3 +135,24 @@ TEST_F(DeviceList, FailedOpenLeavesTheLinkClosed) {
     EXPECT_TRUE(m_driver->OpenDevice());
     EXPECT_TRUE(PumpUntil([&] { return m_driver->GetDeviceList().size() == 5; }));
 }
+
+// Other programs see the driver window as before: a hidden 1 x 1 popup at
+// (1, 1) of its own class, without a title; its messages reach the driver object.
+TEST_F(DeviceList, DriverWindowIsAHiddenPopupOfTheDriverObject) {
+    StartDriver(false);
+    HWND window = m_driver->GetSafeHwnd();
+    EXPECT_EQ(CWnd::FromHandlePermanent(window), m_driver.get());
+    wchar_t name[64] = L"";
+    GetClassNameW(window, name, 64);
+    EXPECT_STREQ(name, L"OrvekUSBDriver");
+    EXPECT_EQ(GetWindowTextLengthW(window), 0);
+    LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & WS_VISIBLE);
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    EXPECT_EQ(rect.left, 1);
+    EXPECT_EQ(rect.top, 1);
+    EXPECT_EQ(rect.right - rect.left, 1);
+    EXPECT_EQ(rect.bottom - rect.top, 1);
+}
