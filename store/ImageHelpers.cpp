@@ -8,9 +8,12 @@
 namespace {
 
 // Reads the whole file into movable global memory; null when it cannot.
+// Other readers are let in: Shellward, Linkward and a second page may read
+// the same skin picture at the same moment, and none may miss it.
 HGLOBAL ReadFileToGlobal(const wchar_t* path, DWORD* size)
 {
-    HANDLE file = CreateFileW(path, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file =
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return nullptr;
     HGLOBAL memory = nullptr;

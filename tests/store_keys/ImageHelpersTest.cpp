@@ -361,3 +361,22 @@ TEST(LoadImageFile, UnreadableFilesLeaveTheObjectAndSize)
         EXPECT_EQ(size.cy, 12);
     }
 }
+
+// Another program reading the same picture at the same moment does not keep
+// this one from loading it.
+TEST(LoadImageFile, PictureAnotherReaderHoldsOpenStillLoads)
+{
+    GdiPlusSession gdiplus;
+    ASSERT_TRUE(gdiplus.Ok());
+    const std::wstring path = testsupport::ScratchFolder(L"images") + L"shared.bmp";
+    ASSERT_TRUE(WriteTestImage(path, L"image/bmp", 20, 10));
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    OwnedBitmap bitmap;
+    SIZE size = {};
+    LoadImageFile(path.c_str(), &bitmap, &size);
+    CloseHandle(reader);
+    ASSERT_NE(bitmap.Handle(), nullptr);
+    EXPECT_EQ(size.cx, 20);
+    EXPECT_EQ(size.cy, 10);
+}
