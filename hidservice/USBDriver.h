@@ -33,6 +33,11 @@ public:
     void SetOwner(HWND owner) { m_owner = owner; }
     HWND GetOwner() const { return m_owner; }
 
+    // The window kept painted during the reports' waits (the loading bar), or null.
+    void SetPaintedWhileWaiting(HWND window) { m_paintedWhileWaiting = window; }
+    // One of the keyboard's fixed waits.
+    void Wait(DWORD ms) const;
+
     BOOL OpenDevice();
     // Callback cleared, filter cleared, link closed: shut-down and reopen.
     void CloseLink();
@@ -85,6 +90,7 @@ private:
     std::list<_DEVICE_STATE> m_devices;
     int m_nCommandDelay = 20;
     BOOL m_bOpen = FALSE;
+    HWND m_paintedWhileWaiting = nullptr;
     std::atomic<HWND> m_owner{nullptr};
 };
 
