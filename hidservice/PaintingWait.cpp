@@ -26,7 +26,7 @@ bool PaintOne(HWND window) {
 void PaintPending(HWND window) {
     if (!window || !IsWindow(window)) return;
     while (PaintOne(window)) {}
-    // Some systems filter by the window alone: ask for each child as well.
+    // The window filter need not take in the children: ask for each as well.
     for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
         while (PaintOne(child)) {}
 }
