@@ -61,6 +61,19 @@ size_t RemoveZerosFrom(Unit* data, size_t count) {
 
 }  // namespace
 
+size_t xmlinternal::AsciiRunLength(const unsigned char* data, size_t count) {
+    size_t i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 16 <= count; i += 16) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        if (_mm_movemask_epi8(block) | _mm_movemask_epi8(_mm_cmpeq_epi8(block, zero))) break;
+    }
+#endif
+    while (i < count && data[i] && data[i] < 0x80) ++i;
+    return i;
+}
+
 size_t xmlinternal::RemoveZeros(char* data, size_t count) { return RemoveZerosFrom(data, count); }
 
 size_t xmlinternal::RemoveZeros(wchar_t* data, size_t count) { return RemoveZerosFrom(data, count); }

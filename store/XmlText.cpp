@@ -160,7 +160,7 @@ BOOL CXmlDoc::IsUtf8(const BYTE* data, int count) {
     for (int i = 0; i < count && data[i];) {
         BYTE lead = data[i];
         if (lead < 0x80) {
-            ++i;
+            i += int(AsciiRunLength(data + i, size_t(count - i)));
             continue;
         }
         int length;

@@ -5,6 +5,7 @@
 // Without a file it generates a UTF-8 document of the given size (default 20 MB).
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cwchar>
 #include <string>
@@ -52,7 +53,7 @@ struct Timing {
 // The steps of a load, each timed on its own: reading the bytes, and turning
 // them into UTF-16 with the platform's conversion and with the document's.
 void PrintLoadSteps(const std::wstring& file, int runs) {
-    Timing read, zeros, platform, own;
+    Timing read, zeros, detect, platform, own;
     std::vector<char> bytes;
     std::wstring wide;
     for (int run = 0; run < runs; ++run) {
@@ -71,6 +72,15 @@ void PrintLoadSteps(const std::wstring& file, int runs) {
         done = DWORD(xmlinternal::RemoveZeros(bytes.data(), done));
         zeros.Add(Seconds() - start);
 
+        // The declaration in the first 1024 bytes, and the UTF-8 test of a
+        // file that declares nothing.
+        start = Seconds();
+        std::wstring head(bytes.begin(), bytes.begin() + std::min<size_t>(done, 1024));
+        volatile bool found = !CXmlDoc::FindDeclaredEncoding(head).empty() &&
+                              CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(done));
+        (void)found;
+        detect.Add(Seconds() - start);
+
         start = Seconds();
         int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(done), nullptr, 0);
         wide.resize(size_t(units));
@@ -82,9 +92,10 @@ void PrintLoadSteps(const std::wstring& file, int runs) {
         wide.resize(xmlinternal::DecodeUtf8(reinterpret_cast<const unsigned char*>(bytes.data()), done, &wide[0]));
         own.Add(Seconds() - start);
     }
-    fputws(FormatText(L"load steps, best of %d: read %.1f ms, zero removal %.1f ms, platform UTF-8 decode %.1f ms, "
-                      L"own UTF-8 decode %.1f ms\n",
-                      runs, read.best * 1e3, zeros.best * 1e3, platform.best * 1e3, own.best * 1e3).c_str(), stdout);
+    fputws(FormatText(L"load steps, best of %d: read %.1f ms, zero removal %.1f ms, detection %.1f ms, "
+                      L"platform UTF-8 decode %.1f ms, own UTF-8 decode %.1f ms\n",
+                      runs, read.best * 1e3, zeros.best * 1e3, detect.best * 1e3, platform.best * 1e3,
+                      own.best * 1e3).c_str(), stdout);
 }
 
 }  // namespace
