@@ -40,6 +40,8 @@ void CHidWnd::ShowLoadingBar() {
     SetProgress(0);
     m_pProgress->ShowWindow(SW_SHOWNOACTIVATE);
     m_pProgress->PaintNow();
+    // The upload holds the thread for seconds: the bar is painted during its waits.
+    m_driver.SetPaintedWhileWaiting(m_pProgress->GetSafeHwnd());
 }
 
 void CHidWnd::SetProgress(int position) {
@@ -49,6 +51,7 @@ void CHidWnd::SetProgress(int position) {
 
 void CHidWnd::CloseLoadingBar() {
     if (!m_pProgress) return;
+    m_driver.SetPaintedWhileWaiting(nullptr);
     if (m_pProgress->m_hWnd) {
         m_pProgress->ShowWindow(SW_HIDE);
         m_pProgress->DestroyWindow();
@@ -78,7 +81,7 @@ LRESULT CHidWnd::OnProfileUpload(WPARAM lightingFlag, LPARAM resetFlag) {
     }
     if (slot != 0) {
         UploadKeyMapAndMacros(data);
-        Sleep(200);
+        m_driver.Wait(200);
         SetProgress(50);
     }
     SetProgress(60);
@@ -108,11 +111,11 @@ void CHidWnd::UploadLighting(const tagPROFILE_DATA& data, BYTE slot, int progres
     if (m_driver.IsOpen()) m_driver.SendCmd03();
     SetProgress(progressBeforeLighting);
     m_driver.SendLighting(data.Lighting);
-    Sleep(100);
+    m_driver.Wait(100);
     SetProgress(80);
     if (effect == 16) {
         m_driver.SendSingleColor(data.Lighting.byLightColor, slot);
-        Sleep(200);
+        m_driver.Wait(200);
     } else if (effect == 19) {
         m_driver.UploadKeyColors(data, slot);
     }
@@ -133,7 +136,7 @@ void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
         ZeroMemory(macro, sizeof *macro);
         ReadMacroFile(*macro, name.c_str());
         m_driver.SendMacro(BuildMacroBlock(*macro), (BYTE)KeyMatrixIndex(slot));
-        Sleep(100);
+        m_driver.Wait(100);
     }
     delete macro;
     SetProgress(40);

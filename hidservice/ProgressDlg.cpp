@@ -3,6 +3,7 @@
 #include "Dc.h"
 #include "HidPaths.h"
 #include "ImageHelpers.h"
+#include "PaintingWait.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
@@ -16,13 +17,6 @@ void RegisterBarTemplate() {
     empty.style = WS_POPUP;
     RegisterDialogTemplate(CProgressDlg::IDD, empty);
     registered = true;
-}
-
-// Hands out any paint messages queued for the bar while the upload keeps the
-// message loop from running.
-void DispatchPendingPaint() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
 }  // namespace
@@ -88,12 +82,13 @@ BOOL CProgressDlg::PreTranslateMessage(MSG* msg) {
 
 void CProgressDlg::SetPosition(int position) {
     m_marker.SetPos(position);
-    DispatchPendingPaint();
+    // The upload keeps the message loop from running.
+    PaintPending(m_hWnd);
 }
 
 void CProgressDlg::PaintNow() {
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    DispatchPendingPaint();
+    PaintPending(m_hWnd);
 }
 
 LRESULT CProgressDlg::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }

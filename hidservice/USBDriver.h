@@ -30,6 +30,11 @@ public:
     // The window that receives WM_DEVICE_PLUG_CHANGED and WM_DEVICE_EVENT.
     void SetOwner(HWND owner) { m_owner = owner; }
 
+    // The window kept painted during the reports' waits (the loading bar), or null.
+    void SetPaintedWhileWaiting(HWND window) { m_paintedWhileWaiting = window; }
+    // One of the keyboard's fixed waits.
+    void Wait(DWORD ms) const;
+
     BOOL OpenDevice();
     // Callback cleared, filter cleared, link closed: shut-down and reopen.
     void CloseLink();
@@ -82,6 +87,7 @@ private:
     std::list<_DEVICE_STATE> m_devices;
     int m_nCommandDelay = 20;
     BOOL m_bOpen = FALSE;
+    HWND m_paintedWhileWaiting = nullptr;
     std::atomic<HWND> m_owner{nullptr};
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "KeyCodes.h"
+#include "PaintingWait.h"
 #include "USBDriver.h"
 #include "WirebayApi.h"
 
@@ -35,6 +36,8 @@ int Result(bool ok) { return ok ? 0 : 1; }
 
 }  // namespace
 
+void CUSBDriver::Wait(DWORD ms) const { WaitPainting(ms, m_paintedWhileWaiting); }
+
 bool CUSBDriver::EnsureOpen() {
     return m_bOpen || OpenDevice();
 }
@@ -56,12 +59,12 @@ bool CUSBDriver::ReadReport(DWORD usage, BYTE report[8]) {
 int CUSBDriver::ReadFirmwareVersion(BYTE* major, BYTE* minor) {
     *major = *minor = 0;
     if (!EnsureOpen()) return 1;
-    Sleep(kFirmwareSettleMs);
+    Wait(kFirmwareSettleMs);
     BYTE buffer[8] = {0x07, 0x80};
     bool written = WriteReport(kCommandChannel, buffer);
-    Sleep(m_nCommandDelay);
+    Wait(m_nCommandDelay);
     bool read = ReadReport(kCommandChannel, buffer);
-    Sleep(m_nCommandDelay);
+    Wait(m_nCommandDelay);
     if (!written || !read) return 1;
     *major = buffer[2];
     *minor = buffer[3];
@@ -71,7 +74,7 @@ int CUSBDriver::ReadFirmwareVersion(BYTE* major, BYTE* minor) {
 int CUSBDriver::SendCmd03() {
     const BYTE report[8] = {0x0A, 0x03, 0x01};
     bool ok = WriteReport(kCommandChannel, report);
-    Sleep(m_nCommandDelay);
+    Wait(m_nCommandDelay);
     return Result(ok);
 }
 
@@ -79,7 +82,7 @@ int CUSBDriver::SendReset() {
     if (!EnsureOpen()) return 1;
     const BYTE report[8] = {0x0A, 0x0F};
     bool ok = WriteReport(kCommandChannel, report);
-    Sleep(kCommandWaitMs);
+    Wait(kCommandWaitMs);
     return Result(ok);
 }
 
@@ -89,7 +92,7 @@ int CUSBDriver::SendLighting(tagLIGHT_SETTING lighting) {
     const BYTE report[8] = {0x0A, 0x0A, effect, lighting.byLightBright, lighting.byLightSpeed,
                             (BYTE)(EffectTakesColorType(effect) ? lighting.byLightColorType : 7)};
     bool ok = WriteReport(kCommandChannel, report);
-    Sleep(kCommandWaitMs);
+    Wait(kCommandWaitMs);
     return Result(ok);
 }
 
@@ -97,7 +100,7 @@ int CUSBDriver::SendSingleColor(COLORREF color, BYTE slot) {
     if (!EnsureOpen()) return 1;
     const BYTE report[8] = {0x0A, 0x0B, slot, 0x04, GetRValue(color), GetGValue(color), GetBValue(color)};
     bool ok = WriteReport(kCommandChannel, report);
-    Sleep(kCommandWaitMs);
+    Wait(kCommandWaitMs);
     return Result(ok);
 }
 
@@ -106,7 +109,7 @@ int CUSBDriver::SendKeyColor(COLORREF color, BYTE slot, BYTE matrixIndex) {
     const BYTE report[8] = {0x0A, 0x0C, slot, matrixIndex, GetRValue(color), GetGValue(color),
                             GetBValue(color)};
     bool ok = WriteReport(kCommandChannel, report);
-    Sleep(m_nCommandDelay);
+    Wait(m_nCommandDelay);
     return Result(ok);
 }
 
@@ -131,13 +134,13 @@ int CUSBDriver::SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, c
     if (!EnsureOpen() || !FindDeviceId(dataUsage, &deviceId)) return 1;
     // A transfer whose header the keyboard did not take goes no further.
     if (!WriteReport(kCommandChannel, header)) return 1;
-    Sleep(kCommandWaitMs);
+    Wait(kCommandWaitMs);
     bool ok = true;
     for (int n = 1; n <= reports; ++n) {
         BYTE report[8] = {dataKind, (BYTE)n};
         memcpy(report + 2, payload + kPayloadPerReport * (n - 1), kPayloadPerReport);
         ok = WriteReport(dataUsage, report) && ok;
-        Sleep(kDataWaitMs);
+        Wait(kDataWaitMs);
     }
     return Result(ok);
 }

@@ -49,6 +49,17 @@ inline void AppendCodePoint(std::wstring& out, UINT codePoint) {
     }
 }
 
+// Decodes UTF-8 into out, which has room for count units (never more are
+// needed); returns the number of units written.
+size_t DecodeUtf8(const unsigned char* in, size_t count, wchar_t* out);
+
+// The number of bytes 01..7F at the start of data.
+size_t AsciiRunLength(const unsigned char* data, size_t count);
+
+// Removes every zero unit, keeping the order of the rest; returns the count left.
+size_t RemoveZeros(char* data, size_t count);
+size_t RemoveZeros(wchar_t* data, size_t count);
+
 // The code point of a named character reference, or 0 when the name is unknown.
 UINT LookupEntity(const wchar_t* name, int length);
 

@@ -52,6 +52,13 @@ bool DecodeToWide(int codePage, const char* data, int count, std::wstring& out) 
         return !out.empty();
     }
     codePage = UsableCodePage(codePage);
+    if (codePage == kUtf8) {
+        out.resize(size_t(count));
+        out.resize(DecodeUtf8(reinterpret_cast<const unsigned char*>(data), size_t(count), &out[0]));
+        // Text of mostly multi-byte characters needs far less than one unit per byte.
+        if (out.size() < size_t(count) / 2) out.shrink_to_fit();
+        return true;
+    }
     int length = MultiByteToWideChar(UINT(codePage), 0, data, count, nullptr, 0);
     if (length <= 0) return false;
     out.resize(size_t(length));
@@ -145,11 +152,6 @@ bool WriteAll(HANDLE file, const void* buffer, size_t count) {
     return true;
 }
 
-template <typename Unit>
-size_t RemoveZeros(Unit* data, size_t count) {
-    return size_t(std::remove(data, data + count, Unit(0)) - data);
-}
-
 std::wstring Number(long long value) { return std::to_wstring(value); }
 
 }  // namespace
@@ -181,7 +183,7 @@ BOOL CXmlDoc::IsUtf8(const BYTE* data, int count) {
     for (int i = 0; i < count && data[i];) {
         BYTE lead = data[i];
         if (lead < 0x80) {
-            ++i;
+            i += int(AsciiRunLength(data + i, size_t(count - i)));
             continue;
         }
         int length;

@@ -265,6 +265,11 @@ int ConfigInt(const wchar_t* key) {
     return (int)GetPrivateProfileIntW(L"Setting", key, -1, ConfigPath().c_str());
 }
 
+void SetCurrentSlot(int slot) {
+    WritePrivateProfileStringW(L"Setting", L"Profile", std::to_wstring(slot).c_str(), ConfigPath().c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ConfigPath().c_str());
+}
+
 std::wstring ConfigString(const wchar_t* key) {
     wchar_t value[256] = {};
     GetPrivateProfileStringW(L"Setting", key, L"<missing>", value, 256, ConfigPath().c_str());

@@ -3,7 +3,9 @@
 // upload keeps Linkward's thread busy, and gone when the upload ends.
 #include <gtest/gtest.h>
 
+#include "KeyFunctions.h"
 #include "LinkwardSession.h"
+#include "MacroFile.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 
@@ -69,25 +71,86 @@ std::wstring InstallWithSkin() {
     return folder;
 }
 
+// Whether a command report 0A <command> was sent (04 key map, 05 macro).
+bool SentCommand(const LinkwardSession& session, BYTE command) {
+    for (const WirebayLine& line : session.Reports(0))
+        if (line.bytes.size() > 1 && line.bytes[0] == 0x0A && line.bytes[1] == command) return true;
+    return false;
+}
+
 }  // namespace
 
-TEST(LinkwardLoadingBar, ShowsTheUploadsProgressWhileTheThreadIsBusy) {
-    std::wstring install = InstallWithSkin();
-    ASSERT_FALSE(install.empty());
+// Linkward run from a copy with the bar's skin, with some collections attached.
+class LinkwardLoadingBar : public ::testing::Test {
+protected:
+    void Start(const wchar_t* name, const std::vector<int>& usages) {
+        std::wstring install = InstallWithSkin();
+        ASSERT_FALSE(install.empty());
+        session = std::make_unique<LinkwardSession>(name, SessionOptions{}, install);
+        ASSERT_TRUE(session->Start());
+        ASSERT_TRUE(session->Attach(usages));
+    }
+
     FakeWindows windows;
-    LinkwardSession session(L"lw-bar", {}, install);
-    ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(session.Attach({2}));
+    std::unique_ptr<LinkwardSession> session;
+};
+
+// Three macros take over eight seconds of reports and waits before the bar
+// moves on, and the colours three more: all that time the bar answers as a
+// live window and repaints what needs it, although the upload never returns
+// to the message loop.
+TEST_F(LinkwardLoadingBar, NeverLooksHungDuringALongUpload) {
+    ASSERT_NO_FATAL_FAILURE(Start(L"lw-bar-alive", {2, 3, 4}));
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO{});
+    macro->Repeat = 1;
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Only"));
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->Lighting.byLightEffect = 19;
+    for (int key = 5; key < 8; ++key) {
+        data->ButtonSet[key].bySelFunc = KEYCLASS_MACRO;
+        data->ButtonSet[key].byBtnFun = KEYFUNC_MACRO;
+        wcscpy(data->ButtonSet[key].MacroName, L"Only");
+    }
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    SetCurrentSlot(1);
+
+    ASSERT_TRUE(session->Post(0x670));
+    ASSERT_TRUE(session->Post(0x650, 1, 0));
+    HWND bar = nullptr;
+    ASSERT_TRUE(session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; },
+                                10000));
+    // What uncovering the bar does, in the middle of the macros: it is painted
+    // long before the bar moves on.
+    ASSERT_TRUE(session->WaitFor([&] { return SentCommand(*session, 0x05); }, 10000)) << "the first macro";
+    InvalidateRect(bar, nullptr, FALSE);
+    EXPECT_TRUE(session->WaitFor([&] { return !GetUpdateRect(bar, nullptr, FALSE); }, 2000)) << "repainted";
+    EXPECT_FALSE(SentCommand(*session, 0x04)) << "still sending the macros";
+
+    // Sampled until the upload ends, over well beyond the system's five seconds.
+    DWORD start = GetTickCount();
+    bool everHung = false;
+    ASSERT_TRUE(session->WaitFor([&] {
+        if (IsWindow(bar) && IsHungAppWindow(bar)) everHung = true;
+        return !windows.Messages(L"DLGLoading", 0x650).empty();
+    }, 40000));
+    EXPECT_GT(GetTickCount() - start, 6000u) << "long enough to be taken for hung";
+    EXPECT_FALSE(everHung);
+    EXPECT_TRUE(session->Close());
+}
+
+TEST_F(LinkwardLoadingBar, ShowsTheUploadsProgressWhileTheThreadIsBusy) {
+    ASSERT_NO_FATAL_FAILURE(Start(L"lw-bar", {2}));
     // PC mode, effect 19: the lighting report at progress 80, then 137 colour reports (about 3 s).
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
     SetProfileDefaults(0, *data, TRUE);
     data->Lighting.byLightEffect = 19;
     ASSERT_TRUE(WriteProfileFile(*data, L"Profile 0", nullptr));
 
-    ASSERT_TRUE(session.Post(0x670));
-    ASSERT_TRUE(session.Post(0x650, 1, 0));
+    ASSERT_TRUE(session->Post(0x670));
+    ASSERT_TRUE(session->Post(0x650, 1, 0));
     HWND bar = nullptr;
-    ASSERT_TRUE(session.WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; },
+    ASSERT_TRUE(session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; },
                                 10000));
     RECT rect{};
     GetWindowRect(bar, &rect);
@@ -105,12 +168,12 @@ TEST(LinkwardLoadingBar, ShowsTheUploadsProgressWhileTheThreadIsBusy) {
     // At progress 80 the left 480 pixels are filled, the rest still empty,
     // painted while Linkward is busy sending the colours.
     int y = rect.top + kHeight - 10;
-    EXPECT_TRUE(session.WaitFor([&] {
+    EXPECT_TRUE(session->WaitFor([&] {
         return Near(ScreenPixel(rect.left + 470, y), kFilled) && Near(ScreenPixel(rect.left + 490, y), kEmpty);
     }, 10000)) << std::hex << ScreenPixel(rect.left + 470, y) << " " << ScreenPixel(rect.left + 490, y);
 
-    ASSERT_TRUE(session.WaitFor([&] { return !windows.Messages(L"DLGLoading", 0x650).empty(); }, 20000));
-    EXPECT_TRUE(session.WaitFor([] { return FindWindowW(nullptr, L"TolmaWyvrelProgressbar") == nullptr; }, 5000))
+    ASSERT_TRUE(session->WaitFor([&] { return !windows.Messages(L"DLGLoading", 0x650).empty(); }, 20000));
+    EXPECT_TRUE(session->WaitFor([] { return FindWindowW(nullptr, L"TolmaWyvrelProgressbar") == nullptr; }, 5000))
         << "the bar closes with the upload";
-    EXPECT_TRUE(session.Close());
+    EXPECT_TRUE(session->Close());
 }

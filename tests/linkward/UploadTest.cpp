@@ -165,12 +165,6 @@ protected:
     std::unique_ptr<LinkwardSession> session;
 };
 
-void SetCurrentSlot(int slot) {
-    WritePrivateProfileStringW(L"Setting", L"Profile", std::to_wstring(slot).c_str(),
-                               (testsupport::DataFolder() + L"config.ini").c_str());
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, (testsupport::DataFolder() + L"config.ini").c_str());
-}
-
 }  // namespace
 
 TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {

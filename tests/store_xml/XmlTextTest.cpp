@@ -229,6 +229,11 @@ TEST(XmlText, Utf8TestAndConversions) {
     const Utf8Case cases[] = {
         {"plain", TRUE}, {"\xC3\xA9", TRUE}, {"\xE6\x97\xA5", TRUE}, {"\xF0\x9F\x98\x80", TRUE},
         {"\xE9x", FALSE}, {"\xC3", FALSE}, {"\xF8\x80\x80\x80\x80", FALSE}, {"a\xE6\x97", FALSE},
+        // Long ASCII runs, which are skipped a block at a time: the test still
+        // ends at the first zero byte, and still sees a broken sequence after them.
+        {std::string("<key id=\"12345\">text") + '\0' + "\xE9x and some more text", TRUE},
+        {"<key id=\"12345\">text and more\xE9x", FALSE},
+        {"<key id=\"12345\">text and more\xC3\xA9 and more text to the end", TRUE},
     };
     for (const Utf8Case& c : cases)
         EXPECT_EQ(CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(c.bytes.data()), int(c.bytes.size())), c.valid)
