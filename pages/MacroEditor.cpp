@@ -443,9 +443,6 @@ std::wstring CMacroEditor::SaveMacro() {
                          &name))
         return std::wstring();
     // Keys that named the old file would play another macro: they follow the rename.
-    if (g_pPageInfoDlg) {
-        CarryMacroRename(oldName, name, g_pPageInfoDlg->m_Settings,
-                         {&g_pPageInfoDlg->m_Settings.CurrentData, &g_pPageInfoDlg->m_SavedSettings.CurrentData});
-    }
+    if (g_pPageInfoDlg) g_pPageInfoDlg->FollowMacroRename(oldName, name);
     return name;
 }

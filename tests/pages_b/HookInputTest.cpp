@@ -183,17 +183,18 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
 TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     InstallWithTapline();
     std::unique_ptr<CPageInfoDlg> pageRecords(new CPageInfoDlg());
-    InitSettings(pageRecords->m_Settings);
+    auto settings = Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
     CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
     CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
     auto data = Zeroed<tagPROFILE_DATA>();
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         ResetProfileData(slot, *data);
         CopyTextField(data->ButtonSet[43 + slot].MacroName, L"Macro 1");
-        ASSERT_TRUE(WriteProfileFile(*data, pageRecords->m_Settings.ProfileInfo[slot].ProfileName, nullptr));
+        ASSERT_TRUE(WriteProfileFile(*data, settings->ProfileInfo[slot].ProfileName, nullptr));
     }
-    CopyTextField(pageRecords->m_Settings.CurrentData.ButtonSet[44].MacroName, L"Macro 1");
-    pageRecords->m_SavedSettings = pageRecords->m_Settings;
+    CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
+    pageRecords->UseSettings(*settings);
     g_pPageInfoDlg = pageRecords.get();
     struct PageGone { ~PageGone() { g_pPageInfoDlg = nullptr; } } pageGone;
 
@@ -217,10 +218,10 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         ResetProfileData(slot, *data);
-        ASSERT_TRUE(ReadProfileFile(pageRecords->m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data));
+        ASSERT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));
         EXPECT_STREQ(L"fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
     }
-    EXPECT_STREQ(L"fire", pageRecords->m_Settings.CurrentData.ButtonSet[44].MacroName);
-    EXPECT_FALSE(IsProfileChanged(pageRecords->m_Settings.CurrentData, pageRecords->m_SavedSettings.CurrentData))
+    EXPECT_STREQ(L"fire", pageRecords->Settings().CurrentData.ButtonSet[44].MacroName);
+    EXPECT_FALSE(IsProfileChanged(pageRecords->Settings().CurrentData, pageRecords->SavedSettings().CurrentData))
         << "the saved copy follows the file";
 }
