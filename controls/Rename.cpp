@@ -14,9 +14,6 @@ namespace {
 
 // Held for the process; every editor's creation loads the library again.
 tagHOOK_LIBRARY g_renameHooks;
-// The editor whose edit box is open: the edit procedure reports to it.
-CRename* g_activeEditor = nullptr;
-WNDPROC g_editPreviousProc = nullptr;
 
 const DWORD EDIT_STYLE = WS_CHILD | WS_BORDER | ES_NOHIDESEL | ES_AUTOHSCROLL;
 
@@ -50,8 +47,6 @@ CRename::~CRename()
     // the edit and post this (deleted) editor to the parent.
     m_editing = FALSE;
     DestroyWindow();  // while the edit box and its font still exist
-    if (g_activeEditor == this)
-        g_activeEditor = nullptr;
 }
 
 LRESULT CRename::OnCreate(WPARAM, LPARAM)
@@ -80,11 +75,8 @@ void CRename::SetText(const wchar_t* text, int number)
 
 void CRename::DestroyEditBox()
 {
-    if (m_editBox.IsWindow()) {
-        if ((WNDPROC)GetWindowLongPtrW(m_editBox, GWLP_WNDPROC) == &CRename::EditProc)
-            SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)g_editPreviousProc);
+    if (m_editBox.IsWindow())
         m_editBox.DestroyWindow();
-    }
     m_editFont.DeleteObject();
 }
 
@@ -102,8 +94,6 @@ void CRename::BeginEdit()
         g_renameHooks.InstallHook(m_hWnd);
         g_renameHooks.EnableHook(1);
     }
-    g_activeEditor = this;
-    g_editPreviousProc = (WNDPROC)SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)&CRename::EditProc);
     m_editBox.SetFont(&m_editFont);
     m_editBox.SetWindowText(m_text);
     m_editBox.SetSel(0, -1);
@@ -159,36 +149,43 @@ LRESULT CRename::OnDestroy(WPARAM, LPARAM)
     LRESULT result = Default();
     g_renameHooks.EnableHook(0);
     g_renameHooks.RemoveMouseHook();
-    if (m_editBox.IsWindow() && (WNDPROC)GetWindowLongPtrW(m_editBox, GWLP_WNDPROC) == &CRename::EditProc)
-        SetWindowLongPtrW(m_editBox, GWLP_WNDPROC, (LONG_PTR)g_editPreviousProc);
-    if (g_activeEditor == this)
-        g_activeEditor = nullptr;
     return result;
 }
 
-LRESULT CALLBACK CRename::EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam)
+BEGIN_MESSAGE_MAP(CRename::CEditBox, CEdit)
+    ON_MESSAGE(WM_KEYUP, &CRename::CEditBox::OnKeyUp)
+    ON_MESSAGE(WM_CHAR, &CRename::CEditBox::OnChar)
+    ON_MESSAGE(WM_KILLFOCUS, &CRename::CEditBox::OnKillFocus)
+END_MESSAGE_MAP()
+
+LRESULT CRename::CEditBox::OnKeyUp(WPARAM key, LPARAM)
 {
-    CRename* editor = g_activeEditor;
-    if (editor) {
-        if (message == WM_KEYUP && wParam == VK_RETURN) {
-            if (editor->m_editing) editor->EndEdit();
-            return 0;
-        }
-        if (message == WM_KEYUP && wParam == VK_ESCAPE) {
-            if (editor->m_editing) editor->CancelEdit();
-            return 0;
-        }
-        // While keys are captured the box shows only their names: the
-        // characters they type would land beside the name.
-        if (message == WM_CHAR && editor->m_editing && !editor->m_numberMode && g_renameHooks.pfnInstallHook)
-            return 0;
-        if (message == WM_KILLFOCUS) {
-            if (editor->m_editing) {
-                g_renameHooks.EnableHook(0);
-                editor->EndEdit();
-            }
-            return 0;
-        }
+    if (key == VK_RETURN) {
+        if (m_owner.m_editing) m_owner.EndEdit();
+        return 0;
     }
-    return CallWindowProcW(g_editPreviousProc, edit, message, wParam, lParam);
+    if (key == VK_ESCAPE) {
+        if (m_owner.m_editing) m_owner.CancelEdit();
+        return 0;
+    }
+    return Default();
+}
+
+LRESULT CRename::CEditBox::OnChar(WPARAM, LPARAM)
+{
+    // While keys are captured the box shows only their names: the
+    // characters they type would land beside the name.
+    if (m_owner.m_editing && !m_owner.m_numberMode && g_renameHooks.pfnInstallHook)
+        return 0;
+    return Default();
+}
+
+// The box's own focus-loss handling does not run.
+LRESULT CRename::CEditBox::OnKillFocus(WPARAM, LPARAM)
+{
+    if (m_owner.m_editing) {
+        g_renameHooks.EnableHook(0);
+        m_owner.EndEdit();
+    }
+    return 0;
 }

@@ -42,7 +42,21 @@ public:
     int m_maximum = 0x7FFF;
     int m_minimum = 0;
     CFont m_editFont;
-    CEdit m_editBox;
+    // Routes its own keys and focus loss to the editor that owns it.
+    class CEditBox : public CEdit {
+    public:
+        explicit CEditBox(CRename& owner) : m_owner(owner) {}
+
+    protected:
+        DECLARE_MESSAGE_MAP()
+        LRESULT OnKeyUp(WPARAM key, LPARAM);
+        LRESULT OnChar(WPARAM, LPARAM);
+        LRESULT OnKillFocus(WPARAM, LPARAM);
+
+    private:
+        CRename& m_owner;
+    };
+    CEditBox m_editBox{*this};
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -54,7 +68,6 @@ protected:
 private:
     void DestroyEditBox();
     void CloseEdit();
-    static LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
 // The number-mode result: the text's leading integer clamped to the range,

@@ -66,3 +66,7 @@ void PaintBackground(CWnd& window, CBitmap& background) {
     memory.SelectObject(&background);
     paint.BitBlt(client.left, client.top, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
 }
+
+bool IsEscOrEnterPress(const MSG* msg) {
+    return msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN);
+}

@@ -149,9 +149,11 @@ void CKeyAssignmentDlg::LoadCaptions() {
 
 void CKeyAssignmentDlg::EnableMacroTab(BOOL enable) { m_btnTabs[KEY_MODE_MACRO].EnableWindow(enable); }
 
-void CKeyAssignmentDlg::SetKeyRecord(tagKEY_SETTING* target) {
-    m_pTarget = target;
-    if (target) m_working = *target;
+void CKeyAssignmentDlg::EditKey(int slot) {
+    m_nSlot = slot;
+    const tagKEY_SETTING* record = m_keyRecords ? m_keyRecords(slot) : nullptr;
+    if (record) m_working = *record;
+    ShowAssignment();
 }
 
 void CKeyAssignmentDlg::EmptyFields() {
@@ -183,7 +185,7 @@ void CKeyAssignmentDlg::ShowAssignment() {
 void CKeyAssignmentDlg::SetMode(BYTE mode) {
     if (mode >= KEY_MODE_COUNT) return;
     // Leaving the macro tab ends a recording as its STOP button does.
-    if (m_nMode == KEY_MODE_MACRO && mode != KEY_MODE_MACRO) StopRecording();
+    if (m_nMode == KEY_MODE_MACRO && mode != KEY_MODE_MACRO) m_editor.StopRecording();
     m_nMode = mode;
     for (int i = 0; i < KEY_MODE_COUNT; ++i) m_btnTabs[i].SetChecked(i == mode);
 
@@ -199,15 +201,13 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
     case KEY_MODE_SINGLE_KEY:
         SetButtonCaption(m_btnTitle, L"SINGLE_KEY", L"TITLE");
         if (m_working.byKeyNumber) m_working.bySelFunc = KEYCLASS_KEYBOARD;
-        m_editor.m_hooks.InstallHook(GetSafeHwnd());
-        m_editor.m_hooks.EnableHook(1);
+        m_editor.StartKeyCapture();
         break;
     case KEY_MODE_MACRO: {
-        m_editor.m_hooks.EnableHook(0);
-        m_editor.m_hooks.RemoveHook();
+        m_editor.StopKeyCapture();
         SetButtonCaption(m_btnMacroTitle, L"MACRO_STRING", L"MACRONAME");
         EnsureDefaultMacro();
-        int& selected = m_editor.m_nSelectedMacro;
+        int selected = m_editor.SelectedMacro();
         bool found = false;
         for (size_t i = 0; i < g_lstMacroNames.size() && !found; ++i) {
             if (g_lstMacroNames[i] == m_working.MacroName) {
@@ -216,6 +216,7 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
             }
         }
         if (!found && MacroNameAt(selected).empty()) selected = 0;
+        m_editor.SelectMacro(selected);
         // Back on the tab in the same opening: the editor still holds the
         // macro as it was left, recorded events included.
         if (selected == m_nShownMacro) TakeSelectedMacro();
@@ -235,7 +236,7 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
 }
 
 std::wstring CKeyAssignmentDlg::TakeSelectedMacro() {
-    const std::wstring name = MacroNameAt(m_editor.m_nSelectedMacro);
+    const std::wstring name = MacroNameAt(m_editor.SelectedMacro());
     m_working.bySelFunc = KEYCLASS_MACRO;
     m_working.byBtnFun = KEYFUNC_MACRO;
     CopyTextField(m_working.MacroName, name.c_str());
@@ -244,11 +245,7 @@ std::wstring CKeyAssignmentDlg::TakeSelectedMacro() {
 
 void CKeyAssignmentDlg::ShowSelectedMacro() {
     m_editor.ShowMacro(TakeSelectedMacro());
-    m_nShownMacro = m_editor.m_nSelectedMacro;
-}
-
-void CKeyAssignmentDlg::StopRecording() {
-    if (m_editor.m_recorder.m_bRecording) m_editor.OnCommand(m_editor.m_btnRecord.GetSafeHwnd());
+    m_nShownMacro = m_editor.SelectedMacro();
 }
 
 void CKeyAssignmentDlg::CaptureSingleKey(const CHookInput& input) {
@@ -288,7 +285,7 @@ void CKeyAssignmentDlg::ShowMediaMenu() {
 }
 
 void CKeyAssignmentDlg::Leave() {
-    StopRecording();
+    m_editor.StopRecording();
     g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
 }
@@ -296,15 +293,16 @@ void CKeyAssignmentDlg::Leave() {
 void CKeyAssignmentDlg::OnCancel() { Leave(); }
 
 void CKeyAssignmentDlg::OnOkButton() {
-    if (m_pTarget) *m_pTarget = m_working;
+    // Resolved now: the page may have loaded another profile since the opening.
+    tagKEY_SETTING* const target = m_keyRecords ? m_keyRecords(m_nSlot) : nullptr;
+    if (target) *target = m_working;
     if (m_nMode == KEY_MODE_MACRO) {
         // A macro saved under a new name leaves no file under the old one:
         // the key must name the file that holds its macro.
         const std::wstring saved = m_editor.SaveMacro();
-        if (m_pTarget && !saved.empty()) CopyTextField(m_pTarget->MacroName, saved.c_str());
+        if (target && !saved.empty()) CopyTextField(target->MacroName, saved.c_str());
     }
-    m_editor.m_hooks.EnableHook(0);
-    m_editor.m_hooks.RemoveHook();
+    m_editor.StopKeyCapture();
     g_bSubDialogOpen = FALSE;
     if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_KEY_ASSIGNED, KEYFUNC_SINGLE_KEY, 0);
     ShowWindow(SW_HIDE);
@@ -367,7 +365,8 @@ BOOL CKeyAssignmentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CKeyAssignmentDlg::PreTranslateMessage(MSG* msg) {
-    if (m_editor.PreTranslateKeys(msg)) return TRUE;
+    if (IsEscOrEnterPress(msg)) return TRUE;
+    m_editor.OnKeyMessage(msg);
     return CDialog::PreTranslateMessage(msg);
 }
 

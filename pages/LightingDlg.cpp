@@ -487,7 +487,7 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+    if (IsEscOrEnterPress(msg)) return TRUE;
     if (msg->message == WM_KEYUP) {
         if (msg->wParam == VK_RETURN) CommitChangedEdits();
         else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);

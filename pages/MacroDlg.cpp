@@ -79,13 +79,13 @@ void CMacroDlg::LoadCaptions() {
 
 void CMacroDlg::LoadMacro() {
     // The Macros folder may have been emptied or refilled from outside.
-    if (MacroNameAt(m_editor.m_nSelectedMacro).empty()) m_editor.m_nSelectedMacro = 0;
-    m_strMacroName = MacroNameAt(m_editor.m_nSelectedMacro);
+    if (MacroNameAt(m_editor.SelectedMacro()).empty()) m_editor.SelectMacro(0);
+    m_strMacroName = MacroNameAt(m_editor.SelectedMacro());
     m_editor.ShowMacro(m_strMacroName);
 }
 
 void CMacroDlg::Leave() {
-    if (m_editor.m_recorder.m_bRecording) m_editor.OnCommand(m_editor.m_btnRecord.GetSafeHwnd());
+    m_editor.StopRecording();
     g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
 }
@@ -99,7 +99,7 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (control && (control == m_btnExit.GetSafeHwnd() || control == m_btnCancel.GetSafeHwnd())) {
         Leave();
     } else if (control && control == m_btnOK.GetSafeHwnd()) {
-        m_strMacroName = m_editor.m_editName.GetWindowText().Str();
+        m_strMacroName = m_editor.MacroName();
         m_editor.SaveMacro();
         Leave();
     } else {
@@ -116,7 +116,8 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CMacroDlg::PreTranslateMessage(MSG* msg) {
-    if (m_editor.PreTranslateKeys(msg)) return TRUE;
+    if (IsEscOrEnterPress(msg)) return TRUE;
+    m_editor.OnKeyMessage(msg);
     return CDialog::PreTranslateMessage(msg);
 }
 

@@ -21,6 +21,9 @@ public:
     // Re-reads the fixed captions after a language change.
     void LoadCaptions();
 
+    // What the editor shows, for the tests.
+    const CMacroEditor& Editor() const { return m_editor; }
+
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;

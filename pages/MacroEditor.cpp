@@ -262,6 +262,22 @@ void CMacroEditor::ToggleRecording() {
     }
 }
 
+void CMacroEditor::StopRecording() {
+    if (IsRecording()) ToggleRecording();
+}
+
+void CMacroEditor::StartKeyCapture() {
+    m_hooks.InstallHook(m_dialog.GetSafeHwnd());
+    m_hooks.EnableHook(1);
+}
+
+void CMacroEditor::StopKeyCapture() {
+    m_hooks.EnableHook(0);
+    m_hooks.RemoveHook();
+}
+
+std::wstring CMacroEditor::MacroName() const { return m_editName.GetWindowText().Str(); }
+
 MACRO_COMMAND CMacroEditor::OnCommand(HWND control) {
     if (!control) return MACRO_COMMAND_NOT_MINE;
     if (control == m_btnRecord.GetSafeHwnd()) {
@@ -402,10 +418,8 @@ void CMacroEditor::ValidateRepeatCount() {
     m_editRepeat.SendMessage(EM_SCROLLCARET);
 }
 
-BOOL CMacroEditor::PreTranslateKeys(const MSG* msg) {
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+void CMacroEditor::OnKeyMessage(const MSG* msg) {
     if (msg->message == WM_KEYUP) m_dialog.SetTimer(MACRO_REPEAT_CHECK_TIMER, MACRO_REPEAT_CHECK_DELAY);
-    return FALSE;
 }
 
 void CMacroEditor::OnTimer(UINT_PTR id) {
@@ -429,9 +443,6 @@ std::wstring CMacroEditor::SaveMacro() {
                          &name))
         return std::wstring();
     // Keys that named the old file would play another macro: they follow the rename.
-    if (g_pPageInfoDlg) {
-        CarryMacroRename(oldName, name, g_pPageInfoDlg->m_Settings,
-                         {&g_pPageInfoDlg->m_Settings.CurrentData, &g_pPageInfoDlg->m_SavedSettings.CurrentData});
-    }
+    if (g_pPageInfoDlg) g_pPageInfoDlg->FollowMacroRename(oldName, name);
     return name;
 }

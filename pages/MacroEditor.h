@@ -71,6 +71,19 @@ public:
     void ShowMacro(const std::wstring& name);
     void FillEventList();
 
+    BOOL IsRecording() const { return m_recorder.m_bRecording; }
+    // Ends a running recording as its STOP button does.
+    void StopRecording();
+    // The dialog's own use of the hook library while no recording runs: the
+    // next keys are reported to the dialog, or no more.
+    void StartKeyCapture();
+    void StopKeyCapture();
+    // The index of the selected macro among the macro names.
+    int SelectedMacro() const { return m_nSelectedMacro; }
+    void SelectMacro(int index) { m_nSelectedMacro = index; }
+    // What the name box holds.
+    std::wstring MacroName() const;
+
     LRESULT OnHookInput(const CHookInput& input);
     MACRO_COMMAND OnCommand(HWND control);
     // WM_LIST_DBLCLK and WM_RENAME_DONE; other messages are left alone.
@@ -81,9 +94,9 @@ public:
     // A pick from the macro menu: closes it and selects the picked macro.
     void OnMenuPick(LPARAM lParam);
     void ValidateRepeatCount();
-    // The dialogs' key handling: Esc and Enter presses are swallowed (TRUE),
-    // every key release restarts the repeat-count check.
-    BOOL PreTranslateKeys(const MSG* msg);
+    // A key message on its way to the dialog: every key release restarts the
+    // repeat-count check.
+    void OnKeyMessage(const MSG* msg);
     // WM_TIMER: the repeat-count check runs once.
     void OnTimer(UINT_PTR id);
     void EnableEditControls(BOOL enable);

@@ -6,6 +6,7 @@
 #include "LibraryFolder.h"
 #include "LibraryState.h"
 #include "Messages.h"
+#include "DialogSkin.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 
@@ -142,7 +143,6 @@ LRESULT CPageInfoDlg::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CPageInfoDlg::PreTranslateMessage(MSG* msg) {
-    // The page is no real dialog: Esc and Enter must not end it.
-    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN)) return TRUE;
+    if (IsEscOrEnterPress(msg)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
 }

@@ -53,9 +53,15 @@ public:
     void SwitchProfile(int slot);
     void RenameProfile(const wchar_t* newName);
 
+    // Keys that named a renamed macro file name the new one, in every
+    // profile's file and in the live and saved records.
+    void FollowMacroRename(const std::wstring& oldName, const std::wstring& newName);
+
     // The live settings and the reference copy they are compared with.
-    tagSETTING_INFO m_Settings;
-    tagSETTING_INFO m_SavedSettings;
+    const tagSETTING_INFO& Settings() const { return m_Settings; }
+    const tagSETTING_INFO& SavedSettings() const { return m_SavedSettings; }
+    // Both become these settings, as after reading them from the files.
+    void UseSettings(const tagSETTING_INFO& settings) { m_Settings = m_SavedSettings = settings; }
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -103,6 +109,9 @@ private:
     void ImportProfile();
     void ExportProfile();
     void ReloadLanguage();
+
+    tagSETTING_INFO m_Settings;
+    tagSETTING_INFO m_SavedSettings;
 
     int m_nSelectedKey = -1;
     std::wstring m_strPrevDevice;

@@ -7,6 +7,7 @@
 #include "KeyFunctions.h"
 #include "LibraryState.h"
 #include "LinkwardWindow.h"
+#include "MacroFiles.h"
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
@@ -87,4 +88,8 @@ LRESULT CPageInfoDlg::OnKeyAssigned(WPARAM wParam, LPARAM) {
 LRESULT CPageInfoDlg::OnPageEnable(WPARAM wParam, LPARAM) {
     EnableRecordingLockedButtons(wParam != 0);
     return 1;
+}
+
+void CPageInfoDlg::FollowMacroRename(const std::wstring& oldName, const std::wstring& newName) {
+    CarryMacroRename(oldName, newName, m_Settings, {&m_Settings.CurrentData, &m_SavedSettings.CurrentData});
 }

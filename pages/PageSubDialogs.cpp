@@ -1,6 +1,8 @@
 // The page's three sub-dialogs: created once hidden, shown on demand.
 #include "PageInfoDlg.h"
 
+#include <iterator>
+
 #include "LibraryState.h"
 #include "MacroFiles.h"
 
@@ -26,6 +28,10 @@ void CPageInfoDlg::CreateSubDialogs() {
     m_dlgLighting.SetProfileData(&m_Settings.CurrentData);
     m_dlgLighting.Create(this, m_hWnd);
     m_dlgLighting.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
+    m_dlgKeyAssignment.SetKeyRecords([this](int slot) -> tagKEY_SETTING* {
+        if (slot < 0 || slot >= (int)std::size(m_Settings.CurrentData.ButtonSet)) return nullptr;
+        return &m_Settings.CurrentData.ButtonSet[slot];
+    });
     m_dlgKeyAssignment.Create(this, m_hWnd);
     m_dlgKeyAssignment.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
     m_dlgMacro.Create(this, m_hWnd);
@@ -37,8 +43,7 @@ void CPageInfoDlg::OpenKeyAssignment(int slot) {
     m_dlgKeyAssignment.EnableMacroTab(slot >= kFirstMacroKey && slot <= kLastMacroKey);
     m_nSelectedKey = slot;
     m_dlgKeyAssignment.ShowWindow(SW_SHOW);
-    m_dlgKeyAssignment.SetKeyRecord(&m_Settings.CurrentData.ButtonSet[slot]);
-    m_dlgKeyAssignment.ShowAssignment();
+    m_dlgKeyAssignment.EditKey(slot);
     PlaceBesidePage(m_dlgKeyAssignment);
     g_bSubDialogOpen = TRUE;
 }

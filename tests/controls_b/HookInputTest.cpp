@@ -224,6 +224,45 @@ TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
     EXPECT_EQ(editor.m_keyCode, 0u);
 }
 
+// Two editors open at once (a delay and a key of the macro editor): each box
+// reports to its own editor, so the second edit's start ends the first as a
+// click elsewhere does, and the keys typed afterwards end only the second.
+TEST(RenameWithHooks, TwoEditorsEachKeepTheirOwnEditBox) {
+    CRecordingParent owner({WM_RENAME_DONE});
+    CRename first, second;
+    for (CRename* editor : {&first, &second}) {
+        ASSERT_TRUE(editor->Create(&owner));
+        editor->m_numberMode = TRUE;
+    }
+    first.MoveWindow(40, 40, 100, 24);
+    second.MoveWindow(160, 40, 100, 24);
+    first.SetText(L"11", 0);
+    second.SetText(L"22", 0);
+    first.BeginEdit();
+    first.ShowWindow(SW_SHOW);
+    SendKey('3', false);
+    SendKey('3', true);
+    ASSERT_TRUE(PumpUntil([&] { return first.m_editBox.GetWindowText() == L"3"; }));
+
+    second.BeginEdit();
+    second.ShowWindow(SW_SHOW);
+    ASSERT_TRUE(PumpUntil([&] { return owner.Of(WM_RENAME_DONE).size() == 1; })) << "the first edit ended";
+    EXPECT_EQ(owner.Of(WM_RENAME_DONE)[0].wParam, (WPARAM)&first);
+    EXPECT_FALSE(first.m_editing);
+    EXPECT_EQ(first.GetText(), CString(L"3"));
+
+    SendKey('4', false);
+    SendKey('4', true);
+    SendKey(VK_RETURN, false);
+    SendKey(VK_RETURN, true);
+    ASSERT_TRUE(PumpUntil([&] { return owner.Of(WM_RENAME_DONE).size() == 2; }));
+    EXPECT_EQ(owner.Of(WM_RENAME_DONE)[1].wParam, (WPARAM)&second);
+    EXPECT_FALSE(second.m_editing);
+    EXPECT_EQ(second.GetText(), CString(L"4"));
+    EXPECT_EQ(first.GetText(), CString(L"3")) << "the second edit left the first editor's result alone";
+    EXPECT_EQ(first.m_editBox.GetWindowText(), CString(L"3"));
+}
+
 // Holding the button in the track after the thumb pages down until the thumb
 // reaches the pointer.
 TEST(SkinScrollBarPointer, TrackRepeatStopsUnderThePointer) {

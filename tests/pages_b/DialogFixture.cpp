@@ -227,7 +227,7 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     return testsupport::PumpUntil(condition, timeoutMs);
 }
 
-void ClickButton(CWnd& dialog, CWnd& button, WPARAM notification) {
+void ClickButton(CWnd& dialog, const CWnd& button, WPARAM notification) {
     dialog.SendMessage(WM_COMMAND, notification, (LPARAM)button.GetSafeHwnd());
 }
 

@@ -49,7 +49,7 @@ void PumpMessages();
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 
 // A click on a skinned button as its parent sees it.
-void ClickButton(CWnd& dialog, CWnd& button, WPARAM notification = 0);
+void ClickButton(CWnd& dialog, const CWnd& button, WPARAM notification = 0);
 
 // Ends the next modal dialog that this thread opens (posting WM_CLOSE to it)
 // and tells whether one appeared.

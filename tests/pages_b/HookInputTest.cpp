@@ -40,7 +40,7 @@ void InstallWithTapline() {
 }
 
 // A click with the real pointer on a control of a dialog of this thread.
-bool Click(CWnd& control) { return testsupport::ClickWindow(control.GetSafeHwnd()); }
+bool Click(const CWnd& control) { return testsupport::ClickWindow(control.GetSafeHwnd()); }
 
 struct RealKeyDialog {
     CPageWindow page;
@@ -49,6 +49,7 @@ struct RealKeyDialog {
 
     RealKeyDialog() {
         InstallWithTapline();
+        dialog.SetKeyRecords([this](int) { return &target; });
         dialog.Create(&page, page.GetSafeHwnd());
     }
     // Opening for a key that may carry a macro, as the page does it.
@@ -57,20 +58,19 @@ struct RealKeyDialog {
         dialog.EnableMacroTab(TRUE);
         dialog.ShowWindow(SW_SHOW);
         dialog.SetForegroundWindow();
-        dialog.SetKeyRecord(&target);
-        dialog.ShowAssignment();
+        dialog.EditKey(44);
     }
     bool ClickTab(int mode) {
-        return Click(dialog.m_btnTabs[mode]) && PumpUntil([&] { return dialog.m_nMode == mode; }, 5000);
+        return Click(dialog.Tab(mode)) && PumpUntil([&] { return dialog.Mode() == mode; }, 5000);
     }
     bool ClickOK() {
-        return Click(dialog.m_btnOK) && PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000);
+        return Click(dialog.OkButton()) && PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000);
     }
     bool TypeCaptured(WORD key, BYTE code) {
         TypeKey(key);
-        return PumpUntil([&] { return dialog.m_working.byKeyNumber == code; }, 5000);
+        return PumpUntil([&] { return dialog.WorkingRecord().byKeyNumber == code; }, 5000);
     }
-    std::wstring Caption(CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+    std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
 };
 
 }  // namespace
@@ -97,8 +97,8 @@ TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
         d.Open(tagKEY_SETTING{});
         ASSERT_TRUE(d.TypeCaptured('C', kCodeC));
         if (c.reset) {
-            ASSERT_TRUE(Click(d.dialog.m_btnReset));
-            ASSERT_TRUE(PumpUntil([&] { return d.dialog.m_working.byBtnFun == KEYFUNC_NONE; }, 5000));
+            ASSERT_TRUE(Click(d.dialog.ResetButton()));
+            ASSERT_TRUE(PumpUntil([&] { return d.dialog.WorkingRecord().byBtnFun == KEYFUNC_NONE; }, 5000));
         }
         if (c.toMediaAndBack) {
             ASSERT_TRUE(d.ClickTab(KEY_MODE_MEDIA));
@@ -108,7 +108,7 @@ TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
         EXPECT_EQ(kCodeC, d.target.byKeyNumber);
         EXPECT_EQ(c.selFunc, d.target.bySelFunc);
         EXPECT_EQ(c.btnFun, d.target.byBtnFun);
-        EXPECT_EQ(c.caption, d.Caption(d.dialog.m_btnCapturedKey));
+        EXPECT_EQ(c.caption, d.Caption(d.dialog.CapturedKeyField()));
     }
 }
 
@@ -123,8 +123,8 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
     record.byBtnFun = KEYFUNC_MACRO;
     CopyTextField(record.MacroName, name.c_str());
     d.Open(record);
-    CMacroEditor& editor = d.dialog.m_editor;
-    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode);
+    const CMacroEditor& editor = d.dialog.Editor();
+    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
     ASSERT_TRUE(Click(editor.m_btnRecord));
     ASSERT_TRUE(PumpUntil([&] { return editor.m_recorder.m_bRecording != FALSE; }, 5000));
     TypeKey('A');
@@ -134,7 +134,7 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
     EXPECT_FALSE(editor.m_recorder.m_bRecording);
     EXPECT_EQ(L"Record", d.Caption(editor.m_btnRecord));
     EXPECT_FALSE(editor.m_btnRecord.m_bChecked);
-    EXPECT_TRUE(d.dialog.m_btnOK.IsWindowEnabled());
+    EXPECT_TRUE(d.dialog.OkButton().IsWindowEnabled());
     // The single key's capture has the hook now; the recorder has not.
     const int recorded = editor.m_events.m_nCount;
     EXPECT_TRUE(d.TypeCaptured('B', kCodeB));
@@ -164,18 +164,18 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     dialog.ShowWindow(SW_SHOW);
     EnsureDefaultMacro();
     dialog.LoadMacro();
-    ClickButton(dialog, dialog.m_editor.m_btnRecord);
+    ClickButton(dialog, dialog.Editor().m_btnRecord);
     TypeKey('A');
-    const bool recorded = PumpUntil([&] { return dialog.m_editor.m_listEvents.GetCount() == 2; }, 5000);
-    ClickButton(dialog, dialog.m_editor.m_btnRecord);
+    const bool recorded = PumpUntil([&] { return dialog.Editor().m_listEvents.GetCount() == 2; }, 5000);
+    ClickButton(dialog, dialog.Editor().m_btnRecord);
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(kCodeA, dialog.m_editor.m_events.m_Events[0].map);
-    EXPECT_TRUE(IsPressEvent(dialog.m_editor.m_events.m_Events[0]));
-    EXPECT_FALSE(IsPressEvent(dialog.m_editor.m_events.m_Events[1]));
+    EXPECT_EQ(kCodeA, dialog.Editor().m_events.m_Events[0].map);
+    EXPECT_TRUE(IsPressEvent(dialog.Editor().m_events.m_Events[0]));
+    EXPECT_FALSE(IsPressEvent(dialog.Editor().m_events.m_Events[1]));
     // After the stop the hook reports nothing more.
     TypeKey('B');
     PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(2, dialog.m_editor.m_listEvents.GetCount());
+    EXPECT_EQ(2, dialog.Editor().m_listEvents.GetCount());
 }
 
 // The user renames a macro in the macro dialog and presses OK: every key that
@@ -183,17 +183,18 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
 TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     InstallWithTapline();
     std::unique_ptr<CPageInfoDlg> pageRecords(new CPageInfoDlg());
-    InitSettings(pageRecords->m_Settings);
+    auto settings = Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
     CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
     CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
     auto data = Zeroed<tagPROFILE_DATA>();
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         ResetProfileData(slot, *data);
         CopyTextField(data->ButtonSet[43 + slot].MacroName, L"Macro 1");
-        ASSERT_TRUE(WriteProfileFile(*data, pageRecords->m_Settings.ProfileInfo[slot].ProfileName, nullptr));
+        ASSERT_TRUE(WriteProfileFile(*data, settings->ProfileInfo[slot].ProfileName, nullptr));
     }
-    CopyTextField(pageRecords->m_Settings.CurrentData.ButtonSet[44].MacroName, L"Macro 1");
-    pageRecords->m_SavedSettings = pageRecords->m_Settings;
+    CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
+    pageRecords->UseSettings(*settings);
     g_pPageInfoDlg = pageRecords.get();
     struct PageGone { ~PageGone() { g_pPageInfoDlg = nullptr; } } pageGone;
 
@@ -204,7 +205,7 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     dialog.SetForegroundWindow();
     EnsureDefaultMacro();
     dialog.LoadMacro();
-    CClrEdit& nameBox = dialog.m_editor.m_editName;
+    const CClrEdit& nameBox = dialog.Editor().m_editName;
     ASSERT_TRUE(Click(nameBox));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
     TypeKey(VK_END);
@@ -217,10 +218,10 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         ResetProfileData(slot, *data);
-        ASSERT_TRUE(ReadProfileFile(pageRecords->m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data));
+        ASSERT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));
         EXPECT_STREQ(L"fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
     }
-    EXPECT_STREQ(L"fire", pageRecords->m_Settings.CurrentData.ButtonSet[44].MacroName);
-    EXPECT_FALSE(IsProfileChanged(pageRecords->m_Settings.CurrentData, pageRecords->m_SavedSettings.CurrentData))
+    EXPECT_STREQ(L"fire", pageRecords->Settings().CurrentData.ButtonSet[44].MacroName);
+    EXPECT_FALSE(IsProfileChanged(pageRecords->Settings().CurrentData, pageRecords->SavedSettings().CurrentData))
         << "the saved copy follows the file";
 }

@@ -30,19 +30,19 @@ struct KeyDialog {
 
     KeyDialog() {
         InstallFixtureLibrary();
+        dialog.SetKeyRecords([this](int) { return &target; });
         dialog.Create(&page, page.GetSafeHwnd());
     }
     // Opening for a key slot, as the page does it.
     void Open(int slot = 44) {
         dialog.EnableMacroTab(slot >= 43 && slot <= 47);
         dialog.ShowWindow(SW_SHOW);
-        dialog.SetKeyRecord(&target);
-        dialog.ShowAssignment();
+        dialog.EditKey(slot);
         g_bSubDialogOpen = TRUE;
     }
-    void Click(CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    void Click(const CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
     void Hook(WPARAM key, LPARAM flags) { dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
-    std::wstring Caption(CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+    std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
 };
 
 tagKEY_SETTING Record(BYTE selFunc, int btnFun, BYTE keyNumber, const wchar_t* launch = L"", const wchar_t* macro = L"") {
@@ -76,19 +76,19 @@ TEST(KeyAssignmentDlg, TheRecordChoosesTheMode) {
     for (const Case& c : cases) {
         d.target = c.record;
         d.Open();
-        EXPECT_EQ(c.mode, d.dialog.m_nMode) << c.what;
-        for (int i = 0; i < KEY_MODE_COUNT; ++i) EXPECT_EQ(i == c.mode, d.dialog.m_btnTabs[i].m_bChecked != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_SINGLE_KEY, d.dialog.m_btnCapturedKey.IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_MEDIA, d.dialog.m_btnMediaField.IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_LAUNCH, d.dialog.m_btnLaunchField.IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.m_editor.m_listEvents.IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.m_btnMacroTitle.IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode != KEY_MODE_MACRO, d.dialog.m_btnTitle.IsWindowVisible() != FALSE) << c.what;
-        CBitmapBtn* fields[] = {&d.dialog.m_btnCapturedKey, nullptr, &d.dialog.m_btnMediaField, &d.dialog.m_btnLaunchField};
+        EXPECT_EQ(c.mode, d.dialog.Mode()) << c.what;
+        for (int i = 0; i < KEY_MODE_COUNT; ++i) EXPECT_EQ(i == c.mode, d.dialog.Tab(i).m_bChecked != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_SINGLE_KEY, d.dialog.CapturedKeyField().IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MEDIA, d.dialog.MediaField().IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_LAUNCH, d.dialog.LaunchField().IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.Editor().m_listEvents.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.MacroTitleLabel().IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode != KEY_MODE_MACRO, d.dialog.TitleLabel().IsWindowVisible() != FALSE) << c.what;
+        const CBitmapBtn* fields[] = {&d.dialog.CapturedKeyField(), nullptr, &d.dialog.MediaField(), &d.dialog.LaunchField()};
         if (fields[c.mode]) {
             EXPECT_EQ(c.field, d.Caption(*fields[c.mode])) << c.what;
         }
-        d.Click(d.dialog.m_btnCancel);
+        d.Click(d.dialog.CancelButton());
     }
 }
 
@@ -97,29 +97,30 @@ TEST(KeyAssignmentDlg, SingleKeyCaptureFromHookReports) {
     d.target = Record(0, 0, 0);
     d.Open();
     d.Hook('A', 0);
-    EXPECT_EQ(L"A", d.Caption(d.dialog.m_btnCapturedKey));
-    EXPECT_EQ(kCodeA, d.dialog.m_working.byKeyNumber);
-    EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.dialog.m_working.byBtnFun);
-    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.m_working.bySelFunc);
+    EXPECT_EQ(L"A", d.Caption(d.dialog.CapturedKeyField()));
+    EXPECT_EQ(kCodeA, d.dialog.WorkingRecord().byKeyNumber);
+    EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.dialog.WorkingRecord().byBtnFun);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.WorkingRecord().bySelFunc);
 
     // The media keys are never captured; the field keeps the last key.
     for (WPARAM key : {(WPARAM)0xAD, (WPARAM)0xAE, (WPARAM)0xAF, (WPARAM)0xB0, (WPARAM)0xB1, (WPARAM)0xB2,
                        (WPARAM)0xB3, (WPARAM)0xCD}) {
         d.Hook(key, 0);
-        EXPECT_EQ(kCodeA, d.dialog.m_working.byKeyNumber) << key;
+        EXPECT_EQ(kCodeA, d.dialog.WorkingRecord().byKeyNumber) << key;
     }
     d.Hook('A', 0x80);
     d.Hook('B', 0);
-    EXPECT_EQ(L"B", d.Caption(d.dialog.m_btnCapturedKey));
-    d.dialog.m_working.byKeyNumber = 0;
+    EXPECT_EQ(L"B", d.Caption(d.dialog.CapturedKeyField()));
+    d.Click(d.dialog.ResetButton());   // the key stays, its function goes
     d.Hook('B', 0);   // held: its repeat changes nothing
-    EXPECT_EQ(0, d.dialog.m_working.byKeyNumber);
+    EXPECT_EQ(KEYFUNC_NONE, d.dialog.WorkingRecord().byBtnFun);
     d.Hook('B', 0x80);
     d.Hook('B', 0);   // pressed again
-    EXPECT_EQ(0x05, d.dialog.m_working.byKeyNumber);
+    EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.dialog.WorkingRecord().byBtnFun);
+    EXPECT_EQ(0x05, d.dialog.WorkingRecord().byKeyNumber);
     EXPECT_EQ(0, d.target.byKeyNumber) << "only OK touches the page's record";
 
-    d.Click(d.dialog.m_btnOK, BTN_NOTIFY_RCLICK << 16);   // a right click acts like a click
+    d.Click(d.dialog.OkButton(), BTN_NOTIFY_RCLICK << 16);   // a right click acts like a click
     EXPECT_EQ(0x05, d.target.byKeyNumber);
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
     EXPECT_EQ(3, d.target.repeatTime) << "carried unchanged";
@@ -134,23 +135,23 @@ TEST(KeyAssignmentDlg, TabsAndResetSetTheClass) {
     KeyDialog d;
     d.target = Record('W', KEYFUNC_MUTE, kCodeA);
     d.Open();
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_SINGLE_KEY], BTN_NOTIFY_TOGGLE);
-    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.m_working.bySelFunc) << "a stored key code makes it a single key";
-    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.m_working.byBtnFun) << "without changing the function";
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_MEDIA]);
-    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc);
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
-    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc) << "no program: the class stays";
+    d.Click(d.dialog.Tab(KEY_MODE_SINGLE_KEY), BTN_NOTIFY_TOGGLE);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.WorkingRecord().bySelFunc) << "a stored key code makes it a single key";
+    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.WorkingRecord().byBtnFun) << "without changing the function";
+    d.Click(d.dialog.Tab(KEY_MODE_MEDIA));
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.WorkingRecord().bySelFunc);
+    d.Click(d.dialog.Tab(KEY_MODE_LAUNCH));
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.WorkingRecord().bySelFunc) << "no program: the class stays";
 
     CopyTextField(d.target.launch, L"C:\\Tools\\edit.exe");
     CopyTextField(d.target.MacroName, L"Old");
     d.Open();
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
-    EXPECT_EQ(KEYCLASS_LAUNCH_PROGRAM, d.dialog.m_working.bySelFunc);
-    d.Click(d.dialog.m_btnReset);
-    EXPECT_EQ(KEY_MODE_SINGLE_KEY, d.dialog.m_nMode);
-    EXPECT_EQ(L"", d.Caption(d.dialog.m_btnCapturedKey));
-    d.Click(d.dialog.m_btnOK);
+    d.Click(d.dialog.Tab(KEY_MODE_LAUNCH));
+    EXPECT_EQ(KEYCLASS_LAUNCH_PROGRAM, d.dialog.WorkingRecord().bySelFunc);
+    d.Click(d.dialog.ResetButton());
+    EXPECT_EQ(KEY_MODE_SINGLE_KEY, d.dialog.Mode());
+    EXPECT_EQ(L"", d.Caption(d.dialog.CapturedKeyField()));
+    d.Click(d.dialog.OkButton());
     EXPECT_EQ(KEYCLASS_DEFAULT, d.target.bySelFunc);
     EXPECT_EQ(KEYFUNC_NONE, d.target.byBtnFun);
     EXPECT_EQ(kCodeA, d.target.byKeyNumber);
@@ -162,20 +163,20 @@ TEST(KeyAssignmentDlg, MediaMenuPickAndClicksWhileItIsOpen) {
     KeyDialog d;
     d.target = Record(0, 0, 0);
     d.Open();
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_MEDIA]);
-    d.Click(d.dialog.m_btnMediaField);
-    ASSERT_NE(nullptr, d.dialog.m_pMediaMenu);
-    d.Click(d.dialog.m_btnTabs[KEY_MODE_LAUNCH]);
-    EXPECT_EQ(nullptr, d.dialog.m_pMediaMenu);
-    EXPECT_EQ(KEY_MODE_MEDIA, d.dialog.m_nMode) << "the click only closed the menu";
+    d.Click(d.dialog.Tab(KEY_MODE_MEDIA));
+    d.Click(d.dialog.MediaField());
+    ASSERT_TRUE(d.dialog.IsMediaMenuOpen());
+    d.Click(d.dialog.Tab(KEY_MODE_LAUNCH));
+    EXPECT_FALSE(d.dialog.IsMediaMenuOpen());
+    EXPECT_EQ(KEY_MODE_MEDIA, d.dialog.Mode()) << "the click only closed the menu";
 
-    d.Click(d.dialog.m_btnMediaField);
+    d.Click(d.dialog.MediaField());
     d.dialog.SendMessage(WM_MEDIAMENU_SELECT, 7 << 16, KEYFUNC_MUTE << 16);
-    EXPECT_EQ(nullptr, d.dialog.m_pMediaMenu);
-    EXPECT_EQ(L"Mute", d.Caption(d.dialog.m_btnMediaField));
-    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.m_working.byBtnFun);
-    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.m_working.bySelFunc);
-    d.Click(d.dialog.m_btnOK);
+    EXPECT_FALSE(d.dialog.IsMediaMenuOpen());
+    EXPECT_EQ(L"Mute", d.Caption(d.dialog.MediaField()));
+    EXPECT_EQ(KEYFUNC_MUTE, d.dialog.WorkingRecord().byBtnFun);
+    EXPECT_EQ(KEYCLASS_MEDIA, d.dialog.WorkingRecord().bySelFunc);
+    d.Click(d.dialog.OkButton());
     EXPECT_EQ(KEYFUNC_MUTE, d.target.byBtnFun);
     WPARAM notice = 0;
     ASSERT_TRUE(d.page.Take(WM_KEY_ASSIGNED, &notice));
@@ -186,12 +187,12 @@ TEST(KeyAssignmentDlg, TheMacroTabOnlyForMacroKeys) {
     KeyDialog d;
     d.target = Record(0, 0, 0);
     d.Open(10);
-    EXPECT_FALSE(d.dialog.m_btnTabs[KEY_MODE_MACRO].IsWindowEnabled());
+    EXPECT_FALSE(d.dialog.Tab(KEY_MODE_MACRO).IsWindowEnabled());
     d.Open(47);
-    EXPECT_TRUE(d.dialog.m_btnTabs[KEY_MODE_MACRO].IsWindowEnabled());
+    EXPECT_TRUE(d.dialog.Tab(KEY_MODE_MACRO).IsWindowEnabled());
     d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Macro 1");
     d.Open(10);
-    EXPECT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode) << "a record holding a macro still opens in macro mode";
+    EXPECT_EQ(KEY_MODE_MACRO, d.dialog.Mode()) << "a record holding a macro still opens in macro mode";
 }
 
 TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
@@ -204,8 +205,8 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     KeyDialog d;
     d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Second");
     d.Open();
-    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.m_nMode);
-    CMacroEditor& editor = d.dialog.m_editor;
+    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
+    const CMacroEditor& editor = d.dialog.Editor();
     EXPECT_EQ(L"Second", std::wstring(editor.m_editName.GetWindowText()));
     EXPECT_EQ(L"4", std::wstring(editor.m_editRepeat.GetWindowText()));
     EXPECT_EQ(1, editor.m_listEvents.GetCount());
@@ -213,12 +214,12 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     // A pick from the macro menu becomes the key's macro.
     const int first = g_lstMacroNames[0] == L"Macro 1" ? 0 : 1;
     d.dialog.SendMessage(WM_MACROMENU_SELECT, first << 16, first << 16);
-    EXPECT_STREQ(L"Macro 1", d.dialog.m_working.MacroName);
+    EXPECT_STREQ(L"Macro 1", d.dialog.WorkingRecord().MacroName);
     EXPECT_EQ(0, editor.m_listEvents.GetCount());
 
     d.Click(editor.m_btnNewMacro);
-    EXPECT_STREQ(L"Macro 2", d.dialog.m_working.MacroName);
-    EXPECT_EQ(KEYFUNC_MACRO, d.dialog.m_working.byBtnFun);
+    EXPECT_STREQ(L"Macro 2", d.dialog.WorkingRecord().MacroName);
+    EXPECT_EQ(KEYFUNC_MACRO, d.dialog.WorkingRecord().byBtnFun);
 
     // Recording works in this dialog too; then OK under a new name.
     d.Click(editor.m_btnRecord);
@@ -227,7 +228,7 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     d.Click(editor.m_btnRecord);
     EXPECT_EQ(2, editor.m_listEvents.GetCount());
     editor.m_editName.SetWindowText(L"Typing");
-    d.Click(d.dialog.m_btnOK);
+    d.Click(d.dialog.OkButton());
     EXPECT_EQ(KEYCLASS_MACRO, d.target.bySelFunc);
     EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
     EXPECT_FALSE(testsupport::FileExists(MacroPath(L"Macro 2")));
@@ -265,8 +266,8 @@ TEST(KeyAssignmentDlg, MissingPicturesLeaveEmptyLooks) {
         EXPECT_EQ(c.size.cx, placed.right - placed.left) << c.section;
         EXPECT_EQ(c.size.cy, placed.bottom - placed.top) << c.section;
         for (int look : {CBitmapBtn::LOOK_NORMAL, CBitmapBtn::LOOK_DOWN}) {
-            EXPECT_EQ(c.keyLooks, dialog.m_btnOK.m_bmpFirst[look].GetSafeHandle() != nullptr) << c.section << look;
-            EXPECT_EQ(c.macroLooks, dialog.m_editor.m_btnRecord.m_bmpFirst[look].GetSafeHandle() != nullptr)
+            EXPECT_EQ(c.keyLooks, dialog.OkButton().m_bmpFirst[look].GetSafeHandle() != nullptr) << c.section << look;
+            EXPECT_EQ(c.macroLooks, dialog.Editor().m_btnRecord.m_bmpFirst[look].GetSafeHandle() != nullptr)
                 << c.section << look;
         }
     }
