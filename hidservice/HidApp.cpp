@@ -18,7 +18,6 @@ wchar_t g_programFolder[MAX_PATH];
 }  // namespace
 
 const wchar_t* ProgramFolder() { return g_programFolder; }
-const wchar_t* DataFolder() { return GetDataFolder().c_str(); }
 
 void SetUpFolders() {
     wchar_t path[MAX_PATH] = {};

@@ -1,6 +1,6 @@
 // Keyboard attached or removed: the firmware query, the notices to the frame,
 // the tray program and the foreign windows, and the recorded plug state.
-#include "HidPaths.h"
+#include "ConfigFile.h"
 #include "HidWnd.h"
 #include "IniFile.h"
 #include "Messages.h"
@@ -13,7 +13,7 @@ const wchar_t kRegistryKey[] = L"SOFTWARE\\Orvek RT-P52 Keyboard";
 const wchar_t* const kForeignWindows[] = {L"Launch_Program", L"PardelMacro",
                                           L"PARDEL_SingleKey_Dlg", L"ManageProfile"};
 
-CIniFile ConfigFile() { return CIniFile(FormatText(L"%sconfig.ini", DataFolder()).c_str()); }
+CIniFile ConfigFile() { return CIniFile(ConfigFilePath().c_str()); }
 
 // The key belongs to the installation: it is opened, never created.
 HKEY OpenInstallationKey() {
@@ -22,8 +22,6 @@ HKEY OpenInstallationKey() {
         return nullptr;
     return key;
 }
-
-}  // namespace
 
 void WriteFwVersion(const wchar_t* text) { ConfigFile().WriteString(L"Setting", L"FWVersion", text); }
 
@@ -43,6 +41,8 @@ void SetDevicePlug(int state) {
     RegSetValueExW(key, L"DevicePlug", 0, REG_DWORD, (const BYTE*)&value, sizeof value);
     RegCloseKey(key);
 }
+
+}  // namespace
 
 BOOL CHidWnd::NotifyFramePlug(int state) {
     HWND frame = ::FindWindowW(nullptr, FRAME_WINDOW_TITLE);

@@ -1,6 +1,5 @@
 #include "HidWnd.h"
 
-#include "HidPaths.h"
 #include "IniFile.h"
 #include "Messages.h"
 #include "ConfigFile.h"
@@ -71,7 +70,7 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
 }
 
 void CHidWnd::RunFirstRunStep() {
-    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
     // made must survive a lost marker file.
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
@@ -84,7 +83,7 @@ void CHidWnd::RunFirstRunStep() {
         WriteProfileFile(*defaults, name, nullptr);
     }
     delete defaults;
-    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Macros\\");
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring path = ProfileIniPath(name);
@@ -94,7 +93,7 @@ void CHidWnd::RunFirstRunStep() {
 
 void CHidWnd::LoadAllSettings() {
     InitSettings(m_settings);
-    std::wstring config = FormatText(L"%sconfig.ini", DataFolder());
+    std::wstring config = ConfigFilePath();
     if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(m_settings);
     ReadConfig(m_settings);
     ValidateSettings(m_settings);

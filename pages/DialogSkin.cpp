@@ -13,8 +13,12 @@ void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* s
     CreateSkinButton(layout, &button, section, key, parent, (BYTE)withCaption, align, 0, -1);
 }
 
+std::wstring SkinFilePath(const std::wstring& fileName) {
+    return std::wstring(g_szLibraryFolder) + L"Skins\\" + fileName;
+}
+
 std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key) {
-    return std::wstring(g_szLibraryFolder) + L"Skins\\" + GetXmlValue(g_docSkins, section, key);
+    return SkinFilePath(GetXmlValue(g_docSkins, section, key));
 }
 
 void LoadPicture(CBitmap& bitmap, const std::wstring& path, SIZE* size) {
@@ -34,9 +38,13 @@ void SetButtonCaption(CBitmapBtn& button, const wchar_t* section, const wchar_t*
     button.SetCaption(CaptionText(section, key).c_str(), 0, TRUE);
 }
 
-void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHeight) {
+void SetTextColours(CBitmapBtn& button, COLORREF normal, COLORREF hover) {
     button.m_crTextNormal = normal;
     button.m_crTextHover = hover;
+}
+
+void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHeight) {
+    SetTextColours(button, normal, hover);
     button.m_nFontHeight = fontHeight;
     button.Invalidate();
 }

@@ -18,7 +18,12 @@ struct tagSKIN_LAYOUT;
 void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
                     CWnd* parent, BOOL withCaption, int align);
 
-// The library folder + "Skins\" + the value of section / key in Skins.xml.
+// The text colour of most captions.
+constexpr COLORREF kWhite = 0xFFFFFF;
+
+// The library folder + "Skins\" + the file name.
+std::wstring SkinFilePath(const std::wstring& fileName);
+// The same for the file named by section / key in Skins.xml.
 std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key);
 // Loads the picture file into the bitmap. A missing or unreadable file leaves
 // the bitmap empty (and the size unchanged), so the looks cut from it stay
@@ -31,7 +36,9 @@ void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key
 std::wstring CaptionText(const wchar_t* section, const wchar_t* key);
 // Sets that text as the button's caption, margin 0 from the left.
 void SetButtonCaption(CBitmapBtn& button, const wchar_t* section, const wchar_t* key);
-// Text colours (normal, hover) and font height set directly, then a repaint.
+// Text colours (normal, hover), set directly.
+void SetTextColours(CBitmapBtn& button, COLORREF normal, COLORREF hover);
+// Those and the font height, then a repaint.
 void StyleButton(CBitmapBtn& button, COLORREF normal, COLORREF hover, int fontHeight);
 
 // The rectangle of a Buttons.xml layout entry.

@@ -20,7 +20,6 @@ namespace {
 const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard_SingleKey_Dlg";
 const wchar_t kSection[] = L"KEY_ASSIGNMENT";
 const COLORREF kGrey = 0xC8C8C8;
-const COLORREF kWhite = 0xFFFFFF;
 
 // The media and Windows functions of the media menu, in menu order.
 const int kMediaFunctions[] = {

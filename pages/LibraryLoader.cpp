@@ -42,9 +42,8 @@ void LoadSkinTablesAndFolders() {
     LoadDocument(L"Strings.xml", g_docStrings);
     LoadDocument(L"Buttons.xml", g_docButtons);
 
-    std::wstring dataFolder = EnsureDataFolder(DATA_FOLDER_RELATIVE);
-    wcsncpy_s(g_szDataFolder, dataFolder.c_str(), _TRUNCATE);
-    SetDataFolder(g_szDataFolder);
+    // Held to the library's path limit, as every path built from it.
+    SetDataFolder(EnsureDataFolder(DATA_FOLDER_RELATIVE).substr(0, MAX_PATH - 1));
     EnsureDataFolder(FormatText(L"%sProfiles\\", DATA_FOLDER_RELATIVE));
 }
 

@@ -7,9 +7,6 @@
 
 class CPageInfoDlg;
 
-// The per-user data folder, ending in a backslash (the storage functions get
-// the same folder through SetDataFolder).
-extern wchar_t g_szDataFolder[MAX_PATH];
 // The host's frame window while a page exists; only borrowed, never destroyed.
 extern CWnd g_wndFrame;
 // The one settings page, or null.

@@ -4,11 +4,11 @@
 
 #include "BtnMenu.h"
 #include "Dc.h"
+#include "DecimalText.h"
 #include "DialogSkin.h"
 #include "ImageHelpers.h"
 #include "LibraryFolder.h"
 #include "LibraryState.h"
-#include "MacroEvents.h"
 #include "PopupMenus.h"
 #include "Messages.h"
 #include "SkinFactory.h"
@@ -34,7 +34,7 @@ COLORREF MakeColour(int red, int green, int blue) {
 void Show(CWnd& control, bool visible) { control.ShowWindow(visible ? SW_SHOW : SW_HIDE); }
 
 int ReadComponent(CEdit& edit) {
-    int value = ReadDecimal(edit.GetWindowText());
+    int value = ReadDecimal(edit.GetWindowText(), DECIMAL_TYPED_VALUE);
     if (value > 255) value = 255;
     if (value < 0) value = 0;
     return value;

@@ -8,7 +8,6 @@
 namespace {
 const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard_Macro_Dlg";
 const wchar_t kSection[] = L"MACRO";
-const COLORREF kWhite = 0xFFFFFF;
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CMacroDlg, CDialog)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "Dc.h"
+#include "DecimalText.h"
 #include "Dialog.h"
 #include "DialogSkin.h"
 #include "KeyCodes.h"
@@ -25,7 +26,6 @@ namespace {
 
 const wchar_t kSection[] = L"MACRO";
 const wchar_t kStrings[] = L"MACRO_STRING";
-const COLORREF kWhite = 0xFFFFFF;
 const UINT kScrollSkinResource = 4026;
 const int kWarningMaxEvents = 6;
 
@@ -381,7 +381,7 @@ void CMacroEditor::EndRowEdit(CRename* editor) {
     if (!editor) return;
     const bool rowValid = m_nEditedRow >= 0 && m_nEditedRow < m_events.m_nCount;
     if (editor == m_pDelayEditor) {
-        if (rowValid) m_events.SetDelay(m_nEditedRow, ReadDecimal(m_pDelayEditor->GetText()));
+        if (rowValid) m_events.SetDelay(m_nEditedRow, ReadDecimal(m_pDelayEditor->GetText(), DECIMAL_TYPED_VALUE));
         FillEventList();
         delete m_pDelayEditor;
         m_pDelayEditor = nullptr;
@@ -408,7 +408,7 @@ void CMacroEditor::OnMenuPick(LPARAM lParam) {
 }
 
 void CMacroEditor::ValidateRepeatCount() {
-    const int value = ReadDecimal(m_editRepeat.GetWindowText());
+    const int value = ReadDecimal(m_editRepeat.GetWindowText(), DECIMAL_TYPED_VALUE);
     std::wstring text;
     if (value > MACRO_REPEAT_MAX) text = FormatText(L"%d", MACRO_REPEAT_MAX);
     else if (value < 1) text = L"1";

@@ -1,8 +1,6 @@
 #include "MacroEvents.h"
 
-#include <climits>
 #include <cstring>
-#include <cwctype>
 
 #include "KeyCodes.h"
 #include "KeyNames.h"
@@ -20,21 +18,6 @@ bool IsMouseButtonCode(BYTE code) {
 std::wstring MouseButtonName(BYTE code) { return MatrixKeyName(MATRIX_LEFT_BUTTON + (code - MACRO_CODE_LEFT_BUTTON)); }
 
 }  // namespace
-
-int ReadDecimal(const wchar_t* text) {
-    if (!text) return 0;
-    while (*text && iswspace(*text)) ++text;
-    bool negative = false;
-    if (*text == L'+' || *text == L'-') negative = *text++ == L'-';
-    long long value = 0;
-    for (; *text >= L'0' && *text <= L'9'; ++text) {
-        if (value <= INT_MAX) value = value * 10 + (*text - L'0');
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return (int)value;
-}
 
 tagMACRO_EVENT MakeMacroEvent(bool press, int value, BYTE code) {
     tagMACRO_EVENT event;

@@ -41,10 +41,6 @@ struct tagMACRO_ROW {
 
 enum MACRO_MOVE { MACRO_MOVE_UP, MACRO_MOVE_DOWN, MACRO_MOVE_TOP, MACRO_MOVE_BOTTOM };
 
-// A text read as a decimal integer: leading blanks and a sign allowed, reading
-// stops at the first other character, 0 without a digit; held to the int range.
-int ReadDecimal(const wchar_t* text);
-
 inline bool IsPressEvent(const tagMACRO_EVENT& event) { return (event.attributeH & 0x80) != 0; }
 // The delay before the event, or a move's distance.
 inline int EventValue(const tagMACRO_EVENT& event) { return (event.attributeH & 0x7F) * 256 + event.attributeL; }

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <memory>
 
-#include "DataFolder.h"
+#include "DecimalText.h"
 #include "MacroEvents.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
@@ -16,7 +16,7 @@ const wchar_t kMacroExtension[] = L".macro";
 
 BOOL DeleteMacroFile(const std::wstring& name) {
     std::wstring path;
-    if (!BuildNamedPath(path, GetDataFolder() + kMacroFolder, name.c_str(), kMacroExtension)) return FALSE;
+    if (!MacroFilePath(path, name.c_str())) return FALSE;
     return DeleteFileW(path.c_str());
 }
 
@@ -25,10 +25,6 @@ BOOL WriteEmptyMacro(const std::wstring& name) {
     CopyTextField(macro->MacroName, name.c_str());
     macro->Repeat = 1;
     return WriteMacroFile(*macro, name.c_str());
-}
-
-bool SameFileName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace
@@ -84,7 +80,7 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
 
     std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
     CopyTextField(macro->MacroName, name.c_str());
-    int repeat = ReadDecimal(repeatText);
+    int repeat = ReadDecimal(repeatText, DECIMAL_TYPED_VALUE);
     if (repeat < 1) repeat = 1;
     if (repeat > MACRO_REPEAT_MAX) repeat = MACRO_REPEAT_MAX;
     macro->Repeat = (WORD)repeat;

@@ -5,7 +5,6 @@
 #include <shlobj.h>
 
 #include "ConfigFile.h"
-#include "DataFolder.h"
 #include "FileDialog.h"
 #include "LibraryState.h"
 #include "Messages.h"
@@ -88,8 +87,7 @@ void CPageInfoDlg::ExportProfile() {
     save.SetInitialFolder(DesktopFolder().c_str());
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
-    std::wstring source = FormatText(L"%s%s%s.profile", GetDataFolder().c_str(), L"Profiles\\",
-                                     FormatText(L"Profile %d", m_Settings.Profile).c_str());
+    std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
     CopyFileW(source.c_str(), save.GetPathName(), FALSE);
 }
 

@@ -2,6 +2,7 @@
 // the keyboard picture and the key looks that tell each key's function class.
 #include "PageInfoDlg.h"
 
+#include "DialogSkin.h"
 #include "ImageHelpers.h"
 #include "KeyFunctions.h"
 #include "LibraryFolder.h"
@@ -23,7 +24,6 @@ const int kFrameDisabled = 0, kFrameAssigned = 1, kFrameDefault = 2;
 // Repainted on every refresh of the key looks.
 const RECT kRefreshStrip = {4, 172, 201, 185};
 
-const COLORREF kWhite = 0xFFFFFF;
 const int kOwnFontHeight = -1;
 const int kCaptionFontHeight = 14;
 
@@ -41,11 +41,7 @@ bool IsMissingKey(int slot) {
 
 std::wstring KeyEntryName(int slot) { return FormatText(L"BUTTON_%d", slot + 1); }
 
-std::wstring Text(const wchar_t* section, const wchar_t* key) { return GetXmlValue(g_docStrings, section, key); }
-
-bool UsesUkImages() { return GetXmlValue(g_docStrings, L"GLOBAL", L"LANG") == L"UK"; }
-
-std::wstring SkinsFile(const std::wstring& name) { return FormatText(L"%sSkins\\%s", g_szLibraryFolder, name.c_str()); }
+bool UsesUkImages() { return CaptionText(L"GLOBAL", L"LANG") == L"UK"; }
 
 std::wstring SkinImageName(const wchar_t* key) { return GetXmlValue(g_docSkins, L"MAIN", key); }
 
@@ -77,7 +73,7 @@ void CPageInfoDlg::SetPageShape(const std::wstring& maskPath) {
 }
 
 void CPageInfoDlg::BuildSkin() {
-    SetPageShape(SkinsFile(SkinImageName(L"MAIN_MASK")));
+    SetPageShape(SkinPicturePath(L"MAIN", L"MAIN_MASK"));
 
     const std::wstring stateFolder =
         FormatText(UsesUkImages() ? L"%sSkins\\Languages\\UK\\" : L"%sSkins\\", g_szLibraryFolder);
@@ -99,7 +95,7 @@ void CPageInfoDlg::BuildSkin() {
     // page image just decoded, and copying that spares a second decode.
     if (!UsesUkImages() && m_bmpPage.GetSafeHandle())
         GdipCreateBitmapFromHBITMAP((HBITMAP)m_bmpPage.GetSafeHandle(), nullptr, &m_pBackground);
-    if (!m_pBackground) GdipCreateBitmapFromFile(SkinsFile(SkinImageName(L"MAIN_NORMAL")).c_str(), &m_pBackground);
+    if (!m_pBackground) GdipCreateBitmapFromFile(SkinPicturePath(L"MAIN", L"MAIN_NORMAL").c_str(), &m_pBackground);
 
     tagSKIN_LAYOUT layout = {};
     layout.pNormal = &m_bmpPage;
@@ -139,14 +135,11 @@ void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {
         CreateSkinButton(layout, &button, L"MAIN", layoutKey.c_str(), this, FALSE, spec.alignment, 0,
                          spec.fontHeight);
         if (!caption.empty()) button.SetCaption(caption.c_str(), 0, TRUE);
-        if (spec.tooltipKey) button.SetTooltipText(Text(L"MAIN", spec.tooltipKey).c_str());
-        if (spec.whiteText) {
-            button.m_crTextNormal = kWhite;
-            button.m_crTextHover = kWhite;
-        }
+        if (spec.tooltipKey) button.SetTooltipText(CaptionText(L"MAIN", spec.tooltipKey).c_str());
+        if (spec.whiteText) SetTextColours(button, kWhite, kWhite);
     };
     auto captionOf = [&](const PageControlSpec& spec) {
-        return spec.captionKey ? Text(L"MAIN", spec.captionKey) : std::wstring();
+        return spec.captionKey ? CaptionText(L"MAIN", spec.captionKey) : std::wstring();
     };
 
     // Creation order is the z-order the skin was drawn for.
@@ -166,8 +159,8 @@ void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {
 }
 
 std::wstring CPageInfoDlg::ProfileCaption(int slot) {
-    if (slot == 0) return Text(L"MAIN", L"PCMODE");
-    return FormatText(L"%s%d", Text(L"MAIN", L"PROFILE").c_str(), slot);
+    if (slot == 0) return CaptionText(L"MAIN", L"PCMODE");
+    return FormatText(L"%s%d", CaptionText(L"MAIN", L"PROFILE").c_str(), slot);
 }
 
 void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
@@ -183,7 +176,7 @@ void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std:
         CBitmapBtnEx& key = m_btnKey[slot];
         const std::wstring entry = KeyEntryName(slot);
         CreateSkinButton(layout, &key, L"KEYBOARD", entry.c_str(), this, TRUE, 1, 0, kOwnFontHeight);
-        if (slot == kEnterKeySlot) key.SetRegionFromImage(SkinsFile(L"EnterMask.bmp").c_str());
+        if (slot == kEnterKeySlot) key.SetRegionFromImage(SkinFilePath(L"EnterMask.bmp").c_str());
         key.ActivateTooltip(FALSE);
 
         tagSKIN_RECT place = {};
@@ -201,7 +194,7 @@ void CPageInfoDlg::SetCaptions() {
         {CMD_RESET, L"RESETPROFILE"},
     };
     for (const auto& caption : captions)
-        m_btnCommand[caption.command].SetCaption(Text(L"MAIN", caption.key).c_str(), 0, TRUE);
+        m_btnCommand[caption.command].SetCaption(CaptionText(L"MAIN", caption.key).c_str(), 0, TRUE);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
         m_btnProfile[slot].SetCaption(ProfileCaption(slot).c_str(), 0, TRUE);
 

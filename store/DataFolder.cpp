@@ -4,6 +4,8 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cassert>
+
 #include "StringFormat.h"
 
 const wchar_t* const DATA_FOLDER_RELATIVE = L"\\Orvek RT-P52 Keyboard\\";
@@ -25,6 +27,8 @@ std::wstring& DataFolderSetting() {
     return folder;
 }
 
+bool g_askedBeforeSet = false;
+
 }  // namespace
 
 std::wstring EnsureDataFolder(const std::wstring& relativePath) {
@@ -43,13 +47,15 @@ std::wstring EnsureDataFolder(const std::wstring& relativePath) {
 }
 
 const std::wstring& GetDataFolder() {
-    std::wstring& folder = DataFolderSetting();
+    const std::wstring& folder = DataFolderSetting();
     if (folder.empty()) {
-        std::wstring appData;
-        if (AppDataFolder(appData)) folder = appData + DATA_FOLDER_RELATIVE;
+        g_askedBeforeSet = true;
+        assert(!"the data folder is asked for before the program set it");
     }
     return folder;
 }
+
+bool DataFolderAskedBeforeSet() { return g_askedBeforeSet; }
 
 void SetDataFolder(const std::wstring& folder) { DataFolderSetting() = folder; }
 

@@ -12,10 +12,13 @@ extern const wchar_t* const DATA_FOLDER_RELATIVE;   // "\Orvek RT-P52 Keyboard\"
 std::wstring EnsureDataFolder(const std::wstring& relativePath);
 
 // The folder (ending in a backslash) every storage function builds its paths
-// from. Programs set it at start-up from EnsureDataFolder; until then it is the
-// application-data folder followed by DATA_FOLDER_RELATIVE, not created.
+// from. Every program sets it at start-up from EnsureDataFolder, before anything
+// reads or writes a file. Asked for earlier it is empty: a start-up order
+// mistake, which stops a debug build and is recorded for
+// DataFolderAskedBeforeSet.
 const std::wstring& GetDataFolder();
 void SetDataFolder(const std::wstring& folder);
+bool DataFolderAskedBeforeSet();
 
 // Starts "nookbar.exe" from the folder of the module this code is linked into,
 // unless a window titled "Orvek RT-P52 Keyboard_Nookbar" exists.

@@ -4,7 +4,7 @@
 
 // Slots run row by row, left to right; the last seven are the keys that only
 // some layouts have (ISO, JIS) and the matrix corner.
-const tagKEY_POSITION g_KeySlotPositions[KEY_SLOT_COUNT] = {
+const tagKEY_POSITION g_KeySlotPositions[PROFILE_KEY_COUNT] = {
     {0, 1}, {0, 3}, {0, 4}, {0, 5}, {0, 6}, {0, 7}, {0, 8}, {0, 9},
     {0, 10}, {0, 11}, {0, 12}, {0, 13}, {0, 15}, {0, 16}, {0, 17}, {0, 18},
     {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8},
@@ -256,7 +256,7 @@ UINT ExtendedScanCode(UINT scan)
 
 int KeyMatrixIndex(int slot)
 {
-    if (slot < 0 || slot >= KEY_SLOT_COUNT)
+    if (slot < 0 || slot >= PROFILE_KEY_COUNT)
         return -1;
     const tagKEY_POSITION& position = g_KeySlotPositions[slot];
     return position.byRow * KEY_MATRIX_COLUMNS + position.byColumn;
@@ -264,7 +264,7 @@ int KeyMatrixIndex(int slot)
 
 BYTE DefaultKeyCode(int slot)
 {
-    if (slot < 0 || slot >= KEY_SLOT_COUNT)
+    if (slot < 0 || slot >= PROFILE_KEY_COUNT)
         return 0;
     const tagKEY_POSITION& position = g_KeySlotPositions[slot];
     return g_DefaultKeyCodes[position.byRow][position.byColumn];

@@ -4,7 +4,8 @@
 #pragma once
 #include <windows.h>
 
-const int KEY_SLOT_COUNT = 111;
+#include "ProfileRecords.h"   // PROFILE_KEY_COUNT: one key slot per key record
+
 const int KEY_MATRIX_ROWS = 6;
 const int KEY_MATRIX_COLUMNS = 23;
 const int KEY_CODE_ROW_COUNT = 181;
@@ -25,7 +26,7 @@ struct tagKEY_CODE_ROW {
     int nExtended;
 };
 
-extern const tagKEY_POSITION g_KeySlotPositions[KEY_SLOT_COUNT];
+extern const tagKEY_POSITION g_KeySlotPositions[PROFILE_KEY_COUNT];
 // 0 marks a matrix position without a key.
 extern const BYTE g_DefaultKeyCodes[KEY_MATRIX_ROWS][KEY_MATRIX_COLUMNS];
 // Searched from the first row; the first match wins.

@@ -16,10 +16,6 @@ std::wstring MacroFolder() { return GetDataFolder() + L"Macros\\"; }
 
 std::wstring EventElementName(int index) { return FormatText(L"Event_%d", index); }
 
-bool SameFileName(const std::wstring& a, const std::wstring& b) {
-    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
-}
-
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
     return !tail.empty() && text.size() >= tail.size() &&
            SameFileName(text.substr(text.size() - tail.size()), tail);
@@ -27,9 +23,13 @@ bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
 
 }  // namespace
 
+bool MacroFilePath(std::wstring& path, const wchar_t* name) {
+    return BuildNamedPath(path, MacroFolder(), name, L".macro");
+}
+
 BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
     std::wstring path;
-    if (!BuildNamedPath(path, MacroFolder(), name, L".macro")) return FALSE;
+    if (!MacroFilePath(path, name)) return FALSE;
     // Whichever program saves the first macro finds the folder there.
     CreateDirectoryW(GetDataFolder().c_str(), nullptr);
     CreateDirectoryW(MacroFolder().c_str(), nullptr);
@@ -56,7 +56,7 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
 
 BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
     std::wstring path;
-    if (!BuildNamedPath(path, MacroFolder(), name, L".macro")) return FALSE;
+    if (!MacroFilePath(path, name)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadXmlFile(path.c_str(), *doc) || !doc->FindChildElement(L"Setting")) return FALSE;

@@ -15,6 +15,9 @@ constexpr int MACRO_NAME_KEY_LIMIT = KEY_MACRO_NAME_CAPACITY - 1;
 // The settings library's macro names, in the order the file search returns them.
 extern std::vector<std::wstring> g_lstMacroNames;
 
+// Data folder + "Macros\" + name + ".macro"; false, with path empty, as BuildNamedPath.
+bool MacroFilePath(std::wstring& path, const wchar_t* name);
+
 // Writes all 80 events; creates the Macros folder when it is missing. FALSE when
 // the name is empty or no safe file name, the path does not fit, or the write failed.
 BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);

@@ -36,6 +36,10 @@ bool IsSafeFileName(const wchar_t* name) {
     return !IsReservedDeviceName(name);
 }
 
+bool SameFileName(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
+}
+
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name,
                     const wchar_t* extension) {
     path.clear();

@@ -14,5 +14,8 @@ bool IsSafeFileName(const wchar_t* name);
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name,
                     const wchar_t* extension);
 
+// The same file name as Windows compares them: ordinal, without regard to case.
+bool SameFileName(const std::wstring& a, const std::wstring& b);
+
 // The longest path the storage functions build or accept.
 constexpr size_t STORE_PATH_LIMIT = 259;

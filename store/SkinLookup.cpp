@@ -3,6 +3,8 @@
 
 #include <cwchar>
 
+#include "DecimalText.h"
+
 CXmlDoc g_docSkins;
 CXmlDoc g_docStrings;
 CXmlDoc g_docButtons;
@@ -27,22 +29,6 @@ std::wstring GetXmlValue(CXmlDoc& doc, const wchar_t* section, const wchar_t* ke
 
 namespace {
 
-// Reads "%d" as the runtime's scanner does: optional whitespace, sign and digits.
-bool ReadInt(const wchar_t*& at, int& value) {
-    const wchar_t* p = at;
-    while (*p == L' ' || (*p >= L'\t' && *p <= L'\r')) ++p;
-    bool negative = false;
-    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
-    if (*p < L'0' || *p > L'9') return false;
-    long long number = 0;
-    for (; *p >= L'0' && *p <= L'9'; ++p) {
-        if (number < 0x100000000LL) number = number * 10 + (*p - L'0');
-    }
-    value = int(negative ? -number : number);
-    at = p;
-    return true;
-}
-
 }  // namespace
 
 int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect) {
@@ -56,7 +42,7 @@ int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect) {
     const wchar_t* at = rest.c_str();
     for (int k = 0; k < 4; ++k) {
         if (k > 0 && *at++ != L',') break;
-        if (!ReadInt(at, fields[k])) break;
+        if (!ScanDecimal(at, DECIMAL_SCAN_FIELD, fields[k])) break;
     }
     rect.rcPos.left = fields[0];
     rect.rcPos.top = fields[1];

@@ -2,8 +2,7 @@
 
 #include <windows.h>
 
-#include <climits>
-
+#include "DecimalText.h"
 #include "ProfileRecords.h"
 #include "SkinLookup.h"
 
@@ -33,25 +32,9 @@ void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text) {
         doc.AddElement(name, text);
 }
 
-int ParseXmlInt(const std::wstring& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || (text[i] >= L'\t' && text[i] <= L'\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        value = value * 10 + (text[i] - L'0');
-        if (value > (long long)INT_MAX + 1) value = (long long)INT_MAX + 1;   // saturated
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return (int)value;
-}
-
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value) {
     if (!doc.FindChildElement(name)) return false;
-    value = ParseXmlInt(doc.GetChildText());
+    value = ReadDecimal(doc.GetChildText(), DECIMAL_FILE_VALUE);
     return true;
 }
 

@@ -14,10 +14,6 @@ void FindOrAddElement(CXmlDoc& doc, const wchar_t* name);
 // The same, setting the element's text (escaped by the document).
 void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text);
 
-// A signed 32-bit decimal: leading white space, optional sign, digits up to the
-// first other character; no digits give 0, values beyond the range the nearest limit.
-int ParseXmlInt(const std::wstring& text);
-
 // Look the next child of that name up; a missing one leaves the value.
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value);
 bool ReadChildText(CXmlDoc& doc, const wchar_t* name, wchar_t* field, size_t capacity);

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "Module.h"
 #include "PageInfoDlg.h"
+#include "SettingExports.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ std::wstring g_strPrevDevice;
 std::wstring g_strNextDevice;
 
 }  // namespace
-
-#define SETTING_EXPORT extern "C" __declspec(dllexport)
 
 SETTING_EXPORT int __cdecl InitialPageInfo(HWND frame) {
     MODULE_STATE_GUARD();

@@ -325,13 +325,3 @@ TEST(MacroEvents, TypedDelaysAreHeldAndKeepThePressFlag) {
         EXPECT_EQ(kCodeA, events.m_Events[0].map);
     }
 }
-
-TEST(MacroEvents, ReadDecimalLikeTheEditBoxes) {
-    struct Case { const wchar_t* text; int value; };
-    const Case cases[] = {
-        {L"", 0}, {L"12", 12}, {L"  42x", 42}, {L"-7", -7}, {L"+9", 9}, {L"abc", 0},
-        {L"70000", 70000}, {L"99999999999999", 2147483647}, {L"-99999999999999", -2147483647 - 1},
-    };
-    for (const Case& c : cases) EXPECT_EQ(c.value, ReadDecimal(c.text)) << c.text;
-    EXPECT_EQ(0, ReadDecimal(nullptr));
-}

@@ -29,7 +29,7 @@ bool TableHasRow(int keyCode, int virtualKey)
 TEST(KeySlots, EverySlotHasItsOwnMatrixPosition)
 {
     std::set<std::pair<int, int>> positions;
-    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         const tagKEY_POSITION& position = g_KeySlotPositions[slot];
         EXPECT_LT(position.byRow, KEY_MATRIX_ROWS) << "slot " << slot;
         EXPECT_LT(position.byColumn, KEY_MATRIX_COLUMNS) << "slot " << slot;
@@ -67,7 +67,7 @@ TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow)
 {
     std::set<int> slotIndexes;
     std::set<int> slotCodes;
-    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         slotIndexes.insert(KeyMatrixIndex(slot));
         int code = DefaultKeyCode(slot);
         if (code == 0)
@@ -209,7 +209,7 @@ TEST(KeyConversion, EveryKeyboardKeyRoundTrips)
 {
     const std::set<int> wineDiffers = {0x46, 0x54, 0x55};
     HKL us = UsLayout();
-    for (int slot = 0; slot < KEY_SLOT_COUNT; ++slot) {
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         int code = DefaultKeyCode(slot);
         if (code == 0 || code >= 0xA4 || wineDiffers.count(code))
             continue;

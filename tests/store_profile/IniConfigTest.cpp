@@ -37,10 +37,18 @@ TEST(DataFolder, EnsureCreatesEveryMissingLevel) {
     EXPECT_EQ(EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\"), result);
 }
 
-TEST(DataFolder, DefaultIsTheAppDataFolderWithoutCreatingIt) {
-    EXPECT_EQ(GetDataFolder(), DataFolder());
+// A program that forgets to set the folder at start-up must not quietly get one.
+TEST(DataFolder, AskedBeforeSetIsEmptyAndRecorded) {
+    EXPECT_FALSE(DataFolderAskedBeforeSet());
+#ifdef NDEBUG
+    EXPECT_EQ(GetDataFolder(), L"");
+    EXPECT_TRUE(DataFolderAskedBeforeSet());
+#else
+    EXPECT_DEATH(GetDataFolder(), "");
+#endif
     EXPECT_FALSE(FileExists(DataFolder()));
     SetDataFolder(L"C:\\elsewhere\\");
+    EXPECT_EQ(GetDataFolder(), L"C:\\elsewhere\\");
     EXPECT_EQ(ConfigFilePath(), L"C:\\elsewhere\\config.ini");
 }
 

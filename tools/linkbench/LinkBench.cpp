@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ConfigFile.h"
 #include "DataFolder.h"
 #include "KeyFunctions.h"
 #include "MacroFile.h"
@@ -133,7 +134,7 @@ void WriteSlot1(bool withMacros) {
         WriteMacroFile(*macro, L"Bench");
     }
     WriteProfileFile(*data, L"Profile 1", nullptr);
-    std::wstring config = GetDataFolder() + L"config.ini";
+    std::wstring config = ConfigFilePath();
     WritePrivateProfileStringW(L"Setting", L"Profile", L"1", config.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, config.c_str());
 }
