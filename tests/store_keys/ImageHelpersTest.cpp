@@ -188,6 +188,91 @@ TEST(CopyBitmapRect, CopiesTheRectanglePixelForPixel)
     }
 }
 
+namespace {
+
+// A 32-bit section in either row order whose every byte, the fourth included, differs.
+HBITMAP MakePatternSection(int width, int height, bool topDown)
+{
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = topDown ? -height : height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+    for (size_t at = 0; at < (size_t)width * height * 4; ++at)
+        bits[at] = (BYTE)(at * 7 + at / 13);
+    return bitmap;
+}
+
+// What GDI itself makes of the rectangle: the same-size stretch the copies were made with.
+std::vector<BYTE> GdiCopyBits(HBITMAP source, int left, int top, int width, int height)
+{
+    BYTE* bits = nullptr;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HBITMAP copy = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, (void**)&bits, nullptr, 0);
+    HDC to = CreateCompatibleDC(nullptr), from = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldTo = SelectObject(to, copy), oldFrom = SelectObject(from, source);
+    SetStretchBltMode(to, HALFTONE);
+    SetBrushOrgEx(to, 0, 0, nullptr);
+    StretchBlt(to, 0, 0, width, height, from, left, top, width, height, SRCCOPY);
+    GdiFlush();
+    std::vector<BYTE> result(bits, bits + (size_t)width * height * 4);
+    SelectObject(to, oldTo);
+    SelectObject(from, oldFrom);
+    DeleteDC(to);
+    DeleteDC(from);
+    DeleteObject(copy);
+    return result;
+}
+
+std::vector<BYTE> SectionBits(HBITMAP bitmap)
+{
+    DIBSECTION section = {};
+    if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) || !section.dsBm.bmBits)
+        return {};
+    const BYTE* bits = (const BYTE*)section.dsBm.bmBits;
+    return std::vector<BYTE>(bits, bits + (size_t)section.dsBm.bmWidthBytes * section.dsBm.bmHeight);
+}
+
+}  // namespace
+
+TEST(CopyBitmapRect, SameBitsAsGdiInEitherRowOrderAndAtTheEdges)
+{
+    struct Case {
+        const char* name;
+        bool topDown;
+        RECT cut;
+    };
+    const Case cases[] = {
+        {"bottom-up inside", false, {10, 20, 40, 60}},
+        {"top-down inside", true, {10, 20, 40, 60}},
+        {"bottom-up whole", false, {0, 0, 64, 80}},
+        {"one pixel at the far corner", false, {63, 79, 64, 80}},
+        {"past the right and bottom", false, {50, 70, 70, 90}},
+        {"before the left and top", true, {-5, -3, 10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnedBitmap source;
+        source.Attach(MakePatternSection(64, 80, c.topDown));
+        const int width = c.cut.right - c.cut.left, height = c.cut.bottom - c.cut.top;
+        OwnedBitmap destination;
+        CopyBitmapRect(&destination, nullptr, &source, c.cut.left, c.cut.top, c.cut.right, c.cut.bottom);
+        ASSERT_NE(destination.Handle(), nullptr);
+        std::vector<BYTE> expected = GdiCopyBits(source.Handle(), c.cut.left, c.cut.top, width, height);
+        EXPECT_TRUE(SectionBits(destination.Handle()) == expected);
+    }
+}
+
 TEST(CopyBitmapRect, SourceWithoutBitmapLeavesTheDestination)
 {
     OwnedBitmap source;
