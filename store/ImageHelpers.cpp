@@ -3,7 +3,6 @@
 #include <ole2.h>
 #include <olectl.h>
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -183,37 +182,6 @@ private:
     HRGN m_result = nullptr;
 };
 
-// Every skin picture is a 32-bit bitmap: the rows of a rectangle inside it are
-// read at once and copied, as GDI would but without a pair of contexts per
-// copy. False when the source is no such bitmap or the rectangle leaves it;
-// GDI copies those.
-bool CopyRectFromDib32(HBITMAP source, int left, int top, int width, int height, BYTE* target)
-{
-    BITMAP info = {};
-    if (!GetObjectW(source, sizeof(info), &info) || info.bmBitsPixel != 32 || width <= 0 || height <= 0 ||
-        left < 0 || top < 0 || left + width > info.bmWidth || top + height > info.bmHeight)
-        return false;
-    BITMAPINFO band = {};
-    band.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    band.bmiHeader.biWidth = info.bmWidth;
-    band.bmiHeader.biHeight = info.bmHeight;  // bottom-up, as the copy: scan 0 is the bottom row
-    band.bmiHeader.biPlanes = 1;
-    band.bmiHeader.biBitCount = 32;
-    band.bmiHeader.biCompression = BI_RGB;
-    const size_t sourceStride = (size_t)info.bmWidth * 4;
-    std::vector<BYTE> rows(sourceStride * height);
-    HDC screen = GetDC(nullptr);
-    int read = GetDIBits(screen, source, (UINT)(info.bmHeight - top - height), (UINT)height, rows.data(), &band,
-                         DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
-    if (read != height)
-        return false;
-    const size_t rowBytes = (size_t)width * 4;
-    for (int y = 0; y < height; ++y)
-        memcpy(target + (size_t)y * rowBytes, rows.data() + (size_t)y * sourceStride + (size_t)left * 4, rowBytes);
-    return true;
-}
-
 bool IsWhite(const BYTE* pixel)
 {
     return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
@@ -270,12 +238,9 @@ HBITMAP CopyBitmapRectToNew(HDC dc, HBITMAP source, int left, int top, int right
         return nullptr;
     int width = right - left;
     int height = bottom - top;
-    void* bits = nullptr;
-    HBITMAP copy = CreateDib32Section(width, height, &bits);
+    HBITMAP copy = CreateDib32(width, height);
     if (!copy)
         return nullptr;
-    if (CopyRectFromDib32(source, left, top, width, height, (BYTE*)bits))
-        return copy;
     MemoryDc destinationDc(dc);
     MemoryDc sourceDc(dc);
     if (destinationDc.Get() && sourceDc.Get() && destinationDc.Select(copy) && sourceDc.Select(source)) {
