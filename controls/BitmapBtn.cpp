@@ -81,7 +81,9 @@ void CBitmapBtn::SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, C
     for (int look = 0; look < LOOK_COUNT; ++look) {
         if (!sources[look]) continue;
         CopyBitmapRect(&m_bmpFirst[look], dc, sources[look], left, top, right, bottom);
-        if (!m_bReduced) CopyBitmapRect(&m_bmpSecond[look], dc, sources[look], left, top, right, bottom);
+        // The tinted set is copied from the first when first needed; one made already follows the new cut.
+        if (m_bmpSecond[look].GetSafeHandle())
+            CopyBitmapRect(&m_bmpSecond[look], dc, sources[look], left, top, right, bottom);
     }
     ModifyStyle(WS_BORDER | WS_TABSTOP, 0);
 }
@@ -176,8 +178,19 @@ void CBitmapBtn::Tint(int from, int toA, int toB, BYTE red, BYTE green, BYTE blu
     }
 }
 
+void CBitmapBtn::EnsureSecondSet() {
+    for (int look = 0; look < LOOK_COUNT; ++look) {
+        BITMAP info{};
+        if (m_bmpSecond[look].GetSafeHandle() || !m_bmpFirst[look].GetSafeHandle() ||
+            !m_bmpFirst[look].GetBitmap(&info))
+            continue;
+        CopyBitmapRect(&m_bmpSecond[look], nullptr, &m_bmpFirst[look], 0, 0, info.bmWidth, info.bmHeight);
+    }
+}
+
 void CBitmapBtn::ColorizeButtonBitmaps(BYTE red, BYTE green, BYTE blue) {
     if (m_bReduced) return;  // the frame's button has no second set
+    EnsureSecondSet();
     BITMAP info{};
     if (m_bmpFirst[LOOK_NORMAL].GetSafeHandle() && m_bmpFirst[LOOK_NORMAL].GetBitmap(&info)) {
         // One buffer for both images: every image of a button has one size.
@@ -258,7 +271,9 @@ void CBitmapBtn::DrawItem(DRAWITEMSTRUCT* item) {
     int look;
     COLORREF colour;
     ChooseLook(item, false, look, colour);
-    CBitmap& image = (m_bUseSecondSet && !m_bReduced ? m_bmpSecond : m_bmpFirst)[look];
+    const bool second = m_bUseSecondSet && !m_bReduced;
+    if (second) EnsureSecondSet();
+    CBitmap& image = (second ? m_bmpSecond : m_bmpFirst)[look];
 
     CDC itemDC;
     itemDC.AttachBorrowed(item->hDC);

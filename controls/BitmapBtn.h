@@ -61,8 +61,9 @@ public:
     CBitmapBtn();
     ~CBitmapBtn() override;
 
-    // Cuts (left, top, right, bottom) of each whole-window source into both
-    // image sets; a source without an image leaves that look as it was.
+    // Cuts (left, top, right, bottom) of each whole-window source into the
+    // first image set (the second is copied from it when first tinted or
+    // drawn); a source without an image leaves that look as it was.
     void SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled,
                         int left, int top, int right, int bottom);
     // Repaints only when the text or the margin changed (the flag alone is ignored).
@@ -145,6 +146,8 @@ protected:
     void LeaveCheck(POINT screen, bool leftDown);
     // Makes the tooltip on first use, with the text and state set so far.
     void EnsureToolTip();
+    // Copies the first image set into the second, the tinted one, on its first use.
+    void EnsureSecondSet();
     CWnd* NotifyTarget() const { return GetParent(); }
     bool m_bReduced;
 

@@ -17,6 +17,9 @@ const wchar_t kPageTitle[] = L"Orvek RT-P52 Keyboard";
 
 const RECT kLightingTextRect = {55, 260, 255, 278};
 
+// Set by the page's first paint: the sub-dialogs are made once it is idle.
+const UINT_PTR kSubDialogTimer = 0x52;
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
@@ -29,6 +32,7 @@ BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
     ON_MESSAGE(WM_LIGHTING_UPLOAD, &CPageInfoDlg::OnLightingUpload)
     ON_MESSAGE(WM_KEY_ASSIGNED, &CPageInfoDlg::OnKeyAssigned)
     ON_MESSAGE(WM_PAGE_ENABLE, &CPageInfoDlg::OnPageEnable)
+    ON_MESSAGE(WM_TIMER, &CPageInfoDlg::OnTimer)
 END_MESSAGE_MAP()
 
 CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr) {
@@ -71,7 +75,7 @@ BOOL CPageInfoDlg::OnInitDialog() {
     LoadLanguage();
     BuildSkin();
     SwitchProfile(m_Settings.Profile);
-    CreateSubDialogs();
+    m_btnCommand[CMD_APPLY].EnableWindow(TRUE);
 
     StartTrayProgram();
     if (m_Settings.Profile == 0) EnableKeyButtons(FALSE);
@@ -107,6 +111,19 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
     }
     DrawPageText(memory);
     paint.BitBlt(0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
+    // The page shows first; its hidden sub-dialogs are made when nothing else
+    // waits (a timer message comes only when the queue is empty).
+    if (!m_bSubDialogTimerSet) {
+        m_bSubDialogTimerSet = true;
+        SetTimer(kSubDialogTimer, USER_TIMER_MINIMUM);
+    }
+    return 0;
+}
+
+LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
+    if (id != kSubDialogTimer) return Default();
+    KillTimer(kSubDialogTimer);
+    EnsureSubDialogs();
     return 0;
 }
 

@@ -74,6 +74,7 @@ protected:
     LRESULT OnLightingUpload(WPARAM, LPARAM);
     LRESULT OnKeyAssigned(WPARAM, LPARAM);
     LRESULT OnPageEnable(WPARAM, LPARAM);
+    LRESULT OnTimer(WPARAM, LPARAM);
 
 private:
     void LoadLanguage();
@@ -82,7 +83,8 @@ private:
     void CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
                           CBitmap& disabledImage, CBitmap& setImage);
     static std::wstring ProfileCaption(int slot);
-    void CreateSubDialogs();
+    // The sub-dialogs are made once, after the first paint or when first needed.
+    void EnsureSubDialogs();
     void DrawPageText(CDC& dc);
     void PostToFrameDrag(LPARAM point);
     void CloseOpenMenus();
@@ -129,6 +131,8 @@ private:
     CLightingDlg m_dlgLighting;
     CKeyAssignmentDlg m_dlgKeyAssignment;
     CMacroDlg m_dlgMacro;
+    bool m_bSubDialogsMade = false;
+    bool m_bSubDialogTimerSet = false;
 
     RECT m_rcProfileIcon = {};
 };

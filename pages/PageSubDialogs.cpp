@@ -1,4 +1,5 @@
 // The page's three sub-dialogs: created once hidden, shown on demand.
+// Everything that reaches one goes through EnsureSubDialogs first.
 #include "PageInfoDlg.h"
 
 #include <iterator>
@@ -23,7 +24,9 @@ void CPageInfoDlg::PlaceBesidePage(CWnd& dialog) {
                         SWP_NOSIZE | SWP_NOZORDER);
 }
 
-void CPageInfoDlg::CreateSubDialogs() {
+void CPageInfoDlg::EnsureSubDialogs() {
+    if (m_bSubDialogsMade) return;
+    m_bSubDialogsMade = true;
     const UINT keepSize = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     m_dlgLighting.SetProfileData(&m_Settings.CurrentData);
     m_dlgLighting.Create(this, m_hWnd);
@@ -36,10 +39,10 @@ void CPageInfoDlg::CreateSubDialogs() {
     m_dlgKeyAssignment.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
     m_dlgMacro.Create(this, m_hWnd);
     m_dlgMacro.SetWindowPos(nullptr, 0, 0, 0, 0, keepSize);
-    m_btnCommand[CMD_APPLY].EnableWindow(TRUE);
 }
 
 void CPageInfoDlg::OpenKeyAssignment(int slot) {
+    EnsureSubDialogs();
     m_dlgKeyAssignment.EnableMacroTab(slot >= kFirstMacroKey && slot <= kLastMacroKey);
     m_nSelectedKey = slot;
     m_dlgKeyAssignment.ShowWindow(SW_SHOW);
@@ -49,6 +52,7 @@ void CPageInfoDlg::OpenKeyAssignment(int slot) {
 }
 
 void CPageInfoDlg::OpenMacroDialog() {
+    EnsureSubDialogs();
     m_dlgMacro.ShowWindow(SW_SHOW);
     EnsureDefaultMacro();
     m_dlgMacro.LoadMacro();
@@ -56,16 +60,23 @@ void CPageInfoDlg::OpenMacroDialog() {
     PlaceBesidePage(m_dlgMacro);
 }
 
-void CPageInfoDlg::ShowLightingDialog(BOOL show) { m_dlgLighting.ShowWindow(show ? SW_SHOW : SW_HIDE); }
+void CPageInfoDlg::ShowLightingDialog(BOOL show) {
+    EnsureSubDialogs();
+    m_dlgLighting.ShowWindow(show ? SW_SHOW : SW_HIDE);
+}
 
 void CPageInfoDlg::ReloadLightingDialog() {
+    EnsureSubDialogs();
     m_dlgLighting.SetProfileData(&m_Settings.CurrentData);
     m_dlgLighting.LoadFromProfile();
 }
 
-void CPageInfoDlg::CloseEffectMenu() { m_dlgLighting.CloseEffectMenu(); }
+void CPageInfoDlg::CloseEffectMenu() {
+    if (m_bSubDialogsMade) m_dlgLighting.CloseEffectMenu();
+}
 
 void CPageInfoDlg::ReloadSubDialogCaptions() {
+    EnsureSubDialogs();
     m_dlgLighting.UpdateCaptions();
     m_dlgKeyAssignment.LoadCaptions();
     m_dlgMacro.LoadCaptions();
