@@ -5,10 +5,15 @@
 
 #include <shlobj.h>
 
+#include <cstring>
+#include <memory>
 #include <set>
 
+#include "ConfigFile.h"
 #include "KeyCodes.h"
 #include "LinkwardSession.h"
+#include "ProfileFile.h"
+#include "ProfileRecords.h"
 #include "RealInput.h"
 #include "SkinLookup.h"
 #include "TestSupport.h"
@@ -81,45 +86,111 @@ bool ReadPicture(const std::wstring& path, Picture& picture) {
     return true;
 }
 
-// Linkward on the simulated keyboard and Shellward showing its frame.
-struct RunningSystem {
-    Installation installation;
-    LinkwardSession linkward{L"system", Attached()};
-    testsupport::ChildProcess shellward;
-    HWND frame = nullptr;
-
-    static SessionOptions Attached() {
-        SessionOptions options;
-        options.attached = true;
-        return options;
-    }
-    bool Start() {
-        return installation.Ok() && linkward.Start() &&
-               shellward.Start(testsupport::StageShellwardDir() + L"Shellward.exe") &&
-               testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000);
-    }
-    // Closes Shellward from its frame, then Linkward.
-    bool Close() {
-        PostMessageW(frame, WM_CLOSE, 0, 0);
-        return shellward.Wait(20000) == 0 && linkward.Close();
-    }
-};
-
-// The place a skin layout document gives, in the middle, on the screen.
-POINT LayoutPoint(CXmlDoc& doc, const wchar_t* section, const wchar_t* key, HWND window) {
-    tagSKIN_RECT place = {};
-    ParseSkinRect(GetXmlValue(doc, section, key).c_str(), place);
-    POINT point = {(place.rcPos.left + place.rcPos.right) / 2, (place.rcPos.top + place.rcPos.bottom) / 2};
-    ClientToScreen(window, &point);
-    return point;
-}
-
 // The settings page: the frame's visible child dialog.
 HWND ShownPage(HWND frame) {
     for (HWND child = FindWindowExW(frame, nullptr, L"#32770", nullptr); child;
          child = FindWindowExW(frame, child, L"#32770", nullptr))
         if (IsWindowVisible(child)) return child;
     return nullptr;
+}
+
+// Linkward on the simulated keyboard and Shellward showing its frame.
+struct RunningSystem {
+    Installation installation;
+    LinkwardSession linkward{L"system", Attached()};
+    std::unique_ptr<testsupport::ChildProcess> shellward;
+    HWND frame = nullptr;
+    HWND page = nullptr;
+    CXmlDoc buttons, keyboard;  // the staged layout documents
+
+    static SessionOptions Attached() {
+        SessionOptions options;
+        options.attached = true;
+        return options;
+    }
+    bool Start() { return installation.Ok() && linkward.Start() && StartShellward(); }
+    // Shellward again, once the last one has ended.
+    bool StartShellward() {
+        shellward = std::make_unique<testsupport::ChildProcess>();
+        frame = nullptr;
+        return shellward->Start(testsupport::StageShellwardDir() + L"Shellward.exe") &&
+               testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000);
+    }
+    // Started, with the settings page shown in front and the layout documents read.
+    bool StartOnPage() {
+        const std::wstring device = testsupport::StageDeviceDir();
+        return Start() && LoadXmlFile((device + L"Buttons.xml").c_str(), buttons) &&
+               LoadXmlFile((device + L"KeyboardButtons.xml").c_str(), keyboard) && PageShown();
+    }
+    bool PageShown() {
+        if (!testsupport::WaitFor([&] { return (page = ShownPage(frame)) != nullptr; }, 30000)) return false;
+        SetForegroundWindow(frame);
+        return true;
+    }
+    // Closes Shellward from its frame, then Linkward.
+    bool Close() {
+        PostMessageW(frame, WM_CLOSE, 0, 0);
+        return shellward->Wait(20000) == 0 && linkward.Close();
+    }
+};
+
+RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
+    tagSKIN_RECT place = {};
+    ParseSkinRect(GetXmlValue(doc, section, key).c_str(), place);
+    return place.rcPos;
+}
+
+// The place a skin layout document gives, in the middle, on the screen.
+POINT LayoutPoint(CXmlDoc& doc, const wchar_t* section, const wchar_t* key, HWND window) {
+    const RECT place = LayoutRect(doc, section, key);
+    return testsupport::OnScreen(window, (place.left + place.right) / 2, (place.top + place.bottom) / 2);
+}
+
+// What the screen shows over a client rectangle of the window, pixel by pixel.
+std::vector<DWORD> ScreenPixels(HWND window, const RECT& client) {
+    const POINT origin = testsupport::OnScreen(window, client.left, client.top);
+    const int width = client.right - client.left, height = client.bottom - client.top;
+    std::vector<DWORD> pixels((size_t)width * height);
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dib) {
+        HGDIOBJ old = SelectObject(memory, dib);
+        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
+        GdiFlush();
+        memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
+        SelectObject(memory, old);
+        DeleteObject(dib);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+// The pixels once two looks in a row agree and they are no flat colour: the
+// window has finished painting there.
+std::vector<DWORD> PaintedPixels(HWND window, const RECT& client) {
+    std::vector<DWORD> last = ScreenPixels(window, client), now;
+    testsupport::WaitFor([&] {
+        now = ScreenPixels(window, client);
+        const bool steady = now == last && std::set<DWORD>(now.begin(), now.end()).size() > 2;
+        last = now;
+        return steady;
+    }, 20000, 200);
+    return now;
+}
+
+// Whether the key button at the point takes clicks: the page locks the keys in PC mode only.
+bool KeyButtonEnabled(HWND page, POINT key) {
+    const HWND button = WindowFromPoint(key);
+    return button && GetParent(button) == page && IsWindowEnabled(button);
 }
 
 // Device code at matrix position `index` in the key map's data reports
@@ -188,14 +259,9 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     ASSERT_NE(newCode, DefaultKeyCode(slot));
 
     RunningSystem system;
-    ASSERT_TRUE(system.Start());
-    HWND page = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor([&] { return (page = ShownPage(system.frame)) != nullptr; }, 30000));
-    const std::wstring device = testsupport::StageDeviceDir();
-    CXmlDoc buttons, keyboard;
-    ASSERT_TRUE(LoadXmlFile((device + L"Buttons.xml").c_str(), buttons));
-    ASSERT_TRUE(LoadXmlFile((device + L"KeyboardButtons.xml").c_str(), keyboard));
-    SetForegroundWindow(system.frame);
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
 
     // Profile 1: the default profile's PC mode locks the keys.
     auto buttonReady = [&](POINT point) {
@@ -230,5 +296,115 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     EXPECT_TRUE(testsupport::WaitFor([&] {
         return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode;
     }, 60000)) << "key map position " << index << ": " << KeyMapCode(system.linkward.Reports(linesBefore), index);
+    EXPECT_TRUE(system.Close());
+}
+
+// The user picks Chinese in the settings menu with the pointer, then presses
+// the keyboard's key for profile 2. Linkward tells the page of the new profile
+// and keeps the page's language in config.ini, so the next start of Shellward
+// shows the Chinese captions.
+TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
+    const int menuRow = 18;      // rows of the page's settings menu
+    const int chineseRow = 3;    // import, export, English, Chinese
+    const int chinese = 106;
+
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
+    const RECT okButton = LayoutRect(buttons, L"MAIN", L"BUTTON_OK");
+    const RECT profile2Button = LayoutRect(buttons, L"MAIN", L"BUTTON_PROFILE_2");
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_FALSE(KeyButtonEnabled(page, key)) << "a first start is in PC mode";
+    testsupport::ParkPointer();
+    const std::vector<DWORD> englishOk = PaintedPixels(page, okButton);
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_SETTING", page)));
+    const RECT setting = LayoutRect(buttons, L"MAIN", L"BUTTON_SETTING");
+    const POINT row = testsupport::OnScreen(page, setting.left + 40, setting.bottom + chineseRow * menuRow + menuRow / 2);
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        const HWND under = WindowFromPoint(row);
+        return under && IsWindowVisible(under) && GetAncestor(under, GA_ROOT) != system.frame;
+    }, 20000)) << "the settings menu did not open";
+    ASSERT_TRUE(testsupport::ClickAt(row));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Language") == chinese; }, 20000));
+    testsupport::ParkPointer();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ScreenPixels(page, okButton) != englishOk; }, 20000))
+        << "the captions stayed English";
+    const std::vector<DWORD> profile2Unchosen = PaintedPixels(page, profile2Button);
+
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
+    EXPECT_TRUE(testsupport::WaitFor([&] {
+        return KeyButtonEnabled(page, key) && ScreenPixels(page, profile2Button) != profile2Unchosen;
+    }, 20000)) << "the page does not show profile 2";
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+    EXPECT_EQ(ConfigInt(L"Language"), chinese) << "Linkward wrote another language back";
+
+    // CANCEL closes Shellward without saving; the next start reads config.ini.
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_CANCEL", page)));
+    ASSERT_EQ(system.shellward->Wait(20000), 0);
+    ASSERT_TRUE(system.StartShellward() && system.PageShown());
+    page = system.page;
+    testsupport::ParkPointer();
+    const POINT restartedKey = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return KeyButtonEnabled(page, restartedKey); }, 20000))
+        << "the page came up in PC mode";
+    // The page picks its caption font as it starts: the Chinese caption need not
+    // match the one drawn after the change, but the English one stays as it was.
+    EXPECT_TRUE(PaintedPixels(page, okButton) != englishOk) << "the page came up in English";
+    EXPECT_TRUE(system.Close());
+}
+
+// Slot 1 is read from a descriptor section config.ini chose for it, named
+// "Gaming". The user resets the profile on the page, which names it
+// "Profile 1"; a lighting effect chosen on the keyboard afterwards lands in
+// the file of that name, and the old name's file keeps its own.
+TEST(WholeSystem, ALightingChangeOnTheKeyboardReachesTheProfileUnderThePagesNewName) {
+    const int descriptor = 4;
+    const BYTE effect = 3;  // the keyboard's report below; slot 1's default is another
+    SHCreateDirectoryExW(nullptr, testsupport::DataFolder().c_str(), nullptr);
+    WriteProfileCount(descriptor + 1);
+    WriteModeProfile(1, descriptor);
+    tagPROFILE_ICONINFO gaming = {};
+    CopyTextField(gaming.ProfileName, L"Gaming");
+    ASSERT_TRUE(WriteProfileInfo(descriptor, gaming));
+    auto lightingEffect = [](const wchar_t* name) {
+        std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+        return ReadProfileFile(name, nullptr, *data) ? (int)data->Lighting.byLightEffect : -1;
+    };
+
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
+    const int gamingEffect = lightingEffect(L"Gaming");
+    ASSERT_NE(gamingEffect, -1) << "Linkward's first run writes the slot's file under its name";
+    ASSERT_NE(gamingEffect, effect);
+
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return KeyButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_RESET", page)));
+    HWND question = nullptr;
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        question = FindWindowW(nullptr, L"W7TQX_Warning");
+        return question && IsWindowVisible(question);
+    }, 20000)) << "the reset question did not open";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindow(question); }, 20000));
+    // The reset's upload starts with the keyboard's reset command.
+    ASSERT_TRUE(testsupport::WaitFor([&] {
+        for (const WirebayLine& report : system.linkward.Reports(linesBefore))
+            if (report.kind == "W" && report.bytes.size() >= 2 && report.bytes[0] == 0x0A && report.bytes[1] == 0x0F)
+                return true;
+        return false;
+    }, 30000)) << "the reset was not uploaded";
+
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 00 01 01 03 00 00 00"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return lightingEffect(L"Profile 1") == effect; }, 20000))
+        << "Profiles\\Profile 1.profile holds effect " << lightingEffect(L"Profile 1");
+    EXPECT_EQ(lightingEffect(L"Gaming"), gamingEffect);
     EXPECT_TRUE(system.Close());
 }
