@@ -12,6 +12,7 @@
 #include "LightingDlg.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 
 using namespace pagestest;
 
@@ -34,7 +35,12 @@ struct LightingDialog {
         dialog.Create(&page, page.GetSafeHwnd());
         page.ShowWindow(SW_SHOWNOACTIVATE);
     }
-    void Click(const CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~LightingDialog() { testsupport::ParkPointer(); }
+    // The page shows the dialog before the user can click in it.
+    void Click(const CWnd& button) {
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(RealClick(button));
+    }
     void PickEffect(int code) { dialog.SendMessage(WM_BTNMENU_SELECT, code << 16, code << 16); }
     void SetEdits(const wchar_t* red, const wchar_t* green, const wchar_t* blue) {
         dialog.RedEdit().SetWindowText(red);
@@ -122,6 +128,7 @@ TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
     d.dialog.SendMessage(WM_SLIDER_POS, 2, 999);
     EXPECT_EQ(4, d.light.byLightBright) << "an unknown slider changes nothing";
 
+    d.PickEffect(1);   // an effect that shows the presets
     d.Click(d.dialog.Preset(5));
     EXPECT_EQ(5, d.light.byLightColorType);
     for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 5, d.dialog.Preset(i).m_bChecked != FALSE) << i;
@@ -214,7 +221,8 @@ TEST(LightingDlg, KeyColoursOfEffect19) {
     EXPECT_EQ(0x0000FFu, d.data->ColorSet[0].Color[5]);
 
     // All-keys mode: the edits colour every key; black clears them all.
-    d.Click(d.dialog.AllKeysButton());
+    // The mode buttons are never shown: their command is only the set-up.
+    ClickButton(d.dialog, d.dialog.AllKeysButton());
     EXPECT_EQ(1, d.light.bKeyColorType);
     d.SetEdits(L"1", L"2", L"3");
     d.ReleaseKey(VK_RETURN);

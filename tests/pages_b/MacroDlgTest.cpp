@@ -12,6 +12,7 @@
 #include "MacroFile.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "Rename.h"
 #include "TestSupport.h"
 
@@ -37,7 +38,9 @@ struct MacroDialog {
         dialog.LoadMacro();
         g_bSubDialogOpen = TRUE;
     }
-    void Click(const CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~MacroDialog() { testsupport::ParkPointer(); }
+    void Click(const CWnd& button) { ASSERT_TRUE(RealClick(button)); }
+    void RightClick(const CWnd& button) { ASSERT_TRUE(RealClick(button, true)); }
     LRESULT Hook(WPARAM key, LPARAM flags) { return dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
     std::wstring Row(int index) {
         CString text;
@@ -156,7 +159,7 @@ TEST(MacroDlg, EventButtonsKeepRowsAndEventsTogether) {
 
     d.Click(d.editor.UpButton());   // on row 0: nothing
     EXPECT_EQ(row3, d.Row(0));
-    d.Click(d.editor.BottomButton(), BTN_NOTIFY_RCLICK << 16);   // a right press acts like a click
+    d.RightClick(d.editor.BottomButton());   // a right press acts like a click
     EXPECT_EQ(row3, d.Row(4));
     EXPECT_EQ(4, d.editor.EventList().GetCurSel());
 
