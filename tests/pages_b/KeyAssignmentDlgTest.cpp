@@ -15,6 +15,7 @@
 #include "MacroFiles.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "TestSupport.h"
 
 using namespace pagestest;
@@ -40,7 +41,9 @@ struct KeyDialog {
         dialog.EditKey(slot);
         g_bSubDialogOpen = TRUE;
     }
-    void Click(const CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~KeyDialog() { testsupport::ParkPointer(); }
+    void Click(const CWnd& button) { ASSERT_TRUE(RealClick(button)); }
+    void RightClick(const CWnd& button) { ASSERT_TRUE(RealClick(button, true)); }
     void Hook(WPARAM key, LPARAM flags) { dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
     std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
 };
@@ -120,7 +123,7 @@ TEST(KeyAssignmentDlg, SingleKeyCaptureFromHookReports) {
     EXPECT_EQ(0x05, d.dialog.WorkingRecord().byKeyNumber);
     EXPECT_EQ(0, d.target.byKeyNumber) << "only OK touches the page's record";
 
-    d.Click(d.dialog.OkButton(), BTN_NOTIFY_RCLICK << 16);   // a right click acts like a click
+    d.RightClick(d.dialog.OkButton());   // a right click acts like a click
     EXPECT_EQ(0x05, d.target.byKeyNumber);
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
     EXPECT_EQ(3, d.target.repeatTime) << "carried unchanged";
@@ -135,7 +138,7 @@ TEST(KeyAssignmentDlg, TabsAndResetSetTheClass) {
     KeyDialog d;
     d.target = Record('W', KEYFUNC_MUTE, kCodeA);
     d.Open();
-    d.Click(d.dialog.Tab(KEY_MODE_SINGLE_KEY), BTN_NOTIFY_TOGGLE);
+    d.Click(d.dialog.Tab(KEY_MODE_SINGLE_KEY));
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.WorkingRecord().bySelFunc) << "a stored key code makes it a single key";
     EXPECT_EQ(KEYFUNC_MUTE, d.dialog.WorkingRecord().byBtnFun) << "without changing the function";
     d.Click(d.dialog.Tab(KEY_MODE_MEDIA));
