@@ -45,12 +45,30 @@ public:
     // every click and command of its own).
     void CloseEffectMenu();
 
-    void SetEffect(BYTE effect);
-    void ShowEffectMenu(CBitmapBtn& anchor);
-    // Shows the components in the edits; for effect 19 they become the colour of the current mode.
-    void ShowRgb(BYTE red, BYTE green, BYTE blue);
-    // Takes the three edits over (each held to 0..255).
-    void ApplyRgbEdits();
+    // What the dialog shows, for the tests.
+    COLORREF CurrentColour() const { return m_crCurrent; }
+    BOOL IsEffectMenuOpen() const { return m_pEffectMenu != nullptr; }
+    const CBitmap& Background() const { return m_bmpBackground; }
+    const CBitmapBtn& EffectMenuButton() const { return m_btnEffectMenu; }
+    const CBitmapBtn& ApplyButton() const { return m_btnApply; }
+    const CBitmapBtn& CancelButton() const { return m_btnCancel; }
+    const CBitmapBtn& Preset(int index) const { return m_btnPresets[index]; }
+    const CBitmapBtn& KeyButton(int slot) const { return m_btnKeys[slot]; }
+    const CBitmapBtn& AssignButton() const { return m_btnAssign; }
+    const CBitmapBtn& DeleteButton() const { return m_btnDelete; }
+    const CBitmapBtn& AllKeysButton() const { return m_btnAllKeys; }
+    const CBitmapBtn& AllKeysSwatch() const { return m_btnAllKeysSwatch; }
+    const CBitmapBtn& SingleKeySwatch() const { return m_btnSingleKeySwatch; }
+    const CBitmapBtn& PaletteButton() const { return m_btnPalette; }
+    const CBitmapBtn& BrightLabel() const { return m_btnBrightLabel; }
+    const CBitmapBtn& SpeedLabel() const { return m_btnSpeedLabel; }
+    const CBitmapBtn& ColourLabel() const { return m_btnColourLabel; }
+    const CClrEdit& RedEdit() const { return m_editRed; }
+    const CClrEdit& GreenEdit() const { return m_editGreen; }
+    const CClrEdit& BlueEdit() const { return m_editBlue; }
+    const CPngHSliderBar& BrightSlider() const { return m_sliderBright; }
+    const CPngHSliderBar& SpeedSlider() const { return m_sliderSpeed; }
+    const CPngHSliderBar& ColourSlider() const { return m_sliderColour; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -58,6 +76,36 @@ public:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnOK() override {}
     void OnCancel() override {}
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    LRESULT OnPaint(WPARAM, LPARAM);
+    LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+    LRESULT OnLButtonDown(WPARAM flags, LPARAM point);
+    LRESULT OnTimer(WPARAM id, LPARAM);
+    LRESULT OnSliderPos(WPARAM position, LPARAM id);
+
+private:
+    void SetEffect(BYTE effect);
+    void ShowEffectMenu(CBitmapBtn& anchor);
+    // Shows the components in the edits; for effect 19 they become the colour of the current mode.
+    void ShowRgb(BYTE red, BYTE green, BYTE blue);
+    // Takes the three edits over (each held to 0..255).
+    void ApplyRgbEdits();
+    void InitSkin();
+    void CreateKeyButtons(tagSKIN_LAYOUT& layout);
+    // The colour set the key buttons edit; null when the record names none.
+    COLORREF* KeyColours() const;
+    void SetupKeyColourEffect();
+    void LoadKeyColours();
+    void OnKeyButton(int slot);
+    void OnModeButton(BOOL allKeys);
+    void ShowComponents(COLORREF colour, BOOL moveCaret);
+    // The edits no longer read the colour last shown in them.
+    bool EditsChanged();
+    // A key release: takes the edits over when the user changed them.
+    void CommitChangedEdits();
+    void SetEffectCaption(BYTE effect);
 
     COLORREF m_crCurrent = 0;
     COLORREF m_crInEdits = 0;   // the colour the edits were last given
@@ -77,28 +125,4 @@ public:
     RECT m_rcSwatch = {0, 0, 30, 30};
     CPngHSliderBar m_sliderBright, m_sliderSpeed, m_sliderColour;
     CBitmapBtn m_btnKeys[PROFILE_KEY_COUNT];
-
-protected:
-    DECLARE_MESSAGE_MAP()
-    LRESULT OnPaint(WPARAM, LPARAM);
-    LRESULT OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
-    LRESULT OnLButtonDown(WPARAM flags, LPARAM point);
-    LRESULT OnTimer(WPARAM id, LPARAM);
-    LRESULT OnSliderPos(WPARAM position, LPARAM id);
-
-private:
-    void InitSkin();
-    void CreateKeyButtons(tagSKIN_LAYOUT& layout);
-    // The colour set the key buttons edit; null when the record names none.
-    COLORREF* KeyColours() const;
-    void SetupKeyColourEffect();
-    void LoadKeyColours();
-    void OnKeyButton(int slot);
-    void OnModeButton(BOOL allKeys);
-    void ShowComponents(COLORREF colour, BOOL moveCaret);
-    // The edits no longer read the colour last shown in them.
-    bool EditsChanged();
-    // A key release: takes the edits over when the user changed them.
-    void CommitChangedEdits();
-    void SetEffectCaption(BYTE effect);
 };

@@ -21,8 +21,13 @@ public:
     // Re-reads the fixed captions after a language change.
     void LoadCaptions();
 
-    // What the editor shows, for the tests.
+    // What the dialog shows, for the tests.
     const CMacroEditor& Editor() const { return m_editor; }
+    // The macro the editor shows, as last loaded or chosen.
+    std::wstring ShownMacro() const { return m_strMacroName; }
+    const CBitmapBtn& OkButton() const { return m_btnOK; }
+    const CBitmapBtn& CancelButton() const { return m_btnCancel; }
+    const CBitmapBtn& ExitButton() const { return m_btnExit; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -31,13 +36,6 @@ public:
     // A close request from outside the dialog's buttons ends like CANCEL.
     void OnCancel() override;
     void OnOK() override;
-
-    CMacroEditor m_editor;
-    HWND m_notifyWindow = nullptr;
-    std::wstring m_strMacroName;
-    CBitmap m_bmpBackground;
-    CFont m_font;
-    CBitmapBtn m_btnTitle, m_btnOK, m_btnCancel, m_btnExit;
 
 protected:
     DECLARE_MESSAGE_MAP()
@@ -52,4 +50,11 @@ private:
     void InitSkin();
     // Leaves the dialog: a running recording is stopped first.
     void Leave();
+
+    CMacroEditor m_editor;
+    HWND m_notifyWindow = nullptr;
+    std::wstring m_strMacroName;
+    CBitmap m_bmpBackground;
+    CFont m_font;
+    CBitmapBtn m_btnTitle, m_btnOK, m_btnCancel, m_btnExit;
 };

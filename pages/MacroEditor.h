@@ -105,6 +105,35 @@ public:
     // nothing could be written.
     std::wstring SaveMacro();
 
+    // What the editor shows, for the dialogs and their tests.
+    CMacroEvents Events() const { return m_events; }
+    BOOL IsMacroMenuOpen() const { return m_pMacroMenu != nullptr; }
+    // The open in-place editor of a row's delay or key; null when none is open.
+    CRename* DelayEditor() const { return m_pDelayEditor; }
+    CRename* KeyEditor() const { return m_pKeyEditor; }
+    const CClrEdit& NameBox() const { return m_editName; }
+    const CClrEdit& RepeatBox() const { return m_editRepeat; }
+    const CListBoxEx& EventList() const { return m_listEvents; }
+    const CBitmapBtn& MacroMenuButton() const { return m_btnMacroMenu; }
+    const CBitmapBtn& NewMacroButton() const { return m_btnNewMacro; }
+    const CBitmapBtn& DeleteMacroButton() const { return m_btnDeleteMacro; }
+    const CBitmapBtn& RecordButton() const { return m_btnRecord; }
+    const CBitmapBtn& ClearButton() const { return m_btnClear; }
+    const CBitmapBtn& UpButton() const { return m_btnUp; }
+    const CBitmapBtn& TopButton() const { return m_btnTop; }
+    const CBitmapBtn& BottomButton() const { return m_btnBottom; }
+    const CBitmapBtn& DeleteEventButton() const { return m_btnDeleteEvent; }
+
+private:
+    void ToggleRecording();
+    void StopAtLimit();
+    void MoveSelected(MACRO_MOVE move);
+    void DeleteSelected();
+    void ClearEvents();
+    void EditRow(int row, LPARAM clickPoint);
+    void EndRowEdit(CRename* editor);
+    void SetRecordCaption(const wchar_t* key);
+
     // Controls.
     CClrEdit m_editName, m_editRepeat;
     CListBoxEx m_listEvents;
@@ -124,16 +153,6 @@ public:
     // Clicks here (dialog client coordinates) are not recorded: the record
     // button, whose click ends the recording.
     RECT m_rcExclusion = {0, 0, 0, 0};
-
-private:
-    void ToggleRecording();
-    void StopAtLimit();
-    void MoveSelected(MACRO_MOVE move);
-    void DeleteSelected();
-    void ClearEvents();
-    void EditRow(int row, LPARAM clickPoint);
-    void EndRowEdit(CRename* editor);
-    void SetRecordCaption(const wchar_t* key);
 
     CDialog& m_dialog;
     UINT m_menuNotification;

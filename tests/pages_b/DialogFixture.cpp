@@ -9,6 +9,7 @@
 #include "LibraryLoader.h"
 #include "LibraryState.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 #include "TestSupport.h"
@@ -229,6 +230,42 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
 
 void ClickButton(CWnd& dialog, const CWnd& button, WPARAM notification) {
     dialog.SendMessage(WM_COMMAND, notification, (LPARAM)button.GetSafeHwnd());
+}
+
+namespace {
+
+HWND g_clickedControl = nullptr;
+bool g_commandSeen = false;
+
+// Sees the command a clicked control sends its parent, before it is handled.
+LRESULT CALLBACK WatchCommand(int code, WPARAM wParam, LPARAM lParam) {
+    const CWPSTRUCT* call = (const CWPSTRUCT*)lParam;
+    if (code == HC_ACTION && call->message == WM_COMMAND && (HWND)call->lParam == g_clickedControl)
+        g_commandSeen = true;
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+}  // namespace
+
+bool RealClick(const CWnd& control, bool rightButton) {
+    const HWND window = control.GetSafeHwnd();
+    const POINT centre = testsupport::WindowCentre(window);
+    if (!PumpUntil([&] { return WindowFromPoint(centre) == window; }, 2000)) return false;
+    if (!testsupport::MovePointer(POINT{centre.x + 1, centre.y}) || !testsupport::MovePointer(centre)) return false;
+    g_clickedControl = window;
+    g_commandSeen = false;
+    HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchCommand, nullptr, GetCurrentThreadId());
+    testsupport::RealInput click;
+    if (rightButton)
+        click.RightDown().RightUp();
+    else
+        click.Click();
+    // The command is sent while the button handles the press or release;
+    // the pump returns once that message has been dispatched.
+    const bool handled = click.Send() && PumpUntil([] { return g_commandSeen; }, 3000);
+    UnhookWindowsHookEx(hook);
+    g_clickedControl = nullptr;
+    return handled;
 }
 
 namespace {

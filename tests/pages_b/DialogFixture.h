@@ -51,6 +51,11 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
 // A click on a skinned button as its parent sees it.
 void ClickButton(CWnd& dialog, const CWnd& button, WPARAM notification = 0);
 
+// A click with the real pointer in the middle of a control of this thread,
+// left or right; true once the control's command has reached its parent and
+// been handled. Tests using it run one at a time.
+bool RealClick(const CWnd& control, bool rightButton = false);
+
 // Ends the next modal dialog that this thread opens (posting WM_CLOSE to it)
 // and tells whether one appeared.
 class CModalCloser {

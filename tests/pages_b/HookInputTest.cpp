@@ -125,28 +125,28 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
     d.Open(record);
     const CMacroEditor& editor = d.dialog.Editor();
     ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
-    ASSERT_TRUE(Click(editor.m_btnRecord));
-    ASSERT_TRUE(PumpUntil([&] { return editor.m_recorder.m_bRecording != FALSE; }, 5000));
+    ASSERT_TRUE(Click(editor.RecordButton()));
+    ASSERT_TRUE(PumpUntil([&] { return editor.IsRecording() != FALSE; }, 5000));
     TypeKey('A');
-    ASSERT_TRUE(PumpUntil([&] { return editor.m_events.m_nCount == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return editor.Events().m_nCount == 2; }, 5000));
 
     ASSERT_TRUE(d.ClickTab(KEY_MODE_SINGLE_KEY));
-    EXPECT_FALSE(editor.m_recorder.m_bRecording);
-    EXPECT_EQ(L"Record", d.Caption(editor.m_btnRecord));
-    EXPECT_FALSE(editor.m_btnRecord.m_bChecked);
+    EXPECT_FALSE(editor.IsRecording());
+    EXPECT_EQ(L"Record", d.Caption(editor.RecordButton()));
+    EXPECT_FALSE(editor.RecordButton().m_bChecked);
     EXPECT_TRUE(d.dialog.OkButton().IsWindowEnabled());
     // The single key's capture has the hook now; the recorder has not.
-    const int recorded = editor.m_events.m_nCount;
+    const int recorded = editor.Events().m_nCount;
     EXPECT_TRUE(d.TypeCaptured('B', kCodeB));
-    EXPECT_EQ(recorded, editor.m_events.m_nCount);
+    EXPECT_EQ(recorded, editor.Events().m_nCount);
 
     ASSERT_TRUE(d.ClickTab(KEY_MODE_MACRO));
-    EXPECT_EQ(L"Record", d.Caption(editor.m_btnRecord));
-    ASSERT_EQ(recorded, editor.m_events.m_nCount) << "the recording is kept";
-    EXPECT_EQ(recorded, editor.m_listEvents.GetCount());
-    EXPECT_EQ(kCodeA, editor.m_events.m_Events[0].map);
-    EXPECT_TRUE(IsPressEvent(editor.m_events.m_Events[0]));
-    EXPECT_FALSE(IsPressEvent(editor.m_events.m_Events[1]));
+    EXPECT_EQ(L"Record", d.Caption(editor.RecordButton()));
+    ASSERT_EQ(recorded, editor.Events().m_nCount) << "the recording is kept";
+    EXPECT_EQ(recorded, editor.EventList().GetCount());
+    EXPECT_EQ(kCodeA, editor.Events().m_Events[0].map);
+    EXPECT_TRUE(IsPressEvent(editor.Events().m_Events[0]));
+    EXPECT_FALSE(IsPressEvent(editor.Events().m_Events[1]));
 
     ASSERT_TRUE(d.ClickOK());
     EXPECT_EQ(KEYCLASS_MACRO, d.target.bySelFunc);
@@ -164,18 +164,18 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     dialog.ShowWindow(SW_SHOW);
     EnsureDefaultMacro();
     dialog.LoadMacro();
-    ClickButton(dialog, dialog.Editor().m_btnRecord);
+    ClickButton(dialog, dialog.Editor().RecordButton());
     TypeKey('A');
-    const bool recorded = PumpUntil([&] { return dialog.Editor().m_listEvents.GetCount() == 2; }, 5000);
-    ClickButton(dialog, dialog.Editor().m_btnRecord);
+    const bool recorded = PumpUntil([&] { return dialog.Editor().EventList().GetCount() == 2; }, 5000);
+    ClickButton(dialog, dialog.Editor().RecordButton());
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(kCodeA, dialog.Editor().m_events.m_Events[0].map);
-    EXPECT_TRUE(IsPressEvent(dialog.Editor().m_events.m_Events[0]));
-    EXPECT_FALSE(IsPressEvent(dialog.Editor().m_events.m_Events[1]));
+    EXPECT_EQ(kCodeA, dialog.Editor().Events().m_Events[0].map);
+    EXPECT_TRUE(IsPressEvent(dialog.Editor().Events().m_Events[0]));
+    EXPECT_FALSE(IsPressEvent(dialog.Editor().Events().m_Events[1]));
     // After the stop the hook reports nothing more.
     TypeKey('B');
     PumpUntil([] { return false; }, 300);
-    EXPECT_EQ(2, dialog.Editor().m_listEvents.GetCount());
+    EXPECT_EQ(2, dialog.Editor().EventList().GetCount());
 }
 
 // The user renames a macro in the macro dialog and presses OK: every key that
@@ -205,14 +205,14 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     dialog.SetForegroundWindow();
     EnsureDefaultMacro();
     dialog.LoadMacro();
-    const CClrEdit& nameBox = dialog.Editor().m_editName;
+    const CClrEdit& nameBox = dialog.Editor().NameBox();
     ASSERT_TRUE(Click(nameBox));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
     TypeKey(VK_END);
     for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
     Type(L"FIRE");   // letter keys without shift: "fire"
     ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
-    ASSERT_TRUE(Click(dialog.m_btnOK));
+    ASSERT_TRUE(Click(dialog.OkButton()));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
 
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);

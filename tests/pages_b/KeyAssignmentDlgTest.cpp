@@ -15,6 +15,7 @@
 #include "MacroFiles.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "TestSupport.h"
 
 using namespace pagestest;
@@ -40,7 +41,9 @@ struct KeyDialog {
         dialog.EditKey(slot);
         g_bSubDialogOpen = TRUE;
     }
-    void Click(const CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~KeyDialog() { testsupport::ParkPointer(); }
+    void Click(const CWnd& button) { ASSERT_TRUE(RealClick(button)); }
+    void RightClick(const CWnd& button) { ASSERT_TRUE(RealClick(button, true)); }
     void Hook(WPARAM key, LPARAM flags) { dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
     std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
 };
@@ -81,7 +84,7 @@ TEST(KeyAssignmentDlg, TheRecordChoosesTheMode) {
         EXPECT_EQ(c.mode == KEY_MODE_SINGLE_KEY, d.dialog.CapturedKeyField().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode == KEY_MODE_MEDIA, d.dialog.MediaField().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode == KEY_MODE_LAUNCH, d.dialog.LaunchField().IsWindowVisible() != FALSE) << c.what;
-        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.Editor().m_listEvents.IsWindowVisible() != FALSE) << c.what;
+        EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.Editor().EventList().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.MacroTitleLabel().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode != KEY_MODE_MACRO, d.dialog.TitleLabel().IsWindowVisible() != FALSE) << c.what;
         const CBitmapBtn* fields[] = {&d.dialog.CapturedKeyField(), nullptr, &d.dialog.MediaField(), &d.dialog.LaunchField()};
@@ -120,7 +123,7 @@ TEST(KeyAssignmentDlg, SingleKeyCaptureFromHookReports) {
     EXPECT_EQ(0x05, d.dialog.WorkingRecord().byKeyNumber);
     EXPECT_EQ(0, d.target.byKeyNumber) << "only OK touches the page's record";
 
-    d.Click(d.dialog.OkButton(), BTN_NOTIFY_RCLICK << 16);   // a right click acts like a click
+    d.RightClick(d.dialog.OkButton());   // a right click acts like a click
     EXPECT_EQ(0x05, d.target.byKeyNumber);
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
     EXPECT_EQ(3, d.target.repeatTime) << "carried unchanged";
@@ -135,7 +138,7 @@ TEST(KeyAssignmentDlg, TabsAndResetSetTheClass) {
     KeyDialog d;
     d.target = Record('W', KEYFUNC_MUTE, kCodeA);
     d.Open();
-    d.Click(d.dialog.Tab(KEY_MODE_SINGLE_KEY), BTN_NOTIFY_TOGGLE);
+    d.Click(d.dialog.Tab(KEY_MODE_SINGLE_KEY));
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.WorkingRecord().bySelFunc) << "a stored key code makes it a single key";
     EXPECT_EQ(KEYFUNC_MUTE, d.dialog.WorkingRecord().byBtnFun) << "without changing the function";
     d.Click(d.dialog.Tab(KEY_MODE_MEDIA));
@@ -207,27 +210,27 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     d.Open();
     ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
     const CMacroEditor& editor = d.dialog.Editor();
-    EXPECT_EQ(L"Second", std::wstring(editor.m_editName.GetWindowText()));
-    EXPECT_EQ(L"4", std::wstring(editor.m_editRepeat.GetWindowText()));
-    EXPECT_EQ(1, editor.m_listEvents.GetCount());
+    EXPECT_EQ(L"Second", std::wstring(editor.NameBox().GetWindowText()));
+    EXPECT_EQ(L"4", std::wstring(editor.RepeatBox().GetWindowText()));
+    EXPECT_EQ(1, editor.EventList().GetCount());
 
     // A pick from the macro menu becomes the key's macro.
     const int first = g_lstMacroNames[0] == L"Macro 1" ? 0 : 1;
     d.dialog.SendMessage(WM_MACROMENU_SELECT, first << 16, first << 16);
     EXPECT_STREQ(L"Macro 1", d.dialog.WorkingRecord().MacroName);
-    EXPECT_EQ(0, editor.m_listEvents.GetCount());
+    EXPECT_EQ(0, editor.EventList().GetCount());
 
-    d.Click(editor.m_btnNewMacro);
+    d.Click(editor.NewMacroButton());
     EXPECT_STREQ(L"Macro 2", d.dialog.WorkingRecord().MacroName);
     EXPECT_EQ(KEYFUNC_MACRO, d.dialog.WorkingRecord().byBtnFun);
 
     // Recording works in this dialog too; then OK under a new name.
-    d.Click(editor.m_btnRecord);
+    d.Click(editor.RecordButton());
     d.Hook('A', 0);
     d.Hook('A', 0x80);
-    d.Click(editor.m_btnRecord);
-    EXPECT_EQ(2, editor.m_listEvents.GetCount());
-    editor.m_editName.SetWindowText(L"Typing");
+    d.Click(editor.RecordButton());
+    EXPECT_EQ(2, editor.EventList().GetCount());
+    editor.NameBox().SetWindowText(L"Typing");
     d.Click(d.dialog.OkButton());
     EXPECT_EQ(KEYCLASS_MACRO, d.target.bySelFunc);
     EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
@@ -267,7 +270,7 @@ TEST(KeyAssignmentDlg, MissingPicturesLeaveEmptyLooks) {
         EXPECT_EQ(c.size.cy, placed.bottom - placed.top) << c.section;
         for (int look : {CBitmapBtn::LOOK_NORMAL, CBitmapBtn::LOOK_DOWN}) {
             EXPECT_EQ(c.keyLooks, dialog.OkButton().m_bmpFirst[look].GetSafeHandle() != nullptr) << c.section << look;
-            EXPECT_EQ(c.macroLooks, dialog.Editor().m_btnRecord.m_bmpFirst[look].GetSafeHandle() != nullptr)
+            EXPECT_EQ(c.macroLooks, dialog.Editor().RecordButton().m_bmpFirst[look].GetSafeHandle() != nullptr)
                 << c.section << look;
         }
     }

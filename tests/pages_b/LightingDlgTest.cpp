@@ -12,6 +12,7 @@
 #include "LightingDlg.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 
 using namespace pagestest;
 
@@ -34,19 +35,24 @@ struct LightingDialog {
         dialog.Create(&page, page.GetSafeHwnd());
         page.ShowWindow(SW_SHOWNOACTIVATE);
     }
-    void Click(CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~LightingDialog() { testsupport::ParkPointer(); }
+    // The page shows the dialog before the user can click in it.
+    void Click(const CWnd& button) {
+        dialog.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(RealClick(button));
+    }
     void PickEffect(int code) { dialog.SendMessage(WM_BTNMENU_SELECT, code << 16, code << 16); }
     void SetEdits(const wchar_t* red, const wchar_t* green, const wchar_t* blue) {
-        dialog.m_editRed.SetWindowText(red);
-        dialog.m_editGreen.SetWindowText(green);
-        dialog.m_editBlue.SetWindowText(blue);
+        dialog.RedEdit().SetWindowText(red);
+        dialog.GreenEdit().SetWindowText(green);
+        dialog.BlueEdit().SetWindowText(blue);
     }
     void ReleaseKey(WPARAM key) {
-        MSG up = {dialog.m_editRed.GetSafeHwnd(), WM_KEYUP, key, 0};
+        MSG up = {dialog.RedEdit().GetSafeHwnd(), WM_KEYUP, key, 0};
         dialog.PreTranslateMessage(&up);
     }
-    std::wstring Text(CWnd& edit) { return std::wstring(edit.GetWindowText()); }
-    bool Visible(CWnd& control) { return control.IsWindowVisible() != FALSE; }
+    std::wstring Text(const CWnd& edit) { return std::wstring(edit.GetWindowText()); }
+    bool Visible(const CWnd& control) { return control.IsWindowVisible() != FALSE; }
 };
 
 }  // namespace
@@ -56,16 +62,16 @@ TEST(LightingDlg, MenuCodesAreTheStoredEffect) {
     struct Case { int code; int stored; };
     const Case cases[] = {{0, 0}, {19, 19}, {20, 20}, {21, 20}, {255, 20}};
     for (const Case& c : cases) {
-        d.Click(d.dialog.m_btnEffectMenu);
-        ASSERT_NE(nullptr, d.dialog.m_pEffectMenu);
+        d.Click(d.dialog.EffectMenuButton());
+        ASSERT_TRUE(d.dialog.IsEffectMenuOpen());
         d.PickEffect(c.code);
         EXPECT_EQ(c.stored, d.light.byLightEffect) << c.code;
-        EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu) << "closed also for a code that selects nothing";
+        EXPECT_FALSE(d.dialog.IsEffectMenuOpen()) << "closed also for a code that selects nothing";
     }
     d.PickEffect(0);
-    EXPECT_EQ(L"Effect 1", std::wstring(d.dialog.m_btnEffectMenu.m_strCaption));
+    EXPECT_EQ(L"Effect 1", std::wstring(d.dialog.EffectMenuButton().m_strCaption));
     d.PickEffect(19);
-    EXPECT_EQ(L"Effect 20", std::wstring(d.dialog.m_btnEffectMenu.m_strCaption));
+    EXPECT_EQ(L"Effect 20", std::wstring(d.dialog.EffectMenuButton().m_strCaption));
 }
 
 TEST(LightingDlg, EachEffectShowsItsControls) {
@@ -82,33 +88,33 @@ TEST(LightingDlg, EachEffectShowsItsControls) {
     };
     for (const Case& c : cases) {
         d.PickEffect(c.effect);
-        EXPECT_EQ(c.presets, d.Visible(d.dialog.m_btnPresets[4])) << c.effect;
-        EXPECT_EQ(c.presets, d.Visible(d.dialog.m_btnColourLabel)) << c.effect;
-        EXPECT_EQ(c.speedSlider, d.Visible(d.dialog.m_sliderSpeed)) << c.effect;
-        EXPECT_TRUE(d.Visible(d.dialog.m_btnSpeedLabel)) << c.effect;
-        EXPECT_EQ(c.speedLabel, std::wstring(d.dialog.m_btnSpeedLabel.m_strCaption)) << c.effect;
-        EXPECT_FALSE(d.Visible(d.dialog.m_sliderColour)) << c.effect;
-        EXPECT_TRUE(d.Visible(d.dialog.m_sliderBright)) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnKeys[0])) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnKeys[110])) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_editRed)) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnPalette)) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnSingleKeySwatch)) << c.effect << ": single-key mode";
-        EXPECT_FALSE(d.Visible(d.dialog.m_btnAllKeysSwatch)) << c.effect;
-        EXPECT_EQ(c.keys, d.Visible(d.dialog.m_btnAssign)) << c.effect;
-        EXPECT_FALSE(d.Visible(d.dialog.m_btnAllKeys)) << c.effect;
+        EXPECT_EQ(c.presets, d.Visible(d.dialog.Preset(4))) << c.effect;
+        EXPECT_EQ(c.presets, d.Visible(d.dialog.ColourLabel())) << c.effect;
+        EXPECT_EQ(c.speedSlider, d.Visible(d.dialog.SpeedSlider())) << c.effect;
+        EXPECT_TRUE(d.Visible(d.dialog.SpeedLabel())) << c.effect;
+        EXPECT_EQ(c.speedLabel, std::wstring(d.dialog.SpeedLabel().m_strCaption)) << c.effect;
+        EXPECT_FALSE(d.Visible(d.dialog.ColourSlider())) << c.effect;
+        EXPECT_TRUE(d.Visible(d.dialog.BrightSlider())) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.KeyButton(0))) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.KeyButton(110))) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.RedEdit())) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.PaletteButton())) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.SingleKeySwatch())) << c.effect << ": single-key mode";
+        EXPECT_FALSE(d.Visible(d.dialog.AllKeysSwatch())) << c.effect;
+        EXPECT_EQ(c.keys, d.Visible(d.dialog.AssignButton())) << c.effect;
+        EXPECT_FALSE(d.Visible(d.dialog.AllKeysButton())) << c.effect;
     }
     d.dialog.UpdateCaptions();
-    EXPECT_EQ(L"Speed", std::wstring(d.dialog.m_btnSpeedLabel.m_strCaption)) << "after a language change";
+    EXPECT_EQ(L"Speed", std::wstring(d.dialog.SpeedLabel().m_strCaption)) << "after a language change";
 }
 
 TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
     LightingDialog d;
-    EXPECT_EQ(2, d.dialog.m_sliderBright.m_nPos);
-    EXPECT_EQ(1, d.dialog.m_sliderSpeed.m_nPos);
-    EXPECT_EQ(6, d.dialog.m_sliderColour.m_nPos) << "the hidden colour slider follows the preset";
-    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 6, d.dialog.m_btnPresets[i].m_bChecked != FALSE) << i;
-    EXPECT_EQ(0x00FF00u, d.dialog.m_crCurrent);
+    EXPECT_EQ(2, d.dialog.BrightSlider().m_nPos);
+    EXPECT_EQ(1, d.dialog.SpeedSlider().m_nPos);
+    EXPECT_EQ(6, d.dialog.ColourSlider().m_nPos) << "the hidden colour slider follows the preset";
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 6, d.dialog.Preset(i).m_bChecked != FALSE) << i;
+    EXPECT_EQ(0x00FF00u, d.dialog.CurrentColour());
 
     struct Slider { UINT id; int position; BYTE* field; };
     const Slider sliders[] = {{LIGHT_SLIDER_BRIGHT, 4, &d.light.byLightBright},
@@ -118,28 +124,29 @@ TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
         EXPECT_EQ(1, d.dialog.SendMessage(WM_SLIDER_POS, s.position, s.id));
         EXPECT_EQ(s.position, *s.field) << s.id;
     }
-    EXPECT_EQ(4, d.dialog.m_sliderBright.m_nPos);
+    EXPECT_EQ(4, d.dialog.BrightSlider().m_nPos);
     d.dialog.SendMessage(WM_SLIDER_POS, 2, 999);
     EXPECT_EQ(4, d.light.byLightBright) << "an unknown slider changes nothing";
 
-    d.Click(d.dialog.m_btnPresets[5]);
+    d.PickEffect(1);   // an effect that shows the presets
+    d.Click(d.dialog.Preset(5));
     EXPECT_EQ(5, d.light.byLightColorType);
-    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 5, d.dialog.m_btnPresets[i].m_bChecked != FALSE) << i;
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 5, d.dialog.Preset(i).m_bChecked != FALSE) << i;
 }
 
 TEST(LightingDlg, ApplyCancelAndTheOpenMenu) {
     LightingDialog d;
     d.dialog.ShowWindow(SW_SHOW);
     g_bSubDialogOpen = TRUE;
-    d.Click(d.dialog.m_btnEffectMenu);
-    d.Click(d.dialog.m_btnApply);
-    EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu);
+    d.Click(d.dialog.EffectMenuButton());
+    d.Click(d.dialog.ApplyButton());
+    EXPECT_FALSE(d.dialog.IsEffectMenuOpen());
     EXPECT_FALSE(d.page.Take(WM_LIGHTING_UPLOAD)) << "the click only closed the menu";
-    d.Click(d.dialog.m_btnEffectMenu);
-    d.Click(d.dialog.m_btnEffectMenu);
-    EXPECT_EQ(nullptr, d.dialog.m_pEffectMenu) << "a second click closes without reopening";
+    d.Click(d.dialog.EffectMenuButton());
+    d.Click(d.dialog.EffectMenuButton());
+    EXPECT_FALSE(d.dialog.IsEffectMenuOpen()) << "a second click closes without reopening";
 
-    d.Click(d.dialog.m_btnApply);
+    d.Click(d.dialog.ApplyButton());
     WPARAM wParam = 9;
     LPARAM lParam = 9;
     ASSERT_TRUE(d.page.Take(WM_LIGHTING_UPLOAD, &wParam, &lParam));
@@ -148,12 +155,12 @@ TEST(LightingDlg, ApplyCancelAndTheOpenMenu) {
     EXPECT_TRUE(d.dialog.IsWindowVisible());
 
     d.PickEffect(12);
-    d.Click(d.dialog.m_btnCancel);
+    d.Click(d.dialog.CancelButton());
     EXPECT_FALSE(d.dialog.IsWindowVisible());
     EXPECT_FALSE(g_bSubDialogOpen);
     EXPECT_EQ(12, d.light.byLightEffect) << "nothing is put back";
     for (WPARAM key : {(WPARAM)VK_ESCAPE, (WPARAM)VK_RETURN}) {
-        MSG down = {d.dialog.m_editRed.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        MSG down = {d.dialog.RedEdit().GetSafeHwnd(), WM_KEYDOWN, key, 0};
         EXPECT_TRUE(d.dialog.PreTranslateMessage(&down));
     }
 }
@@ -161,17 +168,17 @@ TEST(LightingDlg, ApplyCancelAndTheOpenMenu) {
 TEST(LightingDlg, ColourEditsOfTheSingleColourEffect) {
     LightingDialog d;
     d.PickEffect(16);
-    EXPECT_EQ(L"0", d.Text(d.dialog.m_editRed));
-    EXPECT_EQ(L"255", d.Text(d.dialog.m_editGreen)) << "the effect's colour is shown";
+    EXPECT_EQ(L"0", d.Text(d.dialog.RedEdit()));
+    EXPECT_EQ(L"255", d.Text(d.dialog.GreenEdit())) << "the effect's colour is shown";
     d.SetEdits(L"0", L"0", L"255");
     d.ReleaseKey(VK_RETURN);
     EXPECT_EQ(0xFF0000u, d.light.byLightColor);
     d.SetEdits(L"300", L"", L"7");
     d.ReleaseKey(VK_RETURN);
-    EXPECT_EQ(L"255", d.Text(d.dialog.m_editRed));
-    EXPECT_EQ(L"0", d.Text(d.dialog.m_editGreen));
+    EXPECT_EQ(L"255", d.Text(d.dialog.RedEdit()));
+    EXPECT_EQ(L"0", d.Text(d.dialog.GreenEdit()));
     EXPECT_EQ(0x0700FFu, d.light.byLightColor);
-    EXPECT_EQ(0x0700FFu, d.dialog.m_crCurrent);
+    EXPECT_EQ(0x0700FFu, d.dialog.CurrentColour());
 
     // Without Enter the edits are taken over half a second after the last key release.
     d.SetEdits(L"1", L"2", L"3");
@@ -186,25 +193,25 @@ TEST(LightingDlg, KeyColoursOfEffect19) {
     d.light.byAllKeyColor = 0x123456;
     d.light.byLightEffect = 19;
     d.dialog.LoadFromProfile();
-    EXPECT_TRUE(d.dialog.m_btnKeys[3].m_bChecked);
-    EXPECT_TRUE(d.dialog.m_btnKeys[3].m_bUseSecondSet);
-    EXPECT_FALSE(d.dialog.m_btnKeys[4].m_bUseSecondSet);
-    EXPECT_EQ(0x00FF00u, d.dialog.m_crCurrent) << "loading ends on the effect colour";
+    EXPECT_TRUE(d.dialog.KeyButton(3).m_bChecked);
+    EXPECT_TRUE(d.dialog.KeyButton(3).m_bUseSecondSet);
+    EXPECT_FALSE(d.dialog.KeyButton(4).m_bUseSecondSet);
+    EXPECT_EQ(0x00FF00u, d.dialog.CurrentColour()) << "loading ends on the effect colour";
 
     d.PickEffect(19);
-    EXPECT_EQ(0x0000FFu, d.dialog.m_crCurrent) << "choosing the effect takes the single-key colour";
-    EXPECT_EQ(L"255", d.Text(d.dialog.m_editRed));
+    EXPECT_EQ(0x0000FFu, d.dialog.CurrentColour()) << "choosing the effect takes the single-key colour";
+    EXPECT_EQ(L"255", d.Text(d.dialog.RedEdit()));
     struct Click { int slot; COLORREF after; bool tinted; };
     const Click clicks[] = {{4, 0x0000FF, true}, {4, 0, false}, {3, 0x0000FF, true}};
     for (const Click& c : clicks) {
-        d.Click(d.dialog.m_btnKeys[c.slot]);
+        d.Click(d.dialog.KeyButton(c.slot));
         EXPECT_EQ(c.after, d.data->ColorSet[0].Color[c.slot]) << c.slot;
-        EXPECT_EQ(c.tinted, d.dialog.m_btnKeys[c.slot].m_bUseSecondSet != FALSE) << c.slot;
+        EXPECT_EQ(c.tinted, d.dialog.KeyButton(c.slot).m_bUseSecondSet != FALSE) << c.slot;
     }
-    d.Click(d.dialog.m_btnDelete);
-    EXPECT_TRUE(d.dialog.m_btnDelete.m_bChecked);
-    EXPECT_FALSE(d.dialog.m_btnAssign.m_bChecked);
-    d.Click(d.dialog.m_btnKeys[5]);
+    d.Click(d.dialog.DeleteButton());
+    EXPECT_TRUE(d.dialog.DeleteButton().m_bChecked);
+    EXPECT_FALSE(d.dialog.AssignButton().m_bChecked);
+    d.Click(d.dialog.KeyButton(5));
     EXPECT_EQ(0x0000FFu, d.data->ColorSet[0].Color[5]) << "the delete state changes nothing of a key click";
 
     // Committed edits in single-key mode: the current colour, not the keys.
@@ -214,7 +221,8 @@ TEST(LightingDlg, KeyColoursOfEffect19) {
     EXPECT_EQ(0x0000FFu, d.data->ColorSet[0].Color[5]);
 
     // All-keys mode: the edits colour every key; black clears them all.
-    d.Click(d.dialog.m_btnAllKeys);
+    // The mode buttons are never shown: their command is only the set-up.
+    ClickButton(d.dialog, d.dialog.AllKeysButton());
     EXPECT_EQ(1, d.light.bKeyColorType);
     d.SetEdits(L"1", L"2", L"3");
     d.ReleaseKey(VK_RETURN);
@@ -224,7 +232,7 @@ TEST(LightingDlg, KeyColoursOfEffect19) {
     d.ReleaseKey(VK_RETURN);
     for (int slot : {0, 55, 110}) {
         EXPECT_EQ(0u, d.data->ColorSet[0].Color[slot]) << slot;
-        EXPECT_FALSE(d.dialog.m_btnKeys[slot].m_bUseSecondSet) << slot;
+        EXPECT_FALSE(d.dialog.KeyButton(slot).m_bUseSecondSet) << slot;
     }
 }
 
@@ -244,7 +252,7 @@ TEST(LightingDlg, PaletteClicksPickScreenColours) {
         d.dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.point.x, c.point.y));
         EXPECT_EQ(c.stored, d.light.byLightColor) << c.point.x;
     }
-    EXPECT_EQ(std::to_wstring(GetRValue(kPaletteColour)), d.Text(d.dialog.m_editRed));
+    EXPECT_EQ(std::to_wstring(GetRValue(kPaletteColour)), d.Text(d.dialog.RedEdit()));
 }
 
 // A main picture that does not load leaves an empty look, not a 0 x 0 window,
@@ -269,11 +277,11 @@ TEST(LightingDlg, MissingMainPicturesLeaveTheTemplateSize) {
     EXPECT_EQ(0, placed.top);
     EXPECT_EQ(expected.right - expected.left, placed.right - placed.left);
     EXPECT_EQ(expected.bottom - expected.top, placed.bottom - placed.top);
-    EXPECT_EQ(nullptr, dialog.m_bmpBackground.GetSafeHandle());
-    EXPECT_EQ(nullptr, dialog.m_btnEffectMenu.m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
+    EXPECT_EQ(nullptr, dialog.Background().GetSafeHandle());
+    EXPECT_EQ(nullptr, dialog.EffectMenuButton().m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
         << "cut from the missing main picture";
-    EXPECT_EQ(nullptr, dialog.m_btnApply.m_bmpFirst[CBitmapBtn::LOOK_OVER].GetSafeHandle());
-    EXPECT_NE(nullptr, dialog.m_btnAssign.m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
+    EXPECT_EQ(nullptr, dialog.ApplyButton().m_bmpFirst[CBitmapBtn::LOOK_OVER].GetSafeHandle());
+    EXPECT_NE(nullptr, dialog.AssignButton().m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle())
         << "the customise pictures are there";
-    EXPECT_NE(nullptr, dialog.m_btnPresets[0].m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle());
+    EXPECT_NE(nullptr, dialog.Preset(0).m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle());
 }

@@ -73,7 +73,7 @@ struct ShownLighting {
         ASSERT_NE(nullptr, hook);
     }
     // A real click on the control puts the focus in the dialog.
-    void ClickOn(CWnd& control) {
+    void ClickOn(const CWnd& control) {
         ASSERT_TRUE(control.IsWindowVisible());
         RECT client{};
         control.GetClientRect(&client);
@@ -97,11 +97,11 @@ TEST(LightingInput, ABareKeyReleaseKeepsTheColours) {
         const char* name;
         BYTE effect;
         BYTE keyColourType;
-        CWnd& (*clicked)(CLightingDlg&);
+        const CWnd& (*clicked)(const CLightingDlg&);
     };
     const Case cases[] = {
-        {"single colour", 16, 0, [](CLightingDlg& dialog) -> CWnd& { return dialog.m_btnBrightLabel; }},
-        {"all keys", 19, 1, [](CLightingDlg& dialog) -> CWnd& { return dialog.m_editRed; }}};
+        {"single colour", 16, 0, [](const CLightingDlg& dialog) -> const CWnd& { return dialog.BrightLabel(); }},
+        {"all keys", 19, 1, [](const CLightingDlg& dialog) -> const CWnd& { return dialog.RedEdit(); }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ShownLighting d;
@@ -126,8 +126,8 @@ TEST(LightingInput, TypedComponentsAreTakenOver) {
     d.light.byLightEffect = 19;
     d.light.bySingleKeyColor = 0x0000FF;
     d.Show();
-    ASSERT_EQ(L"255", std::wstring(d.dialog.m_editRed.GetWindowText())) << "the profile's colour from the start";
-    d.ClickOn(d.dialog.m_editRed);
+    ASSERT_EQ(L"255", std::wstring(d.dialog.RedEdit().GetWindowText())) << "the profile's colour from the start";
+    d.ClickOn(d.dialog.RedEdit());
     testsupport::RealInput keys;
     keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK).Tap('7');
     d.TypeAndWait(keys);

@@ -12,6 +12,7 @@
 #include "MacroFile.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
+#include "RealInput.h"
 #include "Rename.h"
 #include "TestSupport.h"
 
@@ -25,7 +26,7 @@ const BYTE kCodeA = 0x04;
 struct MacroDialog {
     CPageWindow page;
     CMacroDlg dialog;
-    CMacroEditor& editor = dialog.m_editor;
+    const CMacroEditor& editor = dialog.Editor();
 
     MacroDialog() {
         InstallFixtureLibrary();
@@ -37,11 +38,13 @@ struct MacroDialog {
         dialog.LoadMacro();
         g_bSubDialogOpen = TRUE;
     }
-    void Click(CWnd& button, WPARAM notification = 0) { ClickButton(dialog, button, notification); }
+    ~MacroDialog() { testsupport::ParkPointer(); }
+    void Click(const CWnd& button) { ASSERT_TRUE(RealClick(button)); }
+    void RightClick(const CWnd& button) { ASSERT_TRUE(RealClick(button, true)); }
     LRESULT Hook(WPARAM key, LPARAM flags) { return dialog.SendMessage(WM_HOOK_INPUT, key, flags); }
     std::wstring Row(int index) {
         CString text;
-        editor.m_listEvents.GetText(index, text);
+        editor.EventList().GetText(index, text);
         return text.Str();
     }
 };
@@ -64,9 +67,9 @@ std::unique_ptr<tagMACRO_INFO> ReadMacro(const std::wstring& name) {
 TEST(MacroDlg, OpensOnADefaultMacroWithEmptyMacrosFolder) {
     MacroDialog d;
     d.Open();
-    EXPECT_EQ(L"Macro 1", std::wstring(d.editor.m_editName.GetWindowText()));
-    EXPECT_EQ(L"1", std::wstring(d.editor.m_editRepeat.GetWindowText()));
-    EXPECT_EQ(0, d.editor.m_listEvents.GetCount());
+    EXPECT_EQ(L"Macro 1", std::wstring(d.editor.NameBox().GetWindowText()));
+    EXPECT_EQ(L"1", std::wstring(d.editor.RepeatBox().GetWindowText()));
+    EXPECT_EQ(0, d.editor.EventList().GetCount());
     EXPECT_TRUE(testsupport::FileExists(MacroPath(L"Macro 1")));
     wchar_t title[100] = {};
     GetWindowTextW(d.dialog.GetSafeHwnd(), title, 100);
@@ -76,100 +79,100 @@ TEST(MacroDlg, OpensOnADefaultMacroWithEmptyMacrosFolder) {
 TEST(MacroDlg, RecordingDisablesTheEditingControlsAndThePage) {
     MacroDialog d;
     d.Open();
-    d.Click(d.editor.m_btnRecord);
-    ASSERT_TRUE(d.editor.m_recorder.m_bRecording);
-    EXPECT_TRUE(d.editor.m_btnRecord.m_bChecked);
-    EXPECT_EQ(L"Stop", std::wstring(d.editor.m_btnRecord.m_strCaption));
+    d.Click(d.editor.RecordButton());
+    ASSERT_TRUE(d.editor.IsRecording());
+    EXPECT_TRUE(d.editor.RecordButton().m_bChecked);
+    EXPECT_EQ(L"Stop", std::wstring(d.editor.RecordButton().m_strCaption));
     WPARAM flag = 99;
     ASSERT_TRUE(d.page.Take(WM_PAGE_ENABLE, &flag));
     EXPECT_EQ(0u, flag);
-    for (CWnd* control : std::initializer_list<CWnd*>{&d.dialog.m_btnOK, &d.dialog.m_btnCancel, &d.dialog.m_btnExit,
-                                                      &d.editor.m_btnUp, &d.editor.m_editName, &d.editor.m_editRepeat})
+    for (const CWnd* control : std::initializer_list<const CWnd*>{&d.dialog.OkButton(), &d.dialog.CancelButton(), &d.dialog.ExitButton(),
+                                                      &d.editor.UpButton(), &d.editor.NameBox(), &d.editor.RepeatBox()})
         EXPECT_FALSE(control->IsWindowEnabled());
-    EXPECT_TRUE(d.editor.m_btnRecord.IsWindowEnabled());
-    EXPECT_TRUE(d.editor.m_listEvents.IsWindowEnabled());
+    EXPECT_TRUE(d.editor.RecordButton().IsWindowEnabled());
+    EXPECT_TRUE(d.editor.EventList().IsWindowEnabled());
 
     EXPECT_EQ(1, d.Hook('A', 0));
     EXPECT_EQ(0, d.Hook('A', 0)) << "a repeated press";
     EXPECT_EQ(1, d.Hook('A', 0x80));
-    ASSERT_EQ(2, d.editor.m_listEvents.GetCount());
+    ASSERT_EQ(2, d.editor.EventList().GetCount());
     EXPECT_EQ(0u, d.Row(0).find(L"A "));
-    EXPECT_EQ((DWORD_PTR)MACRO_ICON_KEY_DOWN, d.editor.m_listEvents.GetItemData(0));
-    EXPECT_EQ((DWORD_PTR)MACRO_ICON_KEY_UP, d.editor.m_listEvents.GetItemData(1));
+    EXPECT_EQ((DWORD_PTR)MACRO_ICON_KEY_DOWN, d.editor.EventList().GetItemData(0));
+    EXPECT_EQ((DWORD_PTR)MACRO_ICON_KEY_UP, d.editor.EventList().GetItemData(1));
 
-    d.Click(d.editor.m_btnRecord);
-    EXPECT_FALSE(d.editor.m_recorder.m_bRecording);
-    EXPECT_EQ(L"Record", std::wstring(d.editor.m_btnRecord.m_strCaption));
+    d.Click(d.editor.RecordButton());
+    EXPECT_FALSE(d.editor.IsRecording());
+    EXPECT_EQ(L"Record", std::wstring(d.editor.RecordButton().m_strCaption));
     ASSERT_TRUE(d.page.Take(WM_PAGE_ENABLE, &flag));
     EXPECT_EQ(1u, flag);
-    EXPECT_TRUE(d.dialog.m_btnOK.IsWindowEnabled());
+    EXPECT_TRUE(d.dialog.OkButton().IsWindowEnabled());
     EXPECT_EQ(0, d.Hook('B', 0)) << "no recording";
 }
 
 TEST(MacroDlg, AnEmptyNameBoxStartsNoRecording) {
     MacroDialog d;
     d.Open();
-    d.editor.m_editName.SetWindowText(L"");
-    d.Click(d.editor.m_btnRecord);
-    EXPECT_FALSE(d.editor.m_recorder.m_bRecording);
+    d.editor.NameBox().SetWindowText(L"");
+    d.Click(d.editor.RecordButton());
+    EXPECT_FALSE(d.editor.IsRecording());
     EXPECT_FALSE(d.page.Take(WM_PAGE_ENABLE));
 }
 
 TEST(MacroDlg, TheEightyFirstEventStopsWithTheWarning) {
     MacroDialog d;
     d.Open();
-    d.Click(d.editor.m_btnRecord);
+    d.Click(d.editor.RecordButton());
     for (int i = 0; i < MACRO_EVENT_COUNT / 2; ++i) {
         d.Hook('A', 0);
         d.Hook('A', 0x80);
     }
-    ASSERT_EQ(MACRO_EVENT_COUNT, d.editor.m_listEvents.GetCount());
+    ASSERT_EQ(MACRO_EVENT_COUNT, d.editor.EventList().GetCount());
     d.page.Take(WM_PAGE_ENABLE);
     {
         CModalCloser closer;
         EXPECT_EQ(0, d.Hook('B', 0));
         EXPECT_TRUE(closer.Closed()) << "the warning was shown";
     }
-    EXPECT_FALSE(d.editor.m_recorder.m_bRecording);
-    EXPECT_EQ(L"Record", std::wstring(d.editor.m_btnRecord.m_strCaption));
-    EXPECT_FALSE(d.editor.m_btnRecord.m_bChecked);
+    EXPECT_FALSE(d.editor.IsRecording());
+    EXPECT_EQ(L"Record", std::wstring(d.editor.RecordButton().m_strCaption));
+    EXPECT_FALSE(d.editor.RecordButton().m_bChecked);
     WPARAM flag = 99;
     ASSERT_TRUE(d.page.Take(WM_PAGE_ENABLE, &flag));
     EXPECT_EQ(1u, flag);
-    EXPECT_EQ(MACRO_EVENT_COUNT, d.editor.m_listEvents.GetCount());
+    EXPECT_EQ(MACRO_EVENT_COUNT, d.editor.EventList().GetCount());
 }
 
 TEST(MacroDlg, EventButtonsKeepRowsAndEventsTogether) {
     WriteMacro(L"Macro 1", 2, 5);
     MacroDialog d;
     d.Open();
-    ASSERT_EQ(5, d.editor.m_listEvents.GetCount());
+    ASSERT_EQ(5, d.editor.EventList().GetCount());
     const std::wstring row3 = d.Row(3);
-    const DWORD_PTR icon3 = d.editor.m_listEvents.GetItemData(3);
+    const DWORD_PTR icon3 = d.editor.EventList().GetItemData(3);
 
-    d.editor.m_listEvents.SetCurSel(3);
-    d.Click(d.editor.m_btnTop);
+    d.editor.EventList().SetCurSel(3);
+    d.Click(d.editor.TopButton());
     EXPECT_EQ(row3, d.Row(0));
-    EXPECT_EQ(icon3, d.editor.m_listEvents.GetItemData(0)) << "the moved row keeps its icon";
-    EXPECT_EQ(0, d.editor.m_listEvents.GetCurSel());
-    EXPECT_EQ(kCodeA + 1, d.editor.m_events.m_Events[0].map);
+    EXPECT_EQ(icon3, d.editor.EventList().GetItemData(0)) << "the moved row keeps its icon";
+    EXPECT_EQ(0, d.editor.EventList().GetCurSel());
+    EXPECT_EQ(kCodeA + 1, d.editor.Events().m_Events[0].map);
 
-    d.Click(d.editor.m_btnUp);   // on row 0: nothing
+    d.Click(d.editor.UpButton());   // on row 0: nothing
     EXPECT_EQ(row3, d.Row(0));
-    d.Click(d.editor.m_btnBottom, BTN_NOTIFY_RCLICK << 16);   // a right press acts like a click
+    d.RightClick(d.editor.BottomButton());   // a right press acts like a click
     EXPECT_EQ(row3, d.Row(4));
-    EXPECT_EQ(4, d.editor.m_listEvents.GetCurSel());
+    EXPECT_EQ(4, d.editor.EventList().GetCurSel());
 
-    d.Click(d.editor.m_btnDeleteEvent);
-    EXPECT_EQ(4, d.editor.m_listEvents.GetCount());
-    EXPECT_EQ(3, d.editor.m_listEvents.GetCurSel()) << "the row above the deleted last row";
-    EXPECT_EQ(4, d.editor.m_events.m_nCount);
+    d.Click(d.editor.DeleteEventButton());
+    EXPECT_EQ(4, d.editor.EventList().GetCount());
+    EXPECT_EQ(3, d.editor.EventList().GetCurSel()) << "the row above the deleted last row";
+    EXPECT_EQ(4, d.editor.Events().m_nCount);
 
-    d.Click(d.editor.m_btnClear);
-    EXPECT_EQ(0, d.editor.m_listEvents.GetCount());
-    EXPECT_EQ(0, d.editor.m_events.m_nCount);
-    d.Click(d.editor.m_btnDeleteEvent);   // nothing left: nothing happens
-    EXPECT_EQ(0, d.editor.m_listEvents.GetCount());
+    d.Click(d.editor.ClearButton());
+    EXPECT_EQ(0, d.editor.EventList().GetCount());
+    EXPECT_EQ(0, d.editor.Events().m_nCount);
+    d.Click(d.editor.DeleteEventButton());   // nothing left: nothing happens
+    EXPECT_EQ(0, d.editor.EventList().GetCount());
 }
 
 TEST(MacroDlg, RowEditorsChangeDelayAndKey) {
@@ -177,37 +180,37 @@ TEST(MacroDlg, RowEditorsChangeDelayAndKey) {
     MacroDialog d;
     d.Open();
     RECT row{};
-    d.editor.m_listEvents.GetItemRect(0, &row);
-    d.editor.m_listEvents.SetCurSel(0);
+    d.editor.EventList().GetItemRect(0, &row);
+    d.editor.EventList().SetCurSel(0);
 
     struct Case { const wchar_t* typed; BYTE h, l; };
     const Case cases[] = {{L"0", 0x80, 0x01}, {L"40000", 0xFF, 0xFF}, {L"256", 0x81, 0x00}};
     for (const Case& c : cases) {
         d.dialog.SendMessage(WM_LIST_DBLCLK, 0, MAKELPARAM(row.right - 2, row.top + 1));
-        ASSERT_NE(nullptr, d.editor.m_pDelayEditor);
-        EXPECT_TRUE(d.editor.m_pDelayEditor->m_numberMode);
-        d.editor.m_pDelayEditor->SetText(c.typed, 0);
-        d.dialog.SendMessage(WM_RENAME_DONE, (WPARAM)d.editor.m_pDelayEditor, 0);
-        EXPECT_EQ(nullptr, d.editor.m_pDelayEditor);
-        EXPECT_EQ(c.h, d.editor.m_events.m_Events[0].attributeH) << c.typed;
-        EXPECT_EQ(c.l, d.editor.m_events.m_Events[0].attributeL) << c.typed;
-        EXPECT_EQ(2, d.editor.m_listEvents.GetCount());
+        ASSERT_NE(nullptr, d.editor.DelayEditor());
+        EXPECT_TRUE(d.editor.DelayEditor()->m_numberMode);
+        d.editor.DelayEditor()->SetText(c.typed, 0);
+        d.dialog.SendMessage(WM_RENAME_DONE, (WPARAM)d.editor.DelayEditor(), 0);
+        EXPECT_EQ(nullptr, d.editor.DelayEditor());
+        EXPECT_EQ(c.h, d.editor.Events().m_Events[0].attributeH) << c.typed;
+        EXPECT_EQ(c.l, d.editor.Events().m_Events[0].attributeL) << c.typed;
+        EXPECT_EQ(2, d.editor.EventList().GetCount());
     }
 
-    d.editor.m_listEvents.SetCurSel(1);
+    d.editor.EventList().SetCurSel(1);
     d.dialog.SendMessage(WM_LIST_DBLCLK, 1, MAKELPARAM(row.left + 1, row.top + 1));
-    ASSERT_NE(nullptr, d.editor.m_pKeyEditor);
-    EXPECT_EQ(kCodeA, (BYTE)d.editor.m_pKeyEditor->m_keyCode);
-    d.editor.m_pKeyEditor->m_keyCode = 0x05;
-    d.dialog.SendMessage(WM_RENAME_DONE, (WPARAM)d.editor.m_pKeyEditor, 0);
-    EXPECT_EQ(0x05, d.editor.m_events.m_Events[1].map);
-    EXPECT_FALSE(IsPressEvent(d.editor.m_events.m_Events[1])) << "the release stays a release";
-    EXPECT_EQ(11, EventValue(d.editor.m_events.m_Events[1]));
+    ASSERT_NE(nullptr, d.editor.KeyEditor());
+    EXPECT_EQ(kCodeA, (BYTE)d.editor.KeyEditor()->m_keyCode);
+    d.editor.KeyEditor()->m_keyCode = 0x05;
+    d.dialog.SendMessage(WM_RENAME_DONE, (WPARAM)d.editor.KeyEditor(), 0);
+    EXPECT_EQ(0x05, d.editor.Events().m_Events[1].map);
+    EXPECT_FALSE(IsPressEvent(d.editor.Events().m_Events[1])) << "the release stays a release";
+    EXPECT_EQ(11, EventValue(d.editor.Events().m_Events[1]));
 
     // A double click that selects no row edits nothing.
     d.dialog.SendMessage(WM_LIST_DBLCLK, (WPARAM)-1, MAKELPARAM(1, 1));
-    EXPECT_EQ(nullptr, d.editor.m_pKeyEditor);
-    EXPECT_EQ(nullptr, d.editor.m_pDelayEditor);
+    EXPECT_EQ(nullptr, d.editor.KeyEditor());
+    EXPECT_EQ(nullptr, d.editor.DelayEditor());
 }
 
 TEST(MacroDlg, RepeatCountIsHeldHalfASecondAfterAKeyRelease) {
@@ -216,14 +219,14 @@ TEST(MacroDlg, RepeatCountIsHeldHalfASecondAfterAKeyRelease) {
     struct Case { const wchar_t* typed; const wchar_t* shown; };
     const Case cases[] = {{L"0", L"1"}, {L"70000", L"65534"}, {L"", L"1"}, {L"250", L"250"}};
     for (const Case& c : cases) {
-        d.editor.m_editRepeat.SetWindowText(c.typed);
-        MSG keyUp = {d.editor.m_editRepeat.GetSafeHwnd(), WM_KEYUP, '0', 0};
+        d.editor.RepeatBox().SetWindowText(c.typed);
+        MSG keyUp = {d.editor.RepeatBox().GetSafeHwnd(), WM_KEYUP, '0', 0};
         d.dialog.PreTranslateMessage(&keyUp);
-        EXPECT_TRUE(PumpUntil([&] { return std::wstring(d.editor.m_editRepeat.GetWindowText()) == c.shown; }, 3000))
-            << std::wstring(d.editor.m_editRepeat.GetWindowText()).size();
+        EXPECT_TRUE(PumpUntil([&] { return std::wstring(d.editor.RepeatBox().GetWindowText()) == c.shown; }, 3000))
+            << std::wstring(d.editor.RepeatBox().GetWindowText()).size();
     }
     for (WPARAM key : {(WPARAM)VK_ESCAPE, (WPARAM)VK_RETURN}) {
-        MSG keyDown = {d.editor.m_editName.GetSafeHwnd(), WM_KEYDOWN, key, 0};
+        MSG keyDown = {d.editor.NameBox().GetSafeHwnd(), WM_KEYDOWN, key, 0};
         EXPECT_TRUE(d.dialog.PreTranslateMessage(&keyDown)) << "Esc and Enter close nothing";
     }
 }
@@ -232,20 +235,20 @@ TEST(MacroDlg, OkSavesUnderTheNewNameAndCancelKeepsTheFile) {
     WriteMacro(L"Macro 1", 3, 4);
     MacroDialog d;
     d.Open();
-    d.editor.m_listEvents.SetCurSel(0);
-    d.Click(d.editor.m_btnDeleteEvent);
-    d.Click(d.dialog.m_btnCancel);
+    d.editor.EventList().SetCurSel(0);
+    d.Click(d.editor.DeleteEventButton());
+    d.Click(d.dialog.CancelButton());
     EXPECT_FALSE(d.dialog.IsWindowVisible());
     EXPECT_FALSE(g_bSubDialogOpen);
     EXPECT_EQ(kCodeA, ReadMacro(L"Macro 1")->Event[0].map) << "CANCEL writes nothing";
 
     d.Open();
-    EXPECT_EQ(4, d.editor.m_listEvents.GetCount()) << "the file's events again";
-    d.editor.m_listEvents.SetCurSel(0);
-    d.Click(d.editor.m_btnDeleteEvent);
-    d.editor.m_editName.SetWindowText(L"Typing");
-    d.editor.m_editRepeat.SetWindowText(L"7");
-    d.Click(d.dialog.m_btnOK);
+    EXPECT_EQ(4, d.editor.EventList().GetCount()) << "the file's events again";
+    d.editor.EventList().SetCurSel(0);
+    d.Click(d.editor.DeleteEventButton());
+    d.editor.NameBox().SetWindowText(L"Typing");
+    d.editor.RepeatBox().SetWindowText(L"7");
+    d.Click(d.dialog.OkButton());
     EXPECT_FALSE(d.dialog.IsWindowVisible());
     EXPECT_FALSE(g_bSubDialogOpen);
     EXPECT_FALSE(testsupport::FileExists(MacroPath(L"Macro 1")));
@@ -259,30 +262,30 @@ TEST(MacroDlg, OkSavesUnderTheNewNameAndCancelKeepsTheFile) {
 TEST(MacroDlg, MacroFileButtonsAndTheMenu) {
     MacroDialog d;
     d.Open();
-    d.Click(d.editor.m_btnDeleteMacro);
+    d.Click(d.editor.DeleteMacroButton());
     EXPECT_TRUE(testsupport::FileExists(MacroPath(L"Macro 1"))) << "the only macro stays";
 
-    d.Click(d.editor.m_btnNewMacro);
-    EXPECT_EQ(L"Macro 2", std::wstring(d.editor.m_editName.GetWindowText()));
-    EXPECT_EQ(L"1", std::wstring(d.editor.m_editRepeat.GetWindowText()));
-    EXPECT_EQ(L"Macro 2", d.dialog.m_strMacroName);
+    d.Click(d.editor.NewMacroButton());
+    EXPECT_EQ(L"Macro 2", std::wstring(d.editor.NameBox().GetWindowText()));
+    EXPECT_EQ(L"1", std::wstring(d.editor.RepeatBox().GetWindowText()));
+    EXPECT_EQ(L"Macro 2", d.dialog.ShownMacro());
 
-    d.Click(d.editor.m_btnMacroMenu);
-    ASSERT_NE(nullptr, d.editor.m_pMacroMenu);
-    d.Click(d.editor.m_btnNewMacro);
-    EXPECT_EQ(nullptr, d.editor.m_pMacroMenu) << "a click with the menu open only closes it";
+    d.Click(d.editor.MacroMenuButton());
+    ASSERT_TRUE(d.editor.IsMacroMenuOpen());
+    d.Click(d.editor.NewMacroButton());
+    EXPECT_FALSE(d.editor.IsMacroMenuOpen()) << "a click with the menu open only closes it";
     EXPECT_FALSE(testsupport::FileExists(MacroPath(L"Macro 3")));
 
     WriteMacro(L"Macro 1", 5, 2);
-    d.Click(d.editor.m_btnMacroMenu);
+    d.Click(d.editor.MacroMenuButton());
     const int first = g_lstMacroNames[0] == L"Macro 1" ? 0 : 1;
     d.dialog.SendMessage(WM_BTNMENU_SELECT, first << 16, first << 16);
-    EXPECT_EQ(nullptr, d.editor.m_pMacroMenu);
-    EXPECT_EQ(L"Macro 1", std::wstring(d.editor.m_editName.GetWindowText()));
-    EXPECT_EQ(L"5", std::wstring(d.editor.m_editRepeat.GetWindowText()));
-    EXPECT_EQ(2, d.editor.m_listEvents.GetCount());
+    EXPECT_FALSE(d.editor.IsMacroMenuOpen());
+    EXPECT_EQ(L"Macro 1", std::wstring(d.editor.NameBox().GetWindowText()));
+    EXPECT_EQ(L"5", std::wstring(d.editor.RepeatBox().GetWindowText()));
+    EXPECT_EQ(2, d.editor.EventList().GetCount());
 
-    d.Click(d.editor.m_btnDeleteMacro);
+    d.Click(d.editor.DeleteMacroButton());
     EXPECT_FALSE(testsupport::FileExists(MacroPath(L"Macro 1")));
-    EXPECT_EQ(L"Macro 2", std::wstring(d.editor.m_editName.GetWindowText()));
+    EXPECT_EQ(L"Macro 2", std::wstring(d.editor.NameBox().GetWindowText()));
 }

@@ -58,6 +58,16 @@ RealInput& RealInput::LeftUp() {
     return *this;
 }
 
+RealInput& RealInput::RightDown() {
+    m_inputs.push_back(MouseButton(MOUSEEVENTF_RIGHTDOWN));
+    return *this;
+}
+
+RealInput& RealInput::RightUp() {
+    m_inputs.push_back(MouseButton(MOUSEEVENTF_RIGHTUP));
+    return *this;
+}
+
 RealInput& RealInput::KeyDown(WORD vk, bool extended) {
     m_inputs.push_back(KeyEvent(vk, false, extended));
     return *this;

@@ -21,6 +21,8 @@ public:
     RealInput& LeftDown();
     RealInput& LeftUp();
     RealInput& Click() { return LeftDown().LeftUp(); }
+    RealInput& RightDown();
+    RealInput& RightUp();
     RealInput& KeyDown(WORD vk, bool extended = false);
     RealInput& KeyUp(WORD vk, bool extended = false);
     RealInput& Tap(WORD vk) { return KeyDown(vk).KeyUp(vk); }
