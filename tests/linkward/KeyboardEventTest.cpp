@@ -23,6 +23,19 @@ std::unique_ptr<tagPROFILE_DATA> ReadProfile(int slot) {
     return data;
 }
 
+// Linkward tells the page of a lighting change before it writes the file:
+// the file is read until it shows the change (or the wait ends), and the
+// last read is returned for the checks.
+template <typename Saved>
+std::unique_ptr<tagPROFILE_DATA> ReadOnceSaved(LinkwardSession& session, const wchar_t* name, Saved saved) {
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    session.WaitFor([&] {
+        ZeroMemory(data.get(), sizeof(tagPROFILE_DATA));
+        return ReadProfileFile(name, nullptr, *data) && saved(*data);
+    }, 5000);
+    return data;
+}
+
 std::wstring ProfilePathOf(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
 
 // Gives every slot's profile one key of its own, so that a slot's file
@@ -110,7 +123,10 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
         auto posted = windows->Messages(L"page", c.notice);
         EXPECT_EQ(posted[0].wParam, 0u);  // PC mode is current
         EXPECT_EQ(posted[0].lParam, c.noticeValue);
-        std::unique_ptr<tagPROFILE_DATA> saved = ReadProfile(0);
+        std::unique_ptr<tagPROFILE_DATA> saved = ReadOnceSaved(*session, L"Profile 0", [&](const tagPROFILE_DATA& d) {
+            return d.Lighting.byLightEffect == c.effect && d.Lighting.byLightEffectDirect == c.direction &&
+                   d.Lighting.byLightBright == c.brightness;
+        });
         EXPECT_EQ(saved->Lighting.byLightEffect, c.effect);
         EXPECT_EQ(saved->Lighting.byLightEffectDirect, c.direction);
         EXPECT_EQ(saved->Lighting.byLightBright, c.brightness);
@@ -126,7 +142,8 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
     EXPECT_EQ(windows->Messages(L"page", 0x65A).size(), 1u);
     EXPECT_TRUE(windows->Messages(L"page", 0x65C).empty());
     EXPECT_TRUE(windows->Messages(L"page", 0x65D).empty());
-    std::unique_ptr<tagPROFILE_DATA> saved = ReadProfile(0);
+    std::unique_ptr<tagPROFILE_DATA> saved =
+        ReadOnceSaved(*session, L"Profile 0", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 4; });
     EXPECT_EQ(saved->Lighting.byLightEffect, 4);
     EXPECT_EQ(saved->Lighting.byLightEffectDirect, 0);
     EXPECT_EQ(saved->Lighting.byLightBright, 1);
@@ -141,7 +158,8 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
     EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
 
-    std::unique_ptr<tagPROFILE_DATA> slot2 = ReadProfile(2);
+    std::unique_ptr<tagPROFILE_DATA> slot2 =
+        ReadOnceSaved(*session, L"Profile 2", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 3; });
     EXPECT_EQ(slot2->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*slot2, 2)) << "slot 2's file must keep slot 2's keys";
     std::unique_ptr<tagPROFILE_DATA> slot0 = ReadProfile(0);
@@ -175,8 +193,8 @@ TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
 
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-    std::unique_ptr<tagPROFILE_DATA> gaming(new tagPROFILE_DATA{});
-    ASSERT_TRUE(ReadProfileFile(L"Gaming", nullptr, *gaming));
+    std::unique_ptr<tagPROFILE_DATA> gaming =
+        ReadOnceSaved(*session, L"Gaming", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 3; });
     EXPECT_EQ(gaming->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*gaming, 1));
     EXPECT_EQ(testsupport::ReadFileBytes(ProfilePathOf(L"Profile 1")), oldNameFile) << "the old name is left";
