@@ -7,6 +7,7 @@
 #include "ImageHelpers.h"
 #include "LibraryFolder.h"
 #include "Messages.h"
+#include "SkinFactory.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 
@@ -77,15 +78,34 @@ LRESULT CBitmapBtn::OnCreate(WPARAM, LPARAM) {
 void CBitmapBtn::SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled,
                                 int left, int top, int right, int bottom) {
     CBitmap* sources[LOOK_COUNT] = {normal, over, down, disabled};
-    CClientDC dc(this);
+    // A window's context costs more than a cut: none is taken when nothing is cut.
+    std::unique_ptr<CClientDC> dc;
     for (int look = 0; look < LOOK_COUNT; ++look) {
         if (!sources[look]) continue;
-        CopyBitmapRect(&m_bmpFirst[look], dc, sources[look], left, top, right, bottom);
+        m_pendingLooks[look].reset();
+        if (!dc) dc.reset(new CClientDC(this));
+        CopyBitmapRect(&m_bmpFirst[look], *dc, sources[look], left, top, right, bottom);
         // The tinted set is copied from the first when first needed; one made already follows the new cut.
         if (m_bmpSecond[look].GetSafeHandle())
-            CopyBitmapRect(&m_bmpSecond[look], dc, sources[look], left, top, right, bottom);
+            CopyBitmapRect(&m_bmpSecond[look], *dc, sources[look], left, top, right, bottom);
     }
     ModifyStyle(WS_BORDER | WS_TABSTOP, 0);
+}
+
+void CBitmapBtn::SetStatePictures(const SkinPictureRef pictures[LOOK_COUNT], const RECT& cut) {
+    m_rcPendingCut = cut;
+    for (int look = 0; look < LOOK_COUNT; ++look)
+        if (pictures[look]) m_pendingLooks[look] = pictures[look];
+}
+
+void CBitmapBtn::EnsureLook(int look) {
+    if (look < 0 || look >= LOOK_COUNT || !m_pendingLooks[look]) return;
+    SkinPictureRef picture = std::move(m_pendingLooks[look]);
+    CBitmap* source = picture->Bitmap();
+    const RECT& r = m_rcPendingCut;
+    CopyBitmapRect(&m_bmpFirst[look], nullptr, source, r.left, r.top, r.right, r.bottom);
+    if (m_bmpSecond[look].GetSafeHandle())
+        CopyBitmapRect(&m_bmpSecond[look], nullptr, source, r.left, r.top, r.right, r.bottom);
 }
 
 void CBitmapBtn::SetCaption(const wchar_t* text, int margin, BOOL marginFromLeft) {
@@ -180,6 +200,7 @@ void CBitmapBtn::Tint(int from, int toA, int toB, BYTE red, BYTE green, BYTE blu
 
 void CBitmapBtn::EnsureSecondSet() {
     for (int look = 0; look < LOOK_COUNT; ++look) {
+        EnsureLook(look);
         BITMAP info{};
         if (m_bmpSecond[look].GetSafeHandle() || !m_bmpFirst[look].GetSafeHandle() ||
             !m_bmpFirst[look].GetBitmap(&info))
@@ -271,6 +292,7 @@ void CBitmapBtn::DrawItem(DRAWITEMSTRUCT* item) {
     int look;
     COLORREF colour;
     ChooseLook(item, false, look, colour);
+    EnsureLook(look);
     const bool second = m_bUseSecondSet && !m_bReduced;
     if (second) EnsureSecondSet();
     CBitmap& image = (second ? m_bmpSecond : m_bmpFirst)[look];

@@ -18,6 +18,7 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 #include "Controls.h"
@@ -46,6 +47,9 @@ struct tagSKIN_BUTTON_HOST {
 void SetSkinButtonHost(const tagSKIN_BUTTON_HOST& host);
 const tagSKIN_BUTTON_HOST& GetSkinButtonHost();
 
+class CSkinPicture;
+using SkinPictureRef = std::shared_ptr<CSkinPicture>;
+
 // Caption alignment codes (m_nAlign).
 const int BTN_ALIGN_LEFT = 0;
 const int BTN_ALIGN_CENTER = 1;
@@ -66,6 +70,11 @@ public:
     // drawn); a source without an image leaves that look as it was.
     void SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled,
                         int left, int top, int right, int bottom);
+    // Keeps the pictures given and the cut: each of those looks is cut when
+    // first needed (drawn or tinted), its picture decoded then if no one has.
+    void SetStatePictures(const SkinPictureRef pictures[LOOK_COUNT], const RECT& cut);
+    // Cuts the look from its kept picture, if it still waits for one.
+    void EnsureLook(int look);
     // Repaints only when the text or the margin changed (the flag alone is ignored).
     void SetCaption(const wchar_t* text, int margin, BOOL marginFromLeft);
     // Tool 1 over the client rectangle; a null text does nothing. The tooltip
@@ -150,6 +159,9 @@ protected:
     void EnsureSecondSet();
     CWnd* NotifyTarget() const { return GetParent(); }
     bool m_bReduced;
+    // Looks not cut yet: their pictures and the one rectangle of every look.
+    SkinPictureRef m_pendingLooks[LOOK_COUNT];
+    RECT m_rcPendingCut = {0, 0, 0, 0};
 
     DECLARE_MESSAGE_MAP()
     LRESULT OnKillFocus(WPARAM, LPARAM);

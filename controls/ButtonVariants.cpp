@@ -3,6 +3,7 @@
 #include "Dc.h"
 #include "ImageHelpers.h"
 #include "Module.h"
+#include "SkinFactory.h"
 
 CBitmapBtnEx::~CBitmapBtnEx() {
     DestroyWindow();
@@ -14,11 +15,29 @@ void CBitmapBtnEx::AddFrame(CBitmap* source, int left, int top, int right, int b
     CClientDC dc(this);
     CopyBitmapRect(frame, dc, source, left, top, right, bottom);
     m_frames.Add(frame);
+    m_pendingFrames.emplace_back();
+}
+
+void CBitmapBtnEx::AddFrame(const SkinPictureRef& source, int left, int top, int right, int bottom) {
+    m_frames.Add(new CBitmap);
+    m_pendingFrames.push_back(PendingFrame{source, RECT{left, top, right, bottom}});
+}
+
+CBitmap* CBitmapBtnEx::Frame(int index) {
+    if ((size_t)index >= m_pendingFrames.size()) return m_frames[index];
+    PendingFrame& pending = m_pendingFrames[(size_t)index];
+    if (pending.picture) {
+        SkinPictureRef picture = std::move(pending.picture);
+        const RECT& r = pending.cut;
+        CopyBitmapRect(m_frames[index], nullptr, picture->Bitmap(), r.left, r.top, r.right, r.bottom);
+    }
+    return m_frames[index];
 }
 
 void CBitmapBtnEx::ClearFrames() {
     for (int k = 0; k < m_frames.GetCount(); ++k) delete m_frames[k];
     m_frames.RemoveAll();
+    m_pendingFrames.clear();
 }
 
 void CBitmapBtnEx::DrawItem(DRAWITEMSTRUCT* item) {
@@ -29,7 +48,9 @@ void CBitmapBtnEx::DrawItem(DRAWITEMSTRUCT* item) {
     ChooseLook(item, false, look, colour);
     CBitmap* image = &m_bmpFirst[look];  // the second set is not used here
     if (!m_bToggle && look == LOOK_NORMAL && m_nCurFrame >= 0 && m_nCurFrame < m_frames.GetCount())
-        image = m_frames[m_nCurFrame];
+        image = Frame(m_nCurFrame);
+    else
+        EnsureLook(look);
 
     CDC itemDC;
     itemDC.AttachBorrowed(item->hDC);
@@ -79,6 +100,7 @@ void CBitmapListBtn::DrawItem(DRAWITEMSTRUCT* item) {
     compose.CreateCompatibleDC(&itemDC);
     compose.SelectObject(&canvas);
     compose.SetTextColor(colour);
+    EnsureLook(look);
     CopyLook(compose, &m_bmpFirst[look], itemDC, client);
 
     RECT text = client;

@@ -16,12 +16,23 @@ public:
 
     // Appends a copy of the rectangle of the source.
     void AddFrame(CBitmap* source, int left, int top, int right, int bottom);
+    // Appends a frame cut from the picture when first shown.
+    void AddFrame(const SkinPictureRef& source, int left, int top, int right, int bottom);
     void ClearFrames();
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
     CArray<CBitmap*> m_frames;
     // Shown instead of the normal look in push mode; -1, or any index past the frames, shows none.
     int m_nCurFrame = -1;
+
+private:
+    // The frame at the index, cut now when it still waits for its picture.
+    CBitmap* Frame(int index);
+    struct PendingFrame {
+        SkinPictureRef picture;  // null once cut (or for a frame cut when added)
+        RECT cut;
+    };
+    std::vector<PendingFrame> m_pendingFrames;  // one per frame
 };
 
 class CBitmapListBtn : public CBitmapBtn {

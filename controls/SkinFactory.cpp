@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "ImageHelpers.h"
 #include "SkinLookup.h"
 
 namespace {
@@ -14,6 +15,14 @@ tagSKIN_RECT ParsedRect(const wchar_t* value) {
 
 }  // namespace
 
+CBitmap* CSkinPicture::Bitmap() {
+    if (!m_bDecoded) {
+        m_bDecoded = true;
+        LoadImageFile(m_strPath.c_str(), &m_bitmap);
+    }
+    return m_pDecoded;
+}
+
 void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value,
                               CWnd* parent) {
     if (!button) return;
@@ -25,8 +34,11 @@ void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, 
     CRect cut(parsed.rcPos);
     if (layout.bCutAtOrigin) cut.SetRect(0, 0, cut.Width(), cut.Height());
     cut.OffsetRect(layout.nOffsetX, layout.nOffsetY);
-    button->SetStateImages(layout.pNormal, layout.pOver, layout.pDown, layout.pDisabled, cut.left, cut.top,
-                           cut.right, cut.bottom);
+    CBitmap* eager[CBitmapBtn::LOOK_COUNT] = {layout.pNormal, layout.pOver, layout.pDown, layout.pDisabled};
+    for (int look = 0; look < CBitmapBtn::LOOK_COUNT; ++look)
+        if (layout.pictures[look]) eager[look] = nullptr;
+    button->SetStateImages(eager[0], eager[1], eager[2], eager[3], cut.left, cut.top, cut.right, cut.bottom);
+    button->SetStatePictures(layout.pictures, cut);
     button->m_bToggle = parsed.bFlag;
     button->SetTooltipText(parsed.strName.c_str());
 }

@@ -4,10 +4,32 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 #include "BitmapBtn.h"
 #include "GdiObjects.h"
 #include "PngHSliderBar.h"
 #include "XmlDoc.h"
+
+// A whole-window skin picture shared by every control cut from it, decoded
+// only when a control first needs one of its looks: most looks of a page are
+// never shown, or only long after it appeared.
+class CSkinPicture {
+public:
+    explicit CSkinPicture(std::wstring path) : m_strPath(std::move(path)) {}
+    // One decoded already, by its owner, who keeps it while the controls live.
+    explicit CSkinPicture(CBitmap& decoded) : m_bDecoded(true), m_pDecoded(&decoded) {}
+    // Decodes on the first call only; a file that does not load stays empty.
+    CBitmap* Bitmap();
+    bool IsDecoded() const { return m_bDecoded; }
+
+private:
+    std::wstring m_strPath;
+    bool m_bDecoded = false;
+    CBitmap m_bitmap;
+    CBitmap* m_pDecoded = &m_bitmap;
+};
 
 // Filled once by each skinned dialog for its skin; the factory only reads it.
 struct tagSKIN_LAYOUT {
@@ -20,6 +42,8 @@ struct tagSKIN_LAYOUT {
     CXmlDoc* pLayoutDoc;    // null: the process's layout document (Buttons.xml in Setting)
     int nOffsetX;           // added to every rectangle
     int nOffsetY;
+    // A look with a picture here is cut from it when first drawn, in place of the bitmap above.
+    SkinPictureRef pictures[CBitmapBtn::LOOK_COUNT];
 };
 
 // Looks the layout value up (section, key), creates and skins the button;

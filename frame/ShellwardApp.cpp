@@ -5,6 +5,7 @@
 #include "Dialog.h"
 #include "FrameGlobals.h"
 #include "ShellwardDlg.h"
+#include "StartupTrace.h"
 
 namespace {
 
@@ -13,8 +14,10 @@ const wchar_t kMutexName[] = L"Orvek RT-P52 Keyboard_Shellward";
 }  // namespace
 
 BOOL CShellwardApp::InitInstance() {
+    StartupMark("process and libraries");
     CWinAppEx::InitInstance();
     m_bOleStarted = SUCCEEDED(OleInitialize(nullptr));
+    StartupMark("OLE");
 
     HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {

@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "Module.h"
 #include "SkinLookup.h"
+#include "StartupTrace.h"
 #include "StringFormat.h"
 
 BEGIN_MESSAGE_MAP(CShellwardDlg, CDialog)
@@ -41,6 +42,7 @@ BOOL CShellwardDlg::OnInitDialog() {
     LoadXmlFile(FormatText(L"%sFrameSkins.xml", GetBaseFolder().c_str()).c_str(), g_docFrameSkins);
     LoadXmlFile(FormatText(L"%sFrameButtons.xml", GetBaseFolder().c_str()).c_str(), g_docFrameButtons);
     ApplyFrameSkin();
+    StartupMark("frame window and skin");
 
     if (m_bDebug) {
         // The named device's library from Shellward's own folder, whatever its plug state.
@@ -90,7 +92,9 @@ void CShellwardDlg::SwitchDevice(int index) {
     SetBaseFolder(FormatText(L"%s\\", path.c_str()));
     if (m_bDebug && key == m_strDebugName) SetBaseFolder(GetProgramFolder());
     m_library.LoadSettingsLibrary(GetBaseFolder(), m_hWnd);
+    StartupMark("settings library loaded");
     LoadAndStartLibrary();
+    StartupMark("page made");
 }
 
 void CShellwardDlg::UpdatePrevNextDevice() {

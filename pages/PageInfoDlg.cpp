@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "DialogSkin.h"
 #include "SkinLookup.h"
+#include "StartupTrace.h"
 #include "StringFormat.h"
 
 namespace {
@@ -73,12 +74,14 @@ BOOL CPageInfoDlg::OnInitDialog() {
     m_SavedSettings = m_Settings;
 
     LoadLanguage();
+    StartupMark("page settings and language");
     BuildSkin();
     SwitchProfile(m_Settings.Profile);
     m_btnCommand[CMD_APPLY].EnableWindow(TRUE);
 
     StartTrayProgram();
     if (m_Settings.Profile == 0) EnableKeyButtons(FALSE);
+    StartupMark("page profile and tray");
     return TRUE;
 }
 
@@ -114,6 +117,7 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
     // The page shows first; its hidden sub-dialogs are made when nothing else
     // waits (a timer message comes only when the queue is empty).
     if (!m_bSubDialogTimerSet) {
+        StartupMark("page painted");
         m_bSubDialogTimerSet = true;
         SetTimer(kSubDialogTimer, USER_TIMER_MINIMUM);
     }

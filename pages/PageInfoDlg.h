@@ -81,7 +81,7 @@ private:
     void SetPageShape(const std::wstring& maskPath);
     void CreatePageButtons(const tagSKIN_LAYOUT& layout);
     void CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
-                          CBitmap& disabledImage, CBitmap& setImage);
+                          const SkinPictureRef& disabledPicture, const SkinPictureRef& setPicture);
     static std::wstring ProfileCaption(int slot);
     // The sub-dialogs are made once, after the first paint or when first needed.
     void EnsureSubDialogs();

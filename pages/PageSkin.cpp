@@ -9,6 +9,7 @@
 #include "LibraryState.h"
 #include "SkinFactory.h"
 #include "SkinLookup.h"
+#include "StartupTrace.h"
 #include "StringFormat.h"
 
 namespace {
@@ -74,18 +75,20 @@ void CPageInfoDlg::SetPageShape(const std::wstring& maskPath) {
 
 void CPageInfoDlg::BuildSkin() {
     SetPageShape(SkinPicturePath(L"MAIN", L"MAIN_MASK"));
+    StartupMark("page mask and shape");
 
     const std::wstring stateFolder =
         FormatText(UsesUkImages() ? L"%sSkins\\Languages\\UK\\" : L"%sSkins\\", g_szLibraryFolder);
-    auto loadState = [&](const wchar_t* key, CBitmap& image) {
-        LoadImageFile(FormatText(L"%s%s", stateFolder.c_str(), SkinImageName(key).c_str()).c_str(), &image);
+    auto statePath = [&](const wchar_t* key) {
+        return FormatText(L"%s%s", stateFolder.c_str(), SkinImageName(key).c_str());
     };
-    CBitmap overImage, downImage, disabledImage, setImage;
-    loadState(L"MAIN_NORMAL", m_bmpPage);
-    loadState(L"MAIN_OVER", overImage);
-    loadState(L"MAIN_DOWN", downImage);
-    loadState(L"MAIN_DISABLE", disabledImage);
-    loadState(L"MAIN_SET", setImage);
+    LoadImageFile(statePath(L"MAIN_NORMAL").c_str(), &m_bmpPage);
+    // The other state pictures are decoded when a button first shows one of
+    // their looks; until then the buttons keep them, and drop them once cut.
+    auto statePicture = [&](const wchar_t* key) { return std::make_shared<CSkinPicture>(statePath(key)); };
+    const SkinPictureRef overPicture = statePicture(L"MAIN_OVER"), downPicture = statePicture(L"MAIN_DOWN"),
+                         disabledPicture = statePicture(L"MAIN_DISABLE"), setPicture = statePicture(L"MAIN_SET");
+    StartupMark("state pictures");
 
     if (m_pBackground) {
         GdipDisposeImage(m_pBackground);
@@ -98,18 +101,20 @@ void CPageInfoDlg::BuildSkin() {
     if (!m_pBackground) GdipCreateBitmapFromFile(SkinPicturePath(L"MAIN", L"MAIN_NORMAL").c_str(), &m_pBackground);
 
     tagSKIN_LAYOUT layout = {};
-    layout.pNormal = &m_bmpPage;
-    layout.pOver = &overImage;
-    layout.pDown = &downImage;
-    layout.pDisabled = &disabledImage;
+    layout.pictures[CBitmapBtn::LOOK_NORMAL] = std::make_shared<CSkinPicture>(m_bmpPage);
+    layout.pictures[CBitmapBtn::LOOK_OVER] = overPicture;
+    layout.pictures[CBitmapBtn::LOOK_DOWN] = downPicture;
+    layout.pictures[CBitmapBtn::LOOK_DISABLED] = disabledPicture;
+    StartupMark("background picture");
     CreatePageButtons(layout);
+    StartupMark("command and profile buttons");
 
     tagSKIN_RECT iconRect = {};
     ParseSkinRect(GetXmlValue(g_docButtons, L"MAIN", L"PROFILE_ICON").c_str(), iconRect);
     m_rcProfileIcon = iconRect.rcPos;
 
-    CreateKeyButtons(layout, stateFolder, disabledImage, setImage);
-    // The state images go with this scope: the buttons keep their own cut copies.
+    CreateKeyButtons(layout, stateFolder, disabledPicture, setPicture);
+    StartupMark("key buttons");
 }
 
 void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {
@@ -164,7 +169,7 @@ std::wstring CPageInfoDlg::ProfileCaption(int slot) {
 }
 
 void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
-                                    CBitmap& disabledImage, CBitmap& setImage) {
+                                    const SkinPictureRef& disabledPicture, const SkinPictureRef& setPicture) {
     CXmlDoc keyboardLayout;
     LoadXmlFile(FormatText(L"%s%s", UsesUkImages() ? stateFolder.c_str() : g_szLibraryFolder,
                            L"KeyboardButtons.xml").c_str(),
@@ -182,8 +187,8 @@ void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std:
         tagSKIN_RECT place = {};
         ParseSkinRect(GetXmlValue(keyboardLayout, L"KEYBOARD", entry.c_str()).c_str(), place);
         const RECT& r = place.rcPos;
-        key.AddFrame(&disabledImage, r.left, r.top, r.right, r.bottom);
-        key.AddFrame(&setImage, r.left, r.top, r.right, r.bottom);
+        key.AddFrame(disabledPicture, r.left, r.top, r.right, r.bottom);
+        key.AddFrame(setPicture, r.left, r.top, r.right, r.bottom);
     }
     for (int missing : kMissingKeys) m_btnKey[missing].ShowWindow(SW_HIDE);
 }
