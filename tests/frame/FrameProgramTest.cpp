@@ -265,7 +265,11 @@ TEST_F(FrameProgram, DeviceStepReleasesTheOldLibraryUnlessItCarriesTheMarker) {
         EXPECT_EQ(m_run->HasLine(Detached(a)), c.unloaded);
         if (c.unloaded) EXPECT_LT(at(Detached(a)), at(Attached(b)));
         // The step message itself is not the library's.
-        for (const std::string& line : lines) EXPECT_EQ(line.find("0x5400"), std::string::npos) << line;
+        // (Only the message field counts: a pointer position in lParam can read 0x5400… too.)
+        for (const std::string& line : lines) {
+            const size_t field = line.find(' ');
+            EXPECT_NE(line.compare(field + 1, 7, "0x5400 "), 0) << line;
+        }
         EXPECT_TRUE(FindWindowExW(frame, nullptr, nullptr, kTitle));
         CloseAndExpectExit(frame);
     }
