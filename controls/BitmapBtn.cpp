@@ -5,14 +5,13 @@
 
 #include "Dc.h"
 #include "ImageHelpers.h"
-#include "LibraryFolder.h"
 #include "Messages.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
 
 namespace {
 
-tagSKIN_BUTTON_HOST g_buttonHost = {FALSE, &g_docStrings, g_szLibraryFolder, &g_docButtons};
+tagSKIN_BUTTON_HOST g_buttonHost = {};
 
 }  // namespace
 
