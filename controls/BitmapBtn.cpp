@@ -5,7 +5,6 @@
 
 #include "Dc.h"
 #include "ImageHelpers.h"
-#include "LibraryFolder.h"
 #include "Messages.h"
 #include "SkinFactory.h"
 #include "SkinLookup.h"
@@ -13,7 +12,7 @@
 
 namespace {
 
-tagSKIN_BUTTON_HOST g_buttonHost = {FALSE, &g_docStrings, g_szLibraryFolder, &g_docButtons};
+tagSKIN_BUTTON_HOST g_buttonHost = {};
 
 }  // namespace
 

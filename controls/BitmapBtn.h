@@ -27,9 +27,9 @@
 #include "GdiObjects.h"
 #include "XmlDoc.h"
 
-// Where the buttons of this process take their look from. Setting keeps the
-// defaults; Shellward calls SetSkinButtonHost once at start-up, before it
-// creates any button, with the reduced button switched on:
+// Where the buttons of this process take their look from. Each program calls
+// SetSkinButtonHost once at start-up, before it creates any button; Shellward
+// switches the reduced button on:
 //     SetSkinButtonHost({TRUE, &frameStrings, frameBaseFolder, &frameButtons});
 struct tagSKIN_BUTTON_HOST {
     // The frame's smaller button: one image set (no tinting, no swatch), an
@@ -40,10 +40,12 @@ struct tagSKIN_BUTTON_HOST {
     CXmlDoc* pLanguageDoc;
     // Folder of that "strings.xml", ending in a backslash; must outlive the buttons.
     const wchar_t* pszLanguageFolder;
-    // The factory's layout document when a layout names none.
+    // The factory's layout document when a layout names none, and the sliders'.
     CXmlDoc* pLayoutDoc;
+    // The skin document naming the warning dialog's pictures.
+    CXmlDoc* pSkinDoc;
 };
-// Defaults: {FALSE, &g_docStrings, g_szLibraryFolder, &g_docButtons}.
+// Until then: no documents, the full button.
 void SetSkinButtonHost(const tagSKIN_BUTTON_HOST& host);
 const tagSKIN_BUTTON_HOST& GetSkinButtonHost();
 

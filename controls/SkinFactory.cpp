@@ -63,7 +63,8 @@ void CreateSkinSlider(CPngHSliderBar* slider, UINT id, const tagSKIN_LAYOUT& lay
                       const wchar_t* key, CWnd* parent, CBitmap* normalThumb, CBitmap* disabledThumb,
                       CBitmap* hoverThumb) {
     if (!slider) return;
-    std::wstring value = GetXmlValue(g_docButtons, section, key);
+    CXmlDoc* layoutDoc = GetSkinButtonHost().pLayoutDoc;
+    std::wstring value = layoutDoc ? GetXmlValue(*layoutDoc, section, key) : std::wstring();
     tagSKIN_RECT parsed = ParsedRect(value.c_str());
     const RECT& place = parsed.rcPos;
     slider->SetThumbImages(normalThumb, disabledThumb, hoverThumb);

@@ -58,7 +58,8 @@ void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wc
 void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value,
                               CWnd* parent);
 
-// A slider at the place Buttons.xml gives (no offset), its bar cut from the
+// A slider at the place the process's layout document gives (Buttons.xml in
+// Setting; never the layout's own, and no offset), its bar cut from the
 // layout's normal image and its fill from the down image, range 0..3.
 void CreateSkinSlider(CPngHSliderBar* slider, UINT id, const tagSKIN_LAYOUT& layout, const wchar_t* section,
                       const wchar_t* key, CWnd* parent, CBitmap* normalThumb, CBitmap* disabledThumb,

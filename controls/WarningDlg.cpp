@@ -12,9 +12,21 @@ namespace {
 const wchar_t LAYOUT_SECTION[] = L"WARN_DLG";
 const wchar_t STRING_SECTION[] = L"WARN_STRING";
 
+// A value of one of the documents the program named for its skinned controls;
+// empty when it named none.
+std::wstring HostValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key)
+{
+    return doc ? GetXmlValue(*doc, section, key) : std::wstring();
+}
+
+std::wstring WarnText(const wchar_t* key)
+{
+    return HostValue(GetSkinButtonHost().pLanguageDoc, STRING_SECTION, key);
+}
+
 void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& image)
 {
-    std::wstring file = GetXmlValue(g_docSkins, section.c_str(), key);
+    std::wstring file = HostValue(GetSkinButtonHost().pSkinDoc, section.c_str(), key);
     if (file.empty())
         return;
     std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins\\Warn\\" + file;
@@ -86,7 +98,7 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
     LoadWarnImage(section, L"MAIN_DOWN", down);
     MoveToPictureSize(*this, m_background.GetSize());
 
-    tagSKIN_LAYOUT layout{&m_background, nullptr, &over, &down, &m_background, 0, &g_docButtons, 0, 0};
+    tagSKIN_LAYOUT layout{&m_background, nullptr, &over, &down, &m_background, 0, nullptr, 0, 0};
     CreateSkinButton(layout, &m_firstButton, LAYOUT_SECTION, twoButtons ? L"BUTTON_OK" : L"BUTTON_OK_3", this, TRUE,
                      1, 0, -1);
     if (twoButtons)
@@ -98,7 +110,7 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
     for (auto& answer : answers) {
         if (!answer.key || !answer.button->IsWindow())
             continue;
-        answer.button->SetCaption(GetXmlValue(g_docStrings, STRING_SECTION, answer.key).c_str(), 0, TRUE);
+        answer.button->SetCaption(WarnText(answer.key).c_str(), 0, TRUE);
         answer.button->m_crTextNormal = 0xFFFFFF;
         answer.button->m_crTextHover = 0xFFFFFF;
         answer.button->Invalidate();
@@ -125,10 +137,8 @@ LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM)
     }
     memory.SetBkMode(TRANSPARENT);
     memory.SetTextColor(0xFFFFFF);
-    DrawInFont(memory, GetXmlValue(g_docStrings, STRING_SECTION, L"WARNING"), 40, 700, CRect(130, 50, 380, 95),
-               DT_LEFT | DT_TOP);
-    DrawInFont(memory, GetXmlValue(g_docStrings, STRING_SECTION, MessageKey(m_type)), 18, 500,
-               CRect(150, 140, 586, 172), DT_WORDBREAK);
+    DrawInFont(memory, WarnText(L"WARNING"), 40, 700, CRect(130, 50, 380, 95), DT_LEFT | DT_TOP);
+    DrawInFont(memory, WarnText(MessageKey(m_type)), 18, 500, CRect(150, 140, 586, 172), DT_WORDBREAK);
     dc.BitBlt(0, 0, client.Width(), client.Height(), memory, 0, 0);
     return 0;
 }

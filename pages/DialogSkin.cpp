@@ -5,6 +5,7 @@
 #include "Dc.h"
 #include "ImageHelpers.h"
 #include "LibraryFolder.h"
+#include "LibraryState.h"
 #include "SkinFactory.h"
 #include "SkinLookup.h"
 

@@ -37,6 +37,7 @@ void LoadDocument(const wchar_t* fileName, CXmlDoc& doc) {
 }  // namespace
 
 void LoadSkinTablesAndFolders() {
+    RegisterLibraryDocuments();
     LoadLibraryFolder();
     LoadDocument(L"Skins.xml", g_docSkins);
     LoadDocument(L"Strings.xml", g_docStrings);

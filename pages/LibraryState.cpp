@@ -1,5 +1,20 @@
 #include "LibraryState.h"
 
+#include "BitmapBtn.h"
+#include "KeyTextDocuments.h"
+#include "LibraryFolder.h"
+
+CXmlDoc g_docSkins;
+CXmlDoc g_docStrings;
+CXmlDoc g_docButtons;
+CXmlDoc g_docTable;
+
 CWnd g_wndFrame;
 CPageInfoDlg* g_pPageInfoDlg = nullptr;
 BOOL g_bSubDialogOpen = FALSE;
+
+void RegisterLibraryDocuments() {
+    // The full button; an empty language document is read from strings.xml of the library folder.
+    SetSkinButtonHost({FALSE, &g_docStrings, g_szLibraryFolder, &g_docButtons, &g_docSkins});
+    SetKeyTextDocuments({&g_docTable, &g_docStrings});
+}

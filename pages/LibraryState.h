@@ -4,8 +4,21 @@
 #include <windows.h>
 
 #include "Wnd.h"
+#include "XmlDoc.h"
 
 class CPageInfoDlg;
+
+// The library's skin, language, button-layout and key-table documents:
+// Skins.xml, Strings.xml and Buttons.xml of the library folder, loaded at start-up
+// (the language document again on a language change), and table.xml, loaded by
+// the first key name that finds it.
+extern CXmlDoc g_docSkins;
+extern CXmlDoc g_docStrings;
+extern CXmlDoc g_docButtons;
+extern CXmlDoc g_docTable;
+// Names these documents as the ones the skinned controls and the key texts
+// read; the start-up loader calls it before the page makes any window.
+void RegisterLibraryDocuments();
 
 // The host's frame window while a page exists; only borrowed, never destroyed.
 extern CWnd g_wndFrame;

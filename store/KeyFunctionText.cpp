@@ -1,10 +1,12 @@
 #include "KeyFunctions.h"
+#include "KeyTextDocuments.h"
 #include "SkinLookup.h"
 
 std::wstring GetKeyFunctionText(int code)
 {
     const tagKEY_FUNCTION_TEXT* entry = FindKeyFunctionText(code);
-    if (!entry)
+    CXmlDoc* language = GetKeyTextDocuments().pLanguage;
+    if (!entry || !language)
         return L"";
-    return GetXmlValue(g_docStrings, entry->pszSection, entry->pszKey);
+    return GetXmlValue(*language, entry->pszSection, entry->pszKey);
 }

@@ -77,6 +77,7 @@ struct tagKEY_FUNCTION_TEXT {
 // display text (KEYFUNC_LAUNCH_DIRECT, 0x1A6, anything unlisted).
 const tagKEY_FUNCTION_TEXT* FindKeyFunctionText(int code);
 
-// The display text of a class value or function code from g_docStrings;
-// empty when the code has none or the language document lacks the entry.
+// The display text of a class value or function code from the language
+// document of GetKeyTextDocuments; empty when the code has none or the
+// language document lacks the entry.
 std::wstring GetKeyFunctionText(int code);

@@ -4,6 +4,7 @@
 
 #include "CodeRanges.h"
 #include "KeyCodes.h"
+#include "KeyTextDocuments.h"
 #include "LibraryFolder.h"
 #include "SkinLookup.h"
 #include "StringFormat.h"
@@ -27,16 +28,20 @@ bool IsNamedFromTableOnly(int virtualKey)
 
 std::wstring TableName(int virtualKey)
 {
-    return GetXmlValue(g_docTable, kKeySection, FormatText(L"CODE_%02x", virtualKey).c_str());
+    CXmlDoc* table = GetKeyTextDocuments().pKeyTable;
+    if (!table)
+        return L"";
+    return GetXmlValue(*table, kKeySection, FormatText(L"CODE_%02x", virtualKey).c_str());
 }
 
 // A missing file leaves the document empty, so the next call tries again.
 void EnsureKeyTableLoaded()
 {
-    if (!g_docTable.Text().empty())
+    CXmlDoc* table = GetKeyTextDocuments().pKeyTable;
+    if (!table || !table->Text().empty())
         return;
     std::wstring path = std::wstring(g_szLibraryFolder) + L"table.xml";
-    LoadXmlFile(path.c_str(), g_docTable);
+    LoadXmlFile(path.c_str(), *table);
 }
 
 // The characters the layout types for the key, empty when none. ToUnicodeEx

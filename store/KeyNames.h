@@ -4,8 +4,8 @@
 #include <string>
 
 // The name of a virtual key, or of a mouse-button message (0x201, 0x204,
-// 0x207) that the hook library reports in place of one. Loads g_docTable
-// from the library folder the first time it finds the file.
+// 0x207) that the hook library reports in place of one. Loads the key table
+// of GetKeyTextDocuments from the library folder the first time it finds the file.
 std::wstring GetKeyName(int virtualKey);
 
 // The key table's name when it holds "VK:", else the character the layout of

@@ -5,11 +5,6 @@
 
 #include "DecimalText.h"
 
-CXmlDoc g_docSkins;
-CXmlDoc g_docStrings;
-CXmlDoc g_docButtons;
-CXmlDoc g_docTable;
-
 BOOL LoadXmlFile(const wchar_t* path, CXmlDoc& doc) {
     BOOL loaded = CXmlDoc::LoadTextFile(doc.Text(), path, &doc.ResultText(), &doc.Flags());
     // Parsed even after a failed load, so that the index always describes the text.

@@ -26,9 +26,3 @@ int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect);
 // Writes value as the text of the next element of that name at the current level,
 // adding the element after the current one when none follows; it becomes current.
 BOOL WriteXmlInt(CXmlDoc& doc, int value, const wchar_t* name);
-
-// Setting's process-wide documents, used on the UI thread only.
-extern CXmlDoc g_docSkins;
-extern CXmlDoc g_docStrings;
-extern CXmlDoc g_docButtons;
-extern CXmlDoc g_docTable;

@@ -7,8 +7,6 @@
 #include "BitmapBtn.h"
 #include "ButtonFixture.h"
 #include "ControlsTestUtil.h"
-#include "LibraryFolder.h"
-#include "SkinLookup.h"
 #include "TestSupport.h"
 
 using namespace ctltest;
@@ -279,8 +277,9 @@ TEST(SkinnedButtonFont, ComesFromTheLanguageDocument) {
             std::string text = c.strings;
             ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"strings.xml", {text.begin(), text.end()}));
         }
-        wcscpy(g_szLibraryFolder, folder.c_str());
-        g_docStrings.Text().clear();
+        // An empty language document is read from strings.xml of the host's folder.
+        CXmlDoc strings;
+        SetSkinButtonHost({FALSE, &strings, folder.c_str(), nullptr});
         CBitmapBtn button;
         ASSERT_TRUE(button.CreateEx(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 20, 20},
                                     &host, 0));

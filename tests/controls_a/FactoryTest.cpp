@@ -22,14 +22,18 @@ struct FactoryTest : ::testing::Test {
     HostWindow host;
     SkinSources sources;
     CXmlDoc layoutDoc;
+    // The process's own language and layout documents, as the settings library names them.
+    CXmlDoc processStrings, processButtons;
     tagSKIN_LAYOUT layout{};
     void SetUp() override {
         ASSERT_TRUE(host.Open());
         LoadDoc(layoutDoc, kLayout);
-        LoadDoc(g_docStrings, kStrings);
+        LoadDoc(processStrings, kStrings);
+        SetSkinButtonHost({FALSE, &processStrings, L"", &processButtons});
         layout = {&sources.looks[0], nullptr, &sources.looks[1], &sources.looks[2], &sources.looks[3], 0, &layoutDoc,
                   0, 0};
     }
+    void TearDown() override { SetSkinButtonHost({}); }
     RECT PlaceOf(const CWnd& wnd) const {
         RECT rect;
         wnd.GetWindowRect(&rect);
@@ -109,7 +113,7 @@ TEST_F(FactoryTest, FontHeightArgumentOverridesTheGlobalSize) {
 }
 
 TEST_F(FactoryTest, NoLayoutDocumentMeansTheProcessLayout) {
-    LoadDoc(g_docButtons, kLayout);
+    LoadDoc(processButtons, kLayout);
     layout.pLayoutDoc = nullptr;
     CBitmapBtn button;
     CreateSkinButton(layout, &button, L"MAIN", L"STOP", &host, 0, 1, 0, -1);
@@ -150,7 +154,7 @@ TEST_F(FactoryTest, SelectRadioButtonChecksOnlyTheClickedOne) {
 }
 
 TEST_F(FactoryTest, SliderTakesItsPlaceFromButtonsXmlWithRangeZeroToThree) {
-    LoadDoc(g_docButtons, kLayout);
+    LoadDoc(processButtons, kLayout);
     layout.nOffsetX = 50;  // neither the offset nor the cut flag applies to sliders
     layout.bCutAtOrigin = 1;
     CBitmap thumb;

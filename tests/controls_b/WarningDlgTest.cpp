@@ -21,6 +21,7 @@ const COLORREF SET1_BACKGROUND = RGB(20, 80, 40);
 // A skin, layout and language in a fresh library folder.
 struct WarningFixture : ::testing::Test {
     CRecordingParent owner{{}};
+    CXmlDoc skins, buttons, strings;
 
     void SetUp() override {
         std::wstring folder = testsupport::ScratchFolder(L"warning-" + std::to_wstring(GetCurrentProcessId()));
@@ -53,10 +54,12 @@ struct WarningFixture : ::testing::Test {
                       "<SAVE_CHANGE>Save the changes?</SAVE_CHANGE><LAYER_RESET>Reset the profile?</LAYER_RESET>"
                       "<MAXWARN>At most 80 events.</MAXWARN></WARN_STRING>"
                       "<WARN_DLG><BUTTON_EXIT>X</BUTTON_EXIT></WARN_DLG></STRINGS>");
-        ASSERT_TRUE(LoadXmlFile((folder + L"Skins.xml").c_str(), g_docSkins));
-        ASSERT_TRUE(LoadXmlFile((folder + L"Buttons.xml").c_str(), g_docButtons));
-        ASSERT_TRUE(LoadXmlFile((folder + L"Strings.xml").c_str(), g_docStrings));
+        ASSERT_TRUE(LoadXmlFile((folder + L"Skins.xml").c_str(), skins));
+        ASSERT_TRUE(LoadXmlFile((folder + L"Buttons.xml").c_str(), buttons));
+        ASSERT_TRUE(LoadXmlFile((folder + L"Strings.xml").c_str(), strings));
+        SetSkinButtonHost({FALSE, &strings, g_szLibraryFolder, &buttons, &skins});
     }
+    void TearDown() override { SetSkinButtonHost({}); }
 };
 
 // Runs the dialog modally; `act` runs once the dialog is up and painted.
@@ -166,9 +169,9 @@ TEST_F(WarningFixture, TypeFourUsesSetZeroWithYesAndNo) {
 // Without its skin entries the dialog keeps its template size: a real click
 // on an answer button reaches it.
 TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
-    const std::wstring skins = std::wstring(g_szLibraryFolder) + L"Skins.xml";
-    ASSERT_TRUE(WriteTextFile(skins, "<?xml version=\"1.0\" encoding=\"utf-8\"?><SKINS></SKINS>"));
-    ASSERT_TRUE(LoadXmlFile(skins.c_str(), g_docSkins));
+    const std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins.xml";
+    ASSERT_TRUE(WriteTextFile(path, "<?xml version=\"1.0\" encoding=\"utf-8\"?><SKINS></SKINS>"));
+    ASSERT_TRUE(LoadXmlFile(path.c_str(), skins));
     RegisterEmptyPopupTemplate();
     CDialog plain(IDD_WARNING);
     ASSERT_TRUE(plain.Create(IDD_WARNING, &owner));

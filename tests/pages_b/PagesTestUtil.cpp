@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "LibraryFolder.h"
+#include "LibraryState.h"
 #include "TestSupport.h"
 
 namespace pagestest {
@@ -15,6 +16,7 @@ bool WriteXmlDocument(const std::wstring& path, const std::string& body) {
 std::wstring UseFixtureLibraryFolder() {
     std::wstring folder = testsupport::ScratchFolder(L"library");
     wcscpy_s(g_szLibraryFolder, folder.c_str());
+    RegisterLibraryDocuments();
     WriteXmlDocument(folder + L"table.xml",
                      "<KEYTABLE><CODE_0d>Enter</CODE_0d><CODE_201>Left Button</CODE_201></KEYTABLE>");
     return folder;

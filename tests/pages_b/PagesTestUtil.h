@@ -9,7 +9,8 @@
 namespace pagestest {
 
 // A scratch folder that becomes g_szLibraryFolder, holding a key table that
-// names Enter and the left button.
+// names Enter and the left button; the library's documents are registered as
+// at start-up.
 std::wstring UseFixtureLibraryFolder();
 
 // Writes a UTF-8 XML document with the given body inside its root element.

@@ -1,5 +1,6 @@
 // Key names from the key table and the layout, and key-function texts from
-// the language document, each from a small document written by the test.
+// the language document, each from a small document written by the test and
+// handed to the lookups as the settings library hands over its own.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -7,6 +8,7 @@
 
 #include "KeyFunctions.h"
 #include "KeyNames.h"
+#include "KeyTextDocuments.h"
 #include "LibraryFolder.h"
 #include "SkinLookup.h"
 #include "TestSupport.h"
@@ -39,9 +41,16 @@ std::wstring SourceDocument(const wchar_t* name)
     return std::wstring(L"Z:" ORVEK_SKIN_DOCUMENTS L"/") + name;
 }
 
+// The documents the lookups read: the test's own, no process-wide one.
+struct KeyTexts : ::testing::Test {
+    CXmlDoc table, language;
+    void SetUp() override { SetKeyTextDocuments({&table, &language}); }
+    void TearDown() override { SetKeyTextDocuments({}); }
+};
+
 }  // namespace
 
-TEST(KeyNames, NamesFromTableAndLayout)
+TEST_F(KeyTexts, NamesFromTableAndLayout)
 {
     UseLibraryFolderWithTable(kFixtureTable);
     struct Case { int virtualKey; const wchar_t* name; };
@@ -63,7 +72,7 @@ TEST(KeyNames, NamesFromTableAndLayout)
         EXPECT_EQ(GetKeyName(c.virtualKey), c.name) << std::hex << "vk " << c.virtualKey;
 }
 
-TEST(KeyNames, MissingTableIsLoadedOnceItExists)
+TEST_F(KeyTexts, MissingTableIsLoadedOnceItExists)
 {
     std::wstring folder = UseLibraryFolderWithTable("");
     EXPECT_EQ(GetKeyName(0x0D), L"VK:d");
@@ -88,9 +97,9 @@ TEST(KeyNames, MouseButtonsAndAmpersands)
     EXPECT_EQ(DoubleAmpersands(L"ab"), L"ab");
 }
 
-TEST(KeyNames, KeyTableDocumentNamesEveryFixedKey)
+TEST_F(KeyTexts, KeyTableDocumentNamesEveryFixedKey)
 {
-    ASSERT_TRUE(LoadXmlFile(SourceDocument(L"table.xml").c_str(), g_docTable));
+    ASSERT_TRUE(LoadXmlFile(SourceDocument(L"table.xml").c_str(), table));
     UseLibraryFolderWithTable("");  // the document is already loaded
     const int fixed[][2] = {{0x08, 0x09}, {0x0C, 0x0D}, {0x10, 0x14}, {0x1B, 0x1B}, {0x1D, 0x1D},
                             {0x20, 0x2F}, {0x5B, 0x5D}, {0x60, 0x7B}, {0x90, 0x91}, {0xA0, 0xB7},
@@ -104,14 +113,14 @@ TEST(KeyNames, KeyTableDocumentNamesEveryFixedKey)
     }
 }
 
-TEST(KeyFunctionTexts, TextsFromTheLanguageDocument)
+TEST_F(KeyTexts, FunctionTextsFromTheLanguageDocument)
 {
     std::wstring path = testsupport::ScratchFolder(L"strings") + L"Strings.xml";
     ASSERT_TRUE(WriteText(path,
         "<root><FUNC_ADVANCE><DEFAULT>Default</DEFAULT><DISABLE>Off</DISABLE><MACRO>Macro mode</MACRO>"
         "</FUNC_ADVANCE><FUNC_STRING><MACRO>Run macro</MACRO><SINGLE_KEY>Key</SINGLE_KEY>"
         "<FORWARD>Forward</FORWARD><BACKWRARD>Back</BACKWRARD></FUNC_STRING></root>"));
-    ASSERT_TRUE(LoadXmlFile(path.c_str(), g_docStrings));
+    ASSERT_TRUE(LoadXmlFile(path.c_str(), language));
     struct Case { int code; const wchar_t* text; };
     const Case cases[] = {
         {KEYCLASS_MACRO, L"Macro mode"},
@@ -133,12 +142,25 @@ TEST(KeyFunctionTexts, TextsFromTheLanguageDocument)
         EXPECT_EQ(GetKeyFunctionText(c.code), c.text) << std::hex << "code " << c.code;
 }
 
-TEST(KeyFunctionTexts, EnglishDocumentHasATextForEveryCode)
+TEST_F(KeyTexts, EnglishDocumentHasAFunctionTextForEveryCode)
 {
-    ASSERT_TRUE(LoadXmlFile(SourceDocument(L"strings-en-keys.xml").c_str(), g_docStrings));
+    ASSERT_TRUE(LoadXmlFile(SourceDocument(L"strings-en-keys.xml").c_str(), language));
     for (int code = 0; code <= 0x200; ++code) {
         if (FindKeyFunctionText(code)) {
             EXPECT_FALSE(GetKeyFunctionText(code).empty()) << std::hex << "code " << code;
         }
     }
 }
+
+// A program that hands over no documents (Linkward, Shellward) gets names
+// from the layout alone and no function texts: no table is loaded behind its back.
+TEST(KeyNamesWithoutDocuments, NoTableAndNoTexts)
+{
+    UseLibraryFolderWithTable(kFixtureTable);
+    EXPECT_EQ(GetKeyName(0x0D), L"VK:d");
+    EXPECT_EQ(GetKeyName(0x201), L"VK:201");
+    EXPECT_EQ(GetKeyName(0x41), L"A");
+    EXPECT_EQ(GetKeyName(0x87), L"87");
+    EXPECT_EQ(GetKeyFunctionText(KEYFUNC_MACRO), L"");
+}
+
