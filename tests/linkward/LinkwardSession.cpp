@@ -207,6 +207,11 @@ bool LinkwardSession::Attach(const std::vector<int>& usages) {
         if (!Control("attach " + std::to_string(usage))) return false;
         // One attach sequence per newly listed collection, each ending with the tray notice.
         if (!WaitFor([&] { return TrayPlugNotices(1) > before; }, 15000)) return false;
+        // The state is recorded after the tray notice: a message sent to
+        // Linkward's window is answered once the sequence has returned, so
+        // no write of the test's races the recording.
+        DWORD_PTR answer = 0;
+        if (!SendMessageTimeoutW(Window(), WM_NULL, 0, 0, SMTO_NORMAL, 15000, &answer)) return false;
     }
     return true;
 }

@@ -77,7 +77,7 @@ public:
     // Appends a line to the keyboard's control file and waits for its ACK.
     bool Control(const std::string& line);
     // Attaches collections one by one, waiting for each attach sequence to
-    // reach the tray window.
+    // reach the tray window and to end.
     bool Attach(const std::vector<int>& usages);
 
     std::vector<WirebayLine> WirebayLog() const;
