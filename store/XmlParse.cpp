@@ -374,9 +374,20 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
         if (error.empty()) error = text;
     };
     auto openName = [&](const OpenElement& e) { return std::wstring(p + e.nNameStart, e.nNameLength); };
+    // Built the first time an end tag does not close the innermost element:
+    // well-formed text never pays for it.
     CEndTagNames closable;
+    bool indexed = false;
     auto closeOpen = [&](size_t keep) {
+        if (!indexed) return;
         for (size_t t = keep; t < open.size(); ++t) closable.Remove(p + open[t].nNameStart, open[t].nNameLength);
+    };
+    auto mayClose = [&](const wchar_t* name, int length) {
+        if (!indexed) {
+            for (const OpenElement& e : open) closable.Add(p + e.nNameStart, e.nNameLength);
+            indexed = true;
+        }
+        return closable.MayClose(name, length);
     };
 
     for (;;) {
@@ -408,13 +419,17 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
                 e.nEndTagLength = 0;
             } else {
                 open.push_back({index, pos.nNameStart, pos.nNameEnd - pos.nNameStart + 1});
-                closable.Add(p + pos.nNameStart, open.back().nNameLength);
+                if (indexed) closable.Add(p + pos.nNameStart, open.back().nNameLength);
                 innermost = index;
             }
         } else if (kind == XMLTOKEN_END_TAG) {
             int nameLength = pos.nNameEnd - pos.nNameStart + 1;
-            int match = closable.MayClose(p + pos.nNameStart, nameLength) ? int(open.size()) - 1 : -1;
-            while (match >= 0 && !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart,
+            const wchar_t* name = p + pos.nNameStart;
+            int match = int(open.size()) - 1;
+            const bool closesInnermost =
+                match >= 0 && NameMatches(name, nameLength, p + open[match].nNameStart, open[match].nNameLength, false);
+            if (!closesInnermost && match >= 0 && !mayClose(name, nameLength)) match = -1;
+            while (!closesInnermost && match >= 0 && !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart,
                                               open[match].nNameLength, false))
                 --match;
             if (match < 0) {
