@@ -79,7 +79,8 @@ CBitmapBtn::~CBitmapBtn() {
 
 void CBitmapBtn::PreSubclassWindow() {
     CButton::PreSubclassWindow();
-    SetButtonStyle((GetButtonStyle() & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    // A window still being made is not shown yet: redrawing it would only cost time.
+    SetButtonStyle((GetButtonStyle() & 0xFFFF) | BS_OWNERDRAW, IsWindowVisible());
     ModifyStyle(WS_TABSTOP, 0);
     // Our own context for every paint: the memory copies need the whole client area.
     ULONG_PTR classStyle = GetClassLongPtrW(m_hWnd, GCL_STYLE);
