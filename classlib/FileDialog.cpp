@@ -6,6 +6,21 @@
 
 #include "Wnd.h"
 
+namespace {
+
+// The common dialogs' library costs about 10 ms to load at start-up and is
+// needed only when a user imports or exports: it is loaded on first use.
+BOOL ShowFileDialog(bool open, OPENFILENAMEW* info) {
+    using DialogFunction = BOOL(WINAPI*)(OPENFILENAMEW*);
+    static HMODULE library = LoadLibraryW(L"comdlg32.dll");
+    if (!library) return FALSE;
+    auto show = reinterpret_cast<DialogFunction>(
+        reinterpret_cast<void*>(GetProcAddress(library, open ? "GetOpenFileNameW" : "GetSaveFileNameW")));
+    return show ? show(info) : FALSE;
+}
+
+}  // namespace
+
 CFileDialog::CFileDialog(BOOL openDialog, const wchar_t* defaultExtension, const wchar_t* fileName, DWORD flags,
                          const wchar_t* filter, CWnd* owner)
     : m_open(openDialog), m_defaultExtension(defaultExtension), m_initialName(fileName), m_flags(flags),
@@ -34,7 +49,7 @@ INT_PTR CFileDialog::DoModal() {
     info.lpstrInitialDir = m_initialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_initialFolder;
     info.lpstrDefExt = extension.IsEmpty() ? nullptr : (const wchar_t*)extension;
     info.Flags = m_flags | OFN_EXPLORER;
-    BOOL chosen = m_open ? GetOpenFileNameW(&info) : GetSaveFileNameW(&info);
+    BOOL chosen = ShowFileDialog(m_open != FALSE, &info);
     if (!chosen) return IDCANCEL;
     m_path = name.data();
     return IDOK;

@@ -1,7 +1,9 @@
 #include "BitmapBtn.h"
 
 #include <cwchar>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "Dc.h"
 #include "ImageHelpers.h"
@@ -13,6 +15,32 @@
 namespace {
 
 tagSKIN_BUTTON_HOST g_buttonHost = {};
+
+// Caption fonts of every button, one per face, height and weight: making a
+// font on each paint cost more than the paint. Kept until the module unloads.
+class CCaptionFonts {
+public:
+    ~CCaptionFonts() {
+        for (auto& made : m_fonts) ::DeleteObject(made.second);
+    }
+    HFONT Get(const std::wstring& face, int height, int weight) {
+        auto key = std::make_tuple(face, height, weight);
+        auto found = m_fonts.find(key);
+        if (found != m_fonts.end()) return found->second;
+        HFONT font = ::CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                   CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face.c_str());
+        if (font) m_fonts.emplace(key, font);
+        return font;
+    }
+
+private:
+    std::map<std::tuple<std::wstring, int, int>, HFONT> m_fonts;
+};
+
+CCaptionFonts& CaptionFonts() {
+    static CCaptionFonts fonts;
+    return fonts;
+}
 
 }  // namespace
 
@@ -50,7 +78,8 @@ CBitmapBtn::~CBitmapBtn() {
 
 void CBitmapBtn::PreSubclassWindow() {
     CButton::PreSubclassWindow();
-    SetButtonStyle((GetButtonStyle() & 0xFFFF) | BS_OWNERDRAW, TRUE);
+    // A window still being made is not shown yet: redrawing it would only cost time.
+    SetButtonStyle((GetButtonStyle() & 0xFFFF) | BS_OWNERDRAW, IsWindowVisible());
     ModifyStyle(WS_TABSTOP, 0);
     // Our own context for every paint: the memory copies need the whole client area.
     ULONG_PTR classStyle = GetClassLongPtrW(m_hWnd, GCL_STYLE);
@@ -240,9 +269,8 @@ void CBitmapBtn::ChooseLook(const DRAWITEMSTRUCT* item, bool pushOnly, int& look
     else look = LOOK_NORMAL, textColour = m_crTextNormal;
 }
 
-BOOL CBitmapBtn::CreateCaptionFont(CFont& font) const {
-    return font.CreateFont(m_nFontHeight, 0, 0, 0, m_nFontWeight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                           CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, m_strFontFace);
+HFONT CBitmapBtn::CaptionFont() const {
+    return CaptionFonts().Get(m_strFontFace.Str(), m_nFontHeight, m_nFontWeight);
 }
 
 UINT CBitmapBtn::CaptionFormat(int align, bool wordBreak) {
@@ -274,12 +302,11 @@ void CBitmapBtn::CopyLook(CDC& target, CBitmap* image, HDC fallback, const RECT&
 }
 
 void CBitmapBtn::DrawCaption(CDC& target, COLORREF colour, RECT text, UINT format) const {
-    CFont font;
-    CreateCaptionFont(font);
+    HFONT font = CaptionFont();
     int saved = target.SaveDC();
     target.SetBkMode(TRANSPARENT);
     target.SetTextColor(colour);
-    if (font.GetSafeHandle()) ::SelectObject(target, font);
+    if (font) ::SelectObject(target, font);
     target.DrawText(m_strCaption, &text, format);
     target.RestoreDC(saved);
 }

@@ -142,8 +142,9 @@ protected:
     // The look and text colour of a draw request, from the state table.
     // `pushOnly` draws as a push button whatever the toggle mode.
     void ChooseLook(const DRAWITEMSTRUCT* item, bool pushOnly, int& look, COLORREF& textColour) const;
-    // The font of one paint with a caption.
-    BOOL CreateCaptionFont(CFont& font) const;
+    // The caption font for the current face, height and weight, shared by
+    // every button that uses the same three; made on first use.
+    HFONT CaptionFont() const;
     // DrawText formats: 1 centre, 0 left, 16 word-break (when allowed), else right.
     static UINT CaptionFormat(int align, bool wordBreak);
     // Copies the look's image into target; a look without one copies fallback.

@@ -254,6 +254,69 @@ TEST_F(ButtonTest, MaskThatGivesNoRegionReportsError) {
     DeleteObject(region);
 }
 
+// The caption as a font made for this one drawing would show it over the normal look.
+Pixels CaptionWithOwnFont(const CBitmap& look, const wchar_t* caption, const wchar_t* face, int height,
+                          int weight) {
+    SIZE size = look.GetSize();
+    CBitmap composed;
+    MakeSolid(composed, size.cx, size.cy, 0);
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldBitmap = SelectObject(dc, composed.GetSafeHandle());
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldSource = SelectObject(source, look.GetSafeHandle());
+    BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
+    HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face);
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, kTextNormal);
+    RECT text = {0, 0, size.cx, size.cy};
+    DrawTextW(dc, caption, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
+    SelectObject(dc, oldFont);
+    DeleteObject(font);
+    SelectObject(source, oldSource);
+    DeleteDC(source);
+    SelectObject(dc, oldBitmap);
+    DeleteDC(dc);
+    return ReadBitmap(composed);
+}
+
+TEST_F(ButtonTest, CaptionFollowsEveryFontChange) {
+    struct FontCase {
+        const char* name;
+        const wchar_t* face;
+        int height, weight;
+    };
+    // One button goes through them in turn, each step changing one parameter.
+    const FontCase cases[] = {
+        {"defaults", L"Arial", 14, 500},
+        {"taller", L"Arial", 24, 500},
+        {"heavier", L"Arial", 24, 900},
+        {"other face", L"Meiryo UI", 24, 900},
+        {"back to the defaults", L"Arial", 14, 500},
+    };
+    button.SetCaption(L"Wide Mm", 0, TRUE);
+    Pixels previous;
+    for (const FontCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        button.m_strFontFace = c.face;
+        button.m_nFontHeight = c.height;
+        button.m_nFontWeight = c.weight;
+        Pixels shown = PrintClient(button);
+        ASSERT_TRUE(shown.Has(kTextNormal));
+        EXPECT_TRUE(shown.colours ==
+                    CaptionWithOwnFont(button.m_bmpFirst[CBitmapBtn::LOOK_NORMAL], L"Wide Mm", c.face, c.height,
+                                       c.weight).colours);
+        // Every step shows another caption than the one before.
+        if (!previous.colours.empty()) {
+            EXPECT_FALSE(shown.colours == previous.colours);
+        }
+        previous = shown;
+        // A second paint with the same parameters shows the same pixels.
+        EXPECT_TRUE(PrintClient(button).colours == shown.colours);
+    }
+}
+
 TEST(SkinnedButtonFont, ComesFromTheLanguageDocument) {
     struct FontCase {
         const char* name;
