@@ -35,8 +35,9 @@ protected:
 // The "extended" application class of the Parts: the same loop.
 class CWinAppEx : public CWinApp {
 public:
-    explicit CWinAppEx(BOOL smartResourceUpdate = FALSE, const wchar_t* appName = nullptr)
-        : CWinApp(appName) { (void)smartResourceUpdate; }
+    explicit CWinAppEx(BOOL smartResourceUpdate = FALSE, const wchar_t* appName = nullptr) : CWinApp(appName) {
+        (void)smartResourceUpdate;
+    }
 };
 
 // This module's application object, or null.
@@ -50,6 +51,6 @@ BOOL PreTranslateQueuedMessage(MSG* msg);
 int RunProgram();
 
 // Place once in a program's main/ source.
-#define PROGRAM_ENTRY_POINT()                                                      \
-    int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunProgram(); } \
+#define PROGRAM_ENTRY_POINT()                                                                                          \
+    int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) { return RunProgram(); }                                      \
     int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) { return RunProgram(); }

@@ -26,15 +26,42 @@ public:
     void Format(const wchar_t* format, ...);
     void AppendFormat(const wchar_t* format, ...);
 
-    CString& operator=(const wchar_t* text) { m_text = text ? text : L""; return *this; }
-    CString& operator=(const std::wstring& text) { m_text = text; return *this; }
-    CString& operator+=(const CString& text) { m_text += text.m_text; return *this; }
-    CString& operator+=(const wchar_t* text) { if (text) m_text += text; return *this; }
-    CString& operator+=(wchar_t ch) { m_text += ch; return *this; }
+    CString& operator=(const wchar_t* text) {
+        m_text = text ? text : L"";
+        return *this;
+    }
+    CString& operator=(const std::wstring& text) {
+        m_text = text;
+        return *this;
+    }
+    CString& operator+=(const CString& text) {
+        m_text += text.m_text;
+        return *this;
+    }
+    CString& operator+=(const wchar_t* text) {
+        if (text) m_text += text;
+        return *this;
+    }
+    CString& operator+=(wchar_t ch) {
+        m_text += ch;
+        return *this;
+    }
     friend CString operator+(const CString& a, const CString& b) { return CString(a.m_text + b.m_text); }
-    friend CString operator+(const CString& a, const wchar_t* b) { CString r(a); r += b; return r; }
-    friend CString operator+(const wchar_t* a, const CString& b) { CString r(a); r += b; return r; }
-    friend CString operator+(const CString& a, wchar_t b) { CString r(a); r += b; return r; }
+    friend CString operator+(const CString& a, const wchar_t* b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const wchar_t* a, const CString& b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
+    friend CString operator+(const CString& a, wchar_t b) {
+        CString r(a);
+        r += b;
+        return r;
+    }
 
     // Case-sensitive comparisons, like the element and key names they compare.
     int Compare(const wchar_t* other) const { return wcscmp(m_text.c_str(), other ? other : L""); }

@@ -28,11 +28,15 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     void SetSel(int start, int end, BOOL noScroll = FALSE) const;
     void GetSel(int& start, int& end) const;
-    void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE) const { SendMessage(EM_REPLACESEL, canUndo, (LPARAM)text); }
+    void ReplaceSel(const wchar_t* text, BOOL canUndo = FALSE) const {
+        SendMessage(EM_REPLACESEL, canUndo, (LPARAM)text);
+    }
     void SetLimitText(UINT limit) const { SendMessage(EM_SETLIMITTEXT, limit); }
     void LimitText(int limit = 0) const { SendMessage(EM_LIMITTEXT, limit); }
     BOOL SetReadOnly(BOOL readOnly = TRUE) const { return (BOOL)SendMessage(EM_SETREADONLY, readOnly); }
-    void SetMargins(UINT left, UINT right) const { SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(left, right)); }
+    void SetMargins(UINT left, UINT right) const {
+        SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELONG(left, right));
+    }
 };
 
 class CListBox : public CWnd {
@@ -40,7 +44,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetCount() const { return (int)SendMessage(LB_GETCOUNT); }
     int AddString(const wchar_t* text) const { return (int)SendMessage(LB_ADDSTRING, 0, (LPARAM)text); }
-    int InsertString(int index, const wchar_t* text) const { return (int)SendMessage(LB_INSERTSTRING, index, (LPARAM)text); }
+    int InsertString(int index, const wchar_t* text) const {
+        return (int)SendMessage(LB_INSERTSTRING, index, (LPARAM)text);
+    }
     int DeleteString(int index) const { return (int)SendMessage(LB_DELETESTRING, index); }
     void ResetContent() const { SendMessage(LB_RESETCONTENT); }
     int GetCurSel() const { return (int)SendMessage(LB_GETCURSEL); }
@@ -71,7 +77,9 @@ public:
     BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
     int GetScrollPos() const { return CWnd::GetScrollPos(SB_CTL); }
     int SetScrollPos(int pos, BOOL redraw = TRUE) const { return CWnd::SetScrollPos(SB_CTL, pos, redraw); }
-    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE) const { CWnd::SetScrollRange(SB_CTL, minPos, maxPos, redraw); }
+    void SetScrollRange(int minPos, int maxPos, BOOL redraw = TRUE) const {
+        CWnd::SetScrollRange(SB_CTL, minPos, maxPos, redraw);
+    }
     BOOL SetScrollInfo(SCROLLINFO* info, BOOL redraw = TRUE) const { return CWnd::SetScrollInfo(SB_CTL, info, redraw); }
     BOOL GetScrollInfo(SCROLLINFO* info, UINT mask = SIF_ALL) const { return CWnd::GetScrollInfo(SB_CTL, info, mask); }
     void ShowScrollBar(BOOL show = TRUE) const { CWnd::ShowScrollBar(SB_CTL, show); }

@@ -63,13 +63,13 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, HDC source, int sourceX, i
     return ::BitBlt(m_hDC, x, y, width, height, source, sourceX, sourceY, rop);
 }
 
-BOOL CDC::StretchBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                     int sourceWidth, int sourceHeight, DWORD rop) const {
+BOOL CDC::StretchBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                     int sourceHeight, DWORD rop) const {
     return ::StretchBlt(m_hDC, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop);
 }
 
-BOOL CDC::TransparentBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                         int sourceWidth, int sourceHeight, COLORREF transparent) const {
+BOOL CDC::TransparentBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                         int sourceHeight, COLORREF transparent) const {
     return ::TransparentBlt(m_hDC, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight,
                             transparent);
 }

@@ -28,7 +28,10 @@ public:
     BOOL AttachBorrowed(HDC dc);
     // Restores the originals and frees the context.
     void Release();
-    BOOL DeleteDC() { Release(); return TRUE; }
+    BOOL DeleteDC() {
+        Release();
+        return TRUE;
+    }
 
     HGDIOBJ SelectObject(CGdiObject* object);
     HGDIOBJ SelectObject(HGDIOBJ object);
@@ -43,15 +46,17 @@ public:
     int SetStretchBltMode(int mode) const { return ::SetStretchBltMode(m_hDC, mode); }
 
     BOOL BitBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, DWORD rop = SRCCOPY) const;
-    BOOL StretchBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                    int sourceWidth, int sourceHeight, DWORD rop = SRCCOPY) const;
-    BOOL TransparentBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY,
-                        int sourceWidth, int sourceHeight, COLORREF transparent) const;
+    BOOL StretchBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                    int sourceHeight, DWORD rop = SRCCOPY) const;
+    BOOL TransparentBlt(int x, int y, int width, int height, HDC source, int sourceX, int sourceY, int sourceWidth,
+                        int sourceHeight, COLORREF transparent) const;
     void FillRect(const RECT* rect, HBRUSH brush) const { ::FillRect(m_hDC, rect, brush); }
     void FillSolidRect(const RECT* rect, COLORREF colour) const;
     void FillSolidRect(int x, int y, int width, int height, COLORREF colour) const;
     void FrameRect(const RECT* rect, HBRUSH brush) const { ::FrameRect(m_hDC, rect, brush); }
-    BOOL Rectangle(int left, int top, int right, int bottom) const { return ::Rectangle(m_hDC, left, top, right, bottom); }
+    BOOL Rectangle(int left, int top, int right, int bottom) const {
+        return ::Rectangle(m_hDC, left, top, right, bottom);
+    }
     BOOL Rectangle(const RECT* rect) const { return Rectangle(rect->left, rect->top, rect->right, rect->bottom); }
     BOOL Ellipse(int left, int top, int right, int bottom) const { return ::Ellipse(m_hDC, left, top, right, bottom); }
     BOOL MoveTo(int x, int y) const { return ::MoveToEx(m_hDC, x, y, nullptr); }
@@ -74,8 +79,7 @@ protected:
     PAINTSTRUCT m_paint{};
 
 private:
-    HGDIOBJ m_originalBitmap = nullptr, m_originalFont = nullptr, m_originalBrush = nullptr,
-            m_originalPen = nullptr;
+    HGDIOBJ m_originalBitmap = nullptr, m_originalFont = nullptr, m_originalBrush = nullptr, m_originalPen = nullptr;
 };
 
 // BeginPaint / EndPaint for a WM_PAINT handler.

@@ -58,8 +58,7 @@ BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     auto registered = RegisteredTemplates().find(templateId);
     if (registered != RegisteredTemplates().end()) {
         std::vector<WORD> words = BuildTemplate(registered->second);
-        return CreateFromTemplate(reinterpret_cast<const DLGTEMPLATE*>(words.data()), GetResourceHandle(),
-                                  parentHwnd);
+        return CreateFromTemplate(reinterpret_cast<const DLGTEMPLATE*>(words.data()), GetResourceHandle(), parentHwnd);
     }
     HINSTANCE resources = GetResourceHandle();
     HRSRC found = FindResourceW(resources, MAKEINTRESOURCEW(templateId), MAKEINTRESOURCEW(5));

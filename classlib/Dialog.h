@@ -17,10 +17,10 @@
 struct DialogTemplate {
     DWORD style = WS_POPUP;
     DWORD exStyle = 0;
-    short width = 0;   // dialog units
+    short width = 0;  // dialog units
     short height = 0;
     const wchar_t* title = L"";
-    WORD fontSize = 0;               // 0: no font entry
+    WORD fontSize = 0;  // 0: no font entry
     const wchar_t* fontFace = nullptr;
 };
 

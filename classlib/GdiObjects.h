@@ -52,9 +52,9 @@ public:
 class CFont : public CGdiObject {
 public:
     operator HFONT() const { return (HFONT)m_hObject; }
-    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic,
-                    BYTE underline, BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision,
-                    BYTE quality, BYTE pitchAndFamily, const wchar_t* face);
+    BOOL CreateFont(int height, int width, int escapement, int orientation, int weight, BYTE italic, BYTE underline,
+                    BYTE strikeOut, BYTE charSet, BYTE outPrecision, BYTE clipPrecision, BYTE quality,
+                    BYTE pitchAndFamily, const wchar_t* face);
     BOOL CreateFontIndirect(const LOGFONTW* font);
     // Height in tenths of a point on the screen.
     BOOL CreatePointFont(int pointSizeTenths, const wchar_t* face);

@@ -2,7 +2,6 @@
 
 #include "GdiPlusFlat.h"
 
-
 BOOL CImage::Load(const wchar_t* path) {
     Destroy();
     if (!path || !*path) return FALSE;

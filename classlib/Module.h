@@ -20,6 +20,7 @@ public:
     ~CModuleStateGuard();
     CModuleStateGuard(const CModuleStateGuard&) = delete;
     CModuleStateGuard& operator=(const CModuleStateGuard&) = delete;
+
 private:
     HINSTANCE m_savedResources;
     ULONG_PTR m_activationCookie = 0;

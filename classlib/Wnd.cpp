@@ -116,8 +116,8 @@ const wchar_t* CWnd::DefaultClassName() {
     return name;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                    int x, int y, int width, int height, HWND parent, HMENU menuOrId, void* param) {
+BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width,
+                    int height, HWND parent, HMENU menuOrId, void* param) {
     if (m_hWnd) return FALSE;
     if (!className) className = DefaultClassName();
     HWND hwnd;
@@ -130,15 +130,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* titl
     return hwnd != nullptr;
 }
 
-BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                    const RECT& rect, CWnd* parent, UINT id, void* param) {
+BOOL CWnd::CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, void* param) {
     return CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
                     rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr,
                     reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)), param);
 }
 
-BOOL CWnd::Create(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
-                  CWnd* parent, UINT id) {
+BOOL CWnd::Create(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect, CWnd* parent,
+                  UINT id) {
     return CreateEx(0, className, title, style | WS_CHILD, rect, parent, id);
 }
 
@@ -169,8 +169,7 @@ HWND CWnd::Detach() {
         auto current = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(hwnd, GWLP_WNDPROC));
         if (current == &CWnd::StandardWndProc)
             SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
-        else
-            CurrentModule().orphanProcs[hwnd] = m_previousProc;  // someone subclassed on top of us
+        else CurrentModule().orphanProcs[hwnd] = m_previousProc;  // someone subclassed on top of us
         m_subclassed = false;
         m_previousProc = nullptr;
     }
@@ -321,11 +320,8 @@ BOOL CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:
-    case WM_VSCROLL:
-        child = reinterpret_cast<HWND>(lParam);
-        break;
-    default:
-        return FALSE;
+    case WM_VSCROLL: child = reinterpret_cast<HWND>(lParam); break;
+    default: return FALSE;
     }
     if (!child || child == m_hWnd) return FALSE;
     CWnd* wnd = FromHandlePermanent(child);
@@ -361,13 +357,9 @@ BOOL CWnd::SetWindowPos(HWND insertAfter, int x, int y, int cx, int cy, UINT fla
     return ::SetWindowPos(m_hWnd, insertAfter, x, y, cx, cy, flags);
 }
 
-void CWnd::ClientToScreen(RECT* rect) const {
-    ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2);
-}
+void CWnd::ClientToScreen(RECT* rect) const { ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(rect), 2); }
 
-void CWnd::ScreenToClient(RECT* rect) const {
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2);
-}
+void CWnd::ScreenToClient(RECT* rect) const { ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(rect), 2); }
 
 void CWnd::CenterWindow(HWND alternate) const {
     RECT area;

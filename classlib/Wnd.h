@@ -58,22 +58,24 @@ struct MessageMap {
     int count;
 };
 
-#define DECLARE_MESSAGE_MAP() \
-protected:                    \
+#define DECLARE_MESSAGE_MAP()                                                                                          \
+protected:                                                                                                             \
     const MessageMap* GetMessageMap() const override;
 
-#define BEGIN_MESSAGE_MAP(theClass, baseClass)             \
-    const MessageMap* theClass::GetMessageMap() const {    \
-        using ThisClass = theClass;                        \
-        using BaseClass = baseClass;                       \
+#define BEGIN_MESSAGE_MAP(theClass, baseClass)                                                                         \
+    const MessageMap* theClass::GetMessageMap() const {                                                                \
+        using ThisClass = theClass;                                                                                    \
+        using BaseClass = baseClass;                                                                                   \
         static const MessageEntry entries[] = {
-#define ON_MESSAGE(message, memberFunction) \
-            { (UINT)(message), static_cast<MessageHandler>(static_cast<LRESULT (ThisClass::*)(WPARAM, LPARAM)>(memberFunction)) },
-#define END_MESSAGE_MAP()                                                       \
-            { 0, nullptr } };                                                   \
-        static const MessageMap map = { BaseClass::GetMessageMap(), entries,    \
-                                        (int)(sizeof(entries) / sizeof(entries[0])) - 1 }; \
-        return &map;                                                            \
+#define ON_MESSAGE(message, memberFunction)                                                                            \
+    {(UINT)(message), static_cast<MessageHandler>(static_cast<LRESULT (ThisClass::*)(WPARAM, LPARAM)>(memberFunction))},
+#define END_MESSAGE_MAP()                                                                                              \
+    { 0, nullptr }                                                                                                     \
+    }                                                                                                                  \
+    ;                                                                                                                  \
+    static const MessageMap map = {BaseClass::GetMessageMap(), entries,                                                \
+                                   (int)(sizeof(entries) / sizeof(entries[0])) - 1};                                   \
+    return &map;                                                                                                       \
     }
 
 class CWnd {
@@ -95,12 +97,11 @@ public:
 
     // Creation. A null class name means the module's default window class
     // (no background brush, arrow cursor). The object sees WM_NCCREATE onwards.
-    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                  int x, int y, int width, int height, HWND parent, HMENU menuOrId, void* param = nullptr);
-    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style,
-                  const RECT& rect, CWnd* parent, UINT id, void* param = nullptr);
-    BOOL Create(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
-                CWnd* parent, UINT id);
+    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width,
+                  int height, HWND parent, HMENU menuOrId, void* param = nullptr);
+    BOOL CreateEx(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect,
+                  CWnd* parent, UINT id, void* param = nullptr);
+    BOOL Create(const wchar_t* className, const wchar_t* title, DWORD style, const RECT& rect, CWnd* parent, UINT id);
     static const wchar_t* DefaultClassName();
     virtual BOOL DestroyWindow();
 
@@ -177,14 +178,18 @@ public:
     void SetFont(CFont* font, BOOL redraw = TRUE) const;
     void SetFont(HFONT font, BOOL redraw = TRUE) const;
     HFONT GetFont() const { return (HFONT)SendMessage(WM_GETFONT); }
-    HICON SetIcon(HICON icon, BOOL big) const { return (HICON)SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, (LPARAM)icon); }
+    HICON SetIcon(HICON icon, BOOL big) const {
+        return (HICON)SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, (LPARAM)icon);
+    }
     // The window takes ownership of the region when it accepts it.
     int SetWindowRgn(HRGN region, BOOL redraw) const { return ::SetWindowRgn(m_hWnd, region, redraw); }
     int MessageBox(const wchar_t* text, const wchar_t* caption = nullptr, UINT type = MB_OK) const;
     void SetRedraw(BOOL redraw = TRUE) const { SendMessage(WM_SETREDRAW, redraw); }
 
     // Timers, capture, painting.
-    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr) const { return ::SetTimer(m_hWnd, id, elapseMs, proc); }
+    UINT_PTR SetTimer(UINT_PTR id, UINT elapseMs, TIMERPROC proc = nullptr) const {
+        return ::SetTimer(m_hWnd, id, elapseMs, proc);
+    }
     BOOL KillTimer(UINT_PTR id) const { return ::KillTimer(m_hWnd, id); }
     CWnd* SetCapture() const { return FromHandle(::SetCapture(m_hWnd)); }
     static BOOL ReleaseCapture() { return ::ReleaseCapture(); }
@@ -200,7 +205,9 @@ public:
     BOOL GetScrollInfo(int bar, SCROLLINFO* info, UINT mask = SIF_ALL) const;
     int GetScrollPos(int bar) const { return ::GetScrollPos(m_hWnd, bar); }
     int SetScrollPos(int bar, int pos, BOOL redraw = TRUE) const { return ::SetScrollPos(m_hWnd, bar, pos, redraw); }
-    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE) const { ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw); }
+    void SetScrollRange(int bar, int minPos, int maxPos, BOOL redraw = TRUE) const {
+        ::SetScrollRange(m_hWnd, bar, minPos, maxPos, redraw);
+    }
     void ShowScrollBar(int bar, BOOL show = TRUE) const { ::ShowScrollBar(m_hWnd, bar, show); }
 
 protected:

@@ -103,8 +103,8 @@ LRESULT CBitmapBtn::OnCreate(WPARAM, LPARAM) {
     return result;
 }
 
-void CBitmapBtn::SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled,
-                                int left, int top, int right, int bottom) {
+void CBitmapBtn::SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled, int left, int top,
+                                int right, int bottom) {
     CBitmap* sources[LOOK_COUNT] = {normal, over, down, disabled};
     // A window's context costs more than a cut: none is taken when nothing is cut.
     std::unique_ptr<CClientDC> dc;
@@ -269,9 +269,7 @@ void CBitmapBtn::ChooseLook(const DRAWITEMSTRUCT* item, bool pushOnly, int& look
     else look = LOOK_NORMAL, textColour = m_crTextNormal;
 }
 
-HFONT CBitmapBtn::CaptionFont() const {
-    return CaptionFonts().Get(m_strFontFace.Str(), m_nFontHeight, m_nFontWeight);
-}
+HFONT CBitmapBtn::CaptionFont() const { return CaptionFonts().Get(m_strFontFace.Str(), m_nFontHeight, m_nFontWeight); }
 
 UINT CBitmapBtn::CaptionFormat(int align, bool wordBreak) {
     const UINT oneLine = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS;
@@ -372,8 +370,7 @@ LRESULT CBitmapBtn::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     if (leftDown && !m_nHovered) return 0;
     POINT screen = CPoint(lParam);
     ClientToScreen(&screen);
-    if (::GetCapture() != m_hWnd && ::GetActiveWindow() &&
-        (::GetWindow(m_hWnd, GW_OWNER) || ::GetParent(m_hWnd))) {
+    if (::GetCapture() != m_hWnd && ::GetActiveWindow() && (::GetWindow(m_hWnd, GW_OWNER) || ::GetParent(m_hWnd))) {
         m_nHovered = 1;
         SetCapture();
         Invalidate(TRUE);
@@ -463,8 +460,7 @@ LRESULT CBitmapBtn::OnRButtonDown(WPARAM, LPARAM) {
 LRESULT CBitmapBtn::OnKeyIgnored(WPARAM, LPARAM) { return 0; }
 
 LRESULT CBitmapBtn::OnTimer(WPARAM id, LPARAM) {
-    if (id == BTN_REPEAT_TIMER)
-        ::PostMessageW(::GetParent(m_hWnd), WM_COMMAND, BTN_NOTIFY_REPEAT, (LPARAM)m_hWnd);
+    if (id == BTN_REPEAT_TIMER) ::PostMessageW(::GetParent(m_hWnd), WM_COMMAND, BTN_NOTIFY_REPEAT, (LPARAM)m_hWnd);
     return Default();
 }
 
@@ -503,9 +499,7 @@ DROPEFFECT CBitmapBtn::OnOleDragOver(COleDropInfo* info) {
     return DROPEFFECT_COPY;
 }
 
-void CBitmapBtn::OnOleDragLeave(COleDropInfo*) {
-    ::SendMessageW(::GetParent(m_hWnd), WM_BTN_DRAGOVER, 1, m_nDropId);
-}
+void CBitmapBtn::OnOleDragLeave(COleDropInfo*) { ::SendMessageW(::GetParent(m_hWnd), WM_BTN_DRAGOVER, 1, m_nDropId); }
 
 BOOL CBitmapBtn::OnOleDrop(COleDropInfo* info) {
     int value;
@@ -516,9 +510,7 @@ BOOL CBitmapBtn::OnOleDrop(COleDropInfo* info) {
 
 DROPEFFECT CBitmapBtn::OnOleDropEx(COleDropInfo*) { return (DROPEFFECT)-1; }
 
-LRESULT CBitmapBtn::OnOleDragOverMessage(WPARAM wParam, LPARAM) {
-    return OnOleDragOver((COleDropInfo*)wParam);
-}
+LRESULT CBitmapBtn::OnOleDragOverMessage(WPARAM wParam, LPARAM) { return OnOleDragOver((COleDropInfo*)wParam); }
 LRESULT CBitmapBtn::OnOleDragLeaveMessage(WPARAM wParam, LPARAM) {
     OnOleDragLeave((COleDropInfo*)wParam);
     return 0;
@@ -526,6 +518,4 @@ LRESULT CBitmapBtn::OnOleDragLeaveMessage(WPARAM wParam, LPARAM) {
 LRESULT CBitmapBtn::OnOleDropExMessage(WPARAM wParam, LPARAM) {
     return (LRESULT)(LONG)OnOleDropEx((COleDropInfo*)wParam);
 }
-LRESULT CBitmapBtn::OnOleDropMessage(WPARAM wParam, LPARAM) {
-    return OnOleDrop((COleDropInfo*)wParam);
-}
+LRESULT CBitmapBtn::OnOleDropMessage(WPARAM wParam, LPARAM) { return OnOleDrop((COleDropInfo*)wParam); }

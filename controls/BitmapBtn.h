@@ -70,8 +70,8 @@ public:
     // Cuts (left, top, right, bottom) of each whole-window source into the
     // first image set (the second is copied from it when first tinted or
     // drawn); a source without an image leaves that look as it was.
-    void SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled,
-                        int left, int top, int right, int bottom);
+    void SetStateImages(CBitmap* normal, CBitmap* over, CBitmap* down, CBitmap* disabled, int left, int top, int right,
+                        int bottom);
     // Keeps the pictures given and the cut: each of those looks is cut when
     // first needed (drawn or tinted), its picture decoded then if no one has.
     void SetStatePictures(const SkinPictureRef pictures[LOOK_COUNT], const RECT& cut);

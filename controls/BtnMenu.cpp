@@ -7,19 +7,16 @@
 #include "ImageHelpers.h"
 #include "Messages.h"
 
-void FitMenuImage(CBitmap& image, int height, int edge)
-{
+void FitMenuImage(CBitmap& image, int height, int edge) {
     SIZE size = image.GetSize();
     const int w = size.cx, h = size.cy;
-    if (w <= 0 || h <= 0 || height <= 0)
-        return;
+    if (w <= 0 || h <= 0 || height <= 0) return;
     CBitmap fitted;
-    if (!fitted.Attach(CreateDib32(w, height)))
-        return;
+    if (!fitted.Attach(CreateDib32(w, height))) return;
     {
         CDC source, target;
-        source.CreateCompatibleDC((HDC)nullptr);
-        target.CreateCompatibleDC((HDC)nullptr);
+        source.CreateCompatibleDC((HDC) nullptr);
+        target.CreateCompatibleDC((HDC) nullptr);
         source.SelectObject(&image);
         target.SelectObject(&fitted);
         if (height < h) {
@@ -32,8 +29,7 @@ void FitMenuImage(CBitmap& image, int height, int edge)
             // A band of no rows cannot be repeated (and would divide by zero).
             if (band > 0) {
                 int repeats = (height + edge - h) / band + 1;
-                for (int i = 0; i < repeats; ++i)
-                    target.BitBlt(0, edge + i * band, w, band, source, 0, edge);
+                for (int i = 0; i < repeats; ++i) target.BitBlt(0, edge + i * band, w, band, source, 0, edge);
             }
             target.BitBlt(0, std::max(height + edge - h, edge), w, h - edge, source, 0, edge);
         }
@@ -51,22 +47,18 @@ BEGIN_MESSAGE_MAP(CBtnMenu, CDialog)
     ON_MESSAGE(WM_MOUSEWHEEL, &CBtnMenu::OnMouseWheel)
 END_MESSAGE_MAP()
 
-CBtnMenu::CBtnMenu(CWnd* owner) : CDialog(IDD_BTNMENU, owner), m_nNotifyMessage(WM_BTNMENU_SELECT), m_pOwner(owner)
-{
+CBtnMenu::CBtnMenu(CWnd* owner) : CDialog(IDD_BTNMENU, owner), m_nNotifyMessage(WM_BTNMENU_SELECT), m_pOwner(owner) {
     RegisterDialogTemplate(IDD_BTNMENU, {WS_POPUP, 0, 100, 80, L"", 8, L"MS Shell Dlg"});
 }
 
-CBtnMenu::~CBtnMenu()
-{
+CBtnMenu::~CBtnMenu() {
     DestroyWindow();
     DestroyRows();
 }
 
-void CBtnMenu::AddItem(const wchar_t* text, int code, int icon, BOOL enabled)
-{
+void CBtnMenu::AddItem(const wchar_t* text, int code, int icon, BOOL enabled) {
     BMPMENUINFO item{};
-    if (text)
-        wcsncpy(item.szText, text, 259);
+    if (text) wcsncpy(item.szText, text, 259);
     item.bEnabled = enabled ? 1 : 0;
     item.nCode = code;
     item.nIcon = icon;
@@ -74,27 +66,22 @@ void CBtnMenu::AddItem(const wchar_t* text, int code, int icon, BOOL enabled)
 }
 
 void CBtnMenu::SetImages(const wchar_t* normal, const wchar_t* over, const wchar_t* down, const wchar_t* disabled,
-                         const wchar_t* mask, BOOL cutAtOrigin)
-{
+                         const wchar_t* mask, BOOL cutAtOrigin) {
     LoadImageFile(normal, &m_bmpNormal);
     LoadImageFile(over, &m_bmpOver);
     LoadImageFile(down, &m_bmpDown);
     LoadImageFile(disabled, &m_bmpDisabled);
-    if (mask && *mask)
-        LoadImageFile(mask, &m_bmpMask);
+    if (mask && *mask) LoadImageFile(mask, &m_bmpMask);
     m_bCutAtOrigin = cutAtOrigin ? 1 : 0;
 }
 
-BOOL CBtnMenu::OnInitDialog()
-{
+BOOL CBtnMenu::OnInitDialog() {
     CDialog::OnInitDialog();
     SIZE image = m_bmpNormal.GetSize();
     const int w = image.cx, h = image.cy;
-    if (m_nRowHeight == -1)
-        m_nRowHeight = h;
+    if (m_nRowHeight == -1) m_nRowHeight = h;
     const int count = m_items.GetSize();
-    if (m_nVisibleRows == -1 || (count != 0 && count < m_nVisibleRows))
-        m_nVisibleRows = count;
+    if (m_nVisibleRows == -1 || (count != 0 && count < m_nVisibleRows)) m_nVisibleRows = count;
     const int height = m_nVisibleRows * m_nRowHeight;
     if (height != h) {
         for (CBitmap* look : {&m_bmpNormal, &m_bmpOver, &m_bmpDown, &m_bmpDisabled})
@@ -113,20 +100,17 @@ BOOL CBtnMenu::OnInitDialog()
         CRect cut = m_bCutAtOrigin ? CRect(0, 0, w, m_nRowHeight) : place;
         row.SetStateImages(&m_bmpNormal, &m_bmpOver, &m_bmpDown, &m_bmpDisabled, cut.left, cut.top, cut.right,
                            cut.bottom);
-        if (!m_strFontFace.IsEmpty())
-            row.m_strFontFace = m_strFontFace;
+        if (!m_strFontFace.IsEmpty()) row.m_strFontFace = m_strFontFace;
         row.m_nAlign = m_nAlign;
     }
 
     SetWindowPos(HWND_TOP, m_nX, m_nY, w + 18, height, SWP_SHOWWINDOW);
 
     if (m_bmpMask.GetSafeHandle()) {
-        if (m_bmpMask.GetSize().cy != height)
-            FitMenuImage(m_bmpMask, height, m_nRowHeight);
+        if (m_bmpMask.GetSize().cy != height) FitMenuImage(m_bmpMask, height, m_nRowHeight);
         // A mask that gives no region leaves the window rectangular.
         HRGN region = BitmapToRegion(m_bmpMask);
-        if (region && !SetWindowRgn(region, TRUE))
-            DeleteObject(region);
+        if (region && !SetWindowRgn(region, TRUE)) DeleteObject(region);
     }
 
     m_scrollBar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | SBS_VERT, CRect(0, 0, 12, height), this, SCROLLBAR_ID);
@@ -147,8 +131,7 @@ BOOL CBtnMenu::OnInitDialog()
     return TRUE;
 }
 
-void CBtnMenu::SetScrollRange(BOOL redraw)
-{
+void CBtnMenu::SetScrollRange(BOOL redraw) {
     SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE};
     info.nMin = 0;
     info.nMax = std::max(m_items.GetSize() - 1, 0);
@@ -156,8 +139,7 @@ void CBtnMenu::SetScrollRange(BOOL redraw)
     m_scrollBar.SetScrollInfo(&info, redraw);
 }
 
-void CBtnMenu::ShowScrollBar(BOOL show)
-{
+void CBtnMenu::ShowScrollBar(BOOL show) {
     m_bScrollShown = show ? 1 : 0;
     m_scrollBar.ShowWindow(show ? SW_SHOW : SW_HIDE);
     int width = show ? m_nRowWidth - 12 : m_nRowWidth;
@@ -165,17 +147,14 @@ void CBtnMenu::ShowScrollBar(BOOL show)
         m_pRows[i].SetWindowPos(nullptr, 0, 0, width, m_nRowHeightInUse, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void CBtnMenu::FillRows(int position)
-{
+void CBtnMenu::FillRows(int position) {
     const int count = m_items.GetSize();
-    if (position < 0 || count < m_nVisibleRows)
-        position = 0;
+    if (position < 0 || count < m_nVisibleRows) position = 0;
     position = std::max(0, std::min(position, count - m_nVisibleRows));
     m_nTopItem = position;
     for (int r = 0; r < m_nRowCount; ++r) {
         BMPMENUINFO item{};
-        if (position + r < count)
-            item = m_items[position + r];
+        if (position + r < count) item = m_items[position + r];
         CBitmapListBtn& row = m_pRows[r];
         row.ShowWindow(item.szText[0] ? SW_SHOW : SW_HIDE);
         row.SetItem(item.szText, m_nTextMargin);
@@ -189,33 +168,37 @@ void CBtnMenu::FillRows(int position)
     }
 }
 
-BOOL CBtnMenu::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+BOOL CBtnMenu::OnCommand(WPARAM wParam, LPARAM lParam) {
     for (int r = 0; r < m_nRowCount; ++r) {
-        if ((HWND)lParam != m_pRows[r].m_hWnd)
-            continue;
+        if ((HWND)lParam != m_pRows[r].m_hWnd) continue;
         int index = m_nTopItem + r;
         if (index < m_items.GetSize()) {
             CWnd* target = m_pOwner ? m_pOwner : GetParent();
-            if (target)
-                target->PostMessage(m_nNotifyMessage, (WPARAM)index << 16, (LPARAM)m_items[index].nCode << 16);
+            if (target) target->PostMessage(m_nNotifyMessage, (WPARAM)index << 16, (LPARAM)m_items[index].nCode << 16);
         }
         break;
     }
     return CDialog::OnCommand(wParam, lParam);
 }
 
-LRESULT CBtnMenu::OnVScroll(WPARAM wParam, LPARAM)
-{
+LRESULT CBtnMenu::OnVScroll(WPARAM wParam, LPARAM) {
     SCROLLINFO info{sizeof(info), SIF_PAGE};
     m_scrollBar.GetScrollInfo(&info, SIF_PAGE);
     const int page = (int)info.nPage, count = m_items.GetSize();
     int p = m_nTopItem;
     switch (LOWORD(wParam)) {
-    case SB_LINEUP: if (p > 0) p -= 1; break;
-    case SB_LINEDOWN: if (p < count - page) p += 1; break;
-    case SB_PAGEUP: if (p > 0) p = std::max(p - page, 0); break;
-    case SB_PAGEDOWN: if (p < count) p = std::min(p + page, count - page); break;
+    case SB_LINEUP:
+        if (p > 0) p -= 1;
+        break;
+    case SB_LINEDOWN:
+        if (p < count - page) p += 1;
+        break;
+    case SB_PAGEUP:
+        if (p > 0) p = std::max(p - page, 0);
+        break;
+    case SB_PAGEDOWN:
+        if (p < count) p = std::min(p + page, count - page);
+        break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: p = (short)HIWORD(wParam); break;
     case SB_TOP: p = 0; break;
@@ -229,11 +212,9 @@ LRESULT CBtnMenu::OnVScroll(WPARAM wParam, LPARAM)
     return 0;
 }
 
-LRESULT CBtnMenu::OnPaint(WPARAM, LPARAM)
-{
+LRESULT CBtnMenu::OnPaint(WPARAM, LPARAM) {
     CPaintDC dc(this);
-    if (!m_bmpNormal.GetSafeHandle())
-        return 0;
+    if (!m_bmpNormal.GetSafeHandle()) return 0;
     CRect client;
     GetClientRect(&client);
     SIZE size = m_bmpNormal.GetSize();
@@ -248,15 +229,13 @@ LRESULT CBtnMenu::OnPaint(WPARAM, LPARAM)
     return 0;
 }
 
-void CBtnMenu::DestroyRows()
-{
+void CBtnMenu::DestroyRows() {
     delete[] m_pRows;  // each row destroys its window
     m_pRows = nullptr;
     m_nRowCount = 0;
 }
 
-LRESULT CBtnMenu::OnDestroy(WPARAM, LPARAM)
-{
+LRESULT CBtnMenu::OnDestroy(WPARAM, LPARAM) {
     DestroyRows();
     m_items.RemoveAll();
     return Default();

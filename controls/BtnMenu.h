@@ -17,12 +17,12 @@ const UINT IDD_BTNMENU = 4002;
 const UINT IDB_MENU_SCROLLBAR = 4004;
 
 struct BMPMENUINFO {
-    wchar_t szText[260];        // empty: the row stays hidden
+    wchar_t szText[260];  // empty: the row stays hidden
     BYTE bHasSubList;
     BYTE bSubListOpen;
-    BYTE bEnabled;              // 0 draws the caption grey
-    int nCode;                  // reported with the choice
-    int nIcon;                  // bitmap resource drawn at the row's left, 0 for none
+    BYTE bEnabled;  // 0 draws the caption grey
+    int nCode;      // reported with the choice
+    int nIcon;      // bitmap resource drawn at the row's left, 0 for none
     CArray<BMPMENUINFO>* pSubList;
 };
 

@@ -49,8 +49,7 @@ void CBitmapBtnEx::DrawItem(DRAWITEMSTRUCT* item) {
     CBitmap* image = &m_bmpFirst[look];  // the second set is not used here
     if (!m_bToggle && look == LOOK_NORMAL && m_nCurFrame >= 0 && m_nCurFrame < m_frames.GetCount())
         image = Frame(m_nCurFrame);
-    else
-        EnsureLook(look);
+    else EnsureLook(look);
 
     CDC itemDC;
     itemDC.AttachBorrowed(item->hDC);
@@ -110,8 +109,8 @@ void CBitmapListBtn::DrawItem(DRAWITEMSTRUCT* item) {
         CDC iconDC;
         iconDC.CreateCompatibleDC(&itemDC);
         iconDC.SelectObject(icon);
-        compose.TransparentBlt(client.left + m_nIconX, client.top + m_nIconY, size.cx, size.cy, iconDC, 0, 0,
-                               size.cx, size.cy, RGB(0, 0, 0));
+        compose.TransparentBlt(client.left + m_nIconX, client.top + m_nIconY, size.cx, size.cy, iconDC, 0, 0, size.cx,
+                               size.cy, RGB(0, 0, 0));
         if (m_nIconX == 0) text.left += size.cx;
     }
     if (!m_strCaption.IsEmpty()) {
@@ -128,4 +127,3 @@ LRESULT CBitmapListBtn::OnMouseWheel(WPARAM wParam, LPARAM) {
     ::PostMessageW(::GetParent(m_hWnd), WM_VSCROLL, delta > 0 ? SB_LINEUP : SB_LINEDOWN, 0);
     return Default();
 }
-

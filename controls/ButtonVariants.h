@@ -44,9 +44,9 @@ public:
     void SetItem(const wchar_t* text, int margin);
     void DrawItem(DRAWITEMSTRUCT* item) override;
 
-    UINT m_nIcon = 0;   // bitmap resource id of the icon, 0 for none
-    int m_nIconX = 0;   // icon position from the client's top-left corner;
-    int m_nIconY = 0;   // at x 0 the caption starts right of the icon
+    UINT m_nIcon = 0;  // bitmap resource id of the icon, 0 for none
+    int m_nIconX = 0;  // icon position from the client's top-left corner;
+    int m_nIconY = 0;  // at x 0 the caption starts right of the icon
 
 private:
     CIconCache m_icons;

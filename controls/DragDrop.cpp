@@ -19,11 +19,11 @@ BOOL COleDropSourceEx::BuildDragImage(CBitmap* bitmap) {
     m_dragImage.DeleteImageList();
 
     SIZE picture = bitmap->GetSize();
-    bool shrink = m_nMaxImageWidth && m_nMaxImageHeight &&
-                  (picture.cx > m_nMaxImageWidth || picture.cy > m_nMaxImageHeight);
+    bool shrink =
+        m_nMaxImageWidth && m_nMaxImageHeight && (picture.cx > m_nMaxImageWidth || picture.cy > m_nMaxImageHeight);
     SIZE drawn = shrink ? SIZE{m_nMaxImageWidth, m_nMaxImageHeight} : picture;
 
-    CClientDC screen((HWND)nullptr);
+    CClientDC screen((HWND) nullptr);
     int textWidth = 0;
     if (!m_strText.IsEmpty()) {
         CDC measure;
@@ -121,8 +121,8 @@ BOOL COleDropTargetEx::OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect
     return (BOOL)SendDropInfo(wnd, WM_OLE_DROP, &info);
 }
 
-DROPEFFECT COleDropTargetEx::OnDropEx(CWnd* wnd, COleDataObject* data, DROPEFFECT defaultEffect,
-                                      DROPEFFECT effectList, CPoint point) {
+DROPEFFECT COleDropTargetEx::OnDropEx(CWnd* wnd, COleDataObject* data, DROPEFFECT defaultEffect, DROPEFFECT effectList,
+                                      CPoint point) {
     COleDropInfo info;
     info.m_pDataObject = data;
     info.m_dropEffect = defaultEffect;
@@ -131,6 +131,4 @@ DROPEFFECT COleDropTargetEx::OnDropEx(CWnd* wnd, COleDataObject* data, DROPEFFEC
     return (DROPEFFECT)SendDropInfo(wnd, WM_OLE_DROPEX, &info);
 }
 
-void COleDropTargetEx::OnDragLeave(CWnd* wnd) {
-    SendDropInfo(wnd, WM_OLE_DRAGLEAVE, nullptr);
-}
+void COleDropTargetEx::OnDragLeave(CWnd* wnd) { SendDropInfo(wnd, WM_OLE_DRAGLEAVE, nullptr); }

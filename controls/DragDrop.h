@@ -33,7 +33,7 @@ public:
     int m_nMaxImageWidth = 60;
     int m_nMaxImageHeight = 60;
     CString m_strText;
-    CFont m_font;              // empty: the screen's current font
+    CFont m_font;  // empty: the screen's current font
     int m_nTextGap = 5;
     COLORREF m_crText;
     COLORREF m_crMask = 0x030201;  // transparent in the drag image

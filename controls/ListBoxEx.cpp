@@ -10,8 +10,7 @@ const UINT ROW_TEXT_FORMAT = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS | DT_N
 
 }  // namespace
 
-void SplitListRowText(const CString& text, CString& name, CString& value)
-{
+void SplitListRowText(const CString& text, CString& name, CString& value) {
     int gap = text.Find(L"  ");
     name = gap < 0 ? text : text.Left(gap);
     name.Trim();
@@ -31,20 +30,17 @@ BEGIN_MESSAGE_MAP(CListBoxEx, CListBox)
     ON_MESSAGE(WM_LBUTTONDBLCLK, &CListBoxEx::OnLButtonDblClk)
 END_MESSAGE_MAP()
 
-CListBoxEx::CListBoxEx()
-{
+CListBoxEx::CListBoxEx() {
     m_font.CreateFont(14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, 14, L"MyriadPro-Regular");
 }
 
-CListBoxEx::~CListBoxEx()
-{
+CListBoxEx::~CListBoxEx() {
     DestroyWindow();
     m_toolTip.DestroyWindow();
 }
 
-void CListBoxEx::PreSubclassWindow()
-{
+void CListBoxEx::PreSubclassWindow() {
     m_tracking = FALSE;
     m_rowHeight = 15;
     m_selectedTextColour = GetSysColor(COLOR_HIGHLIGHTTEXT);
@@ -55,29 +51,21 @@ void CListBoxEx::PreSubclassWindow()
     CListBox::PreSubclassWindow();
 }
 
-int CListBoxEx::AddItem(const wchar_t* text, UINT iconId)
-{
+int CListBoxEx::AddItem(const wchar_t* text, UINT iconId) {
     int index = AddString(text);
-    if (index != LB_ERR && index != LB_ERRSPACE)
-        SetItemData(index, iconId);
+    if (index != LB_ERR && index != LB_ERRSPACE) SetItemData(index, iconId);
     return index;
 }
 
-int CListBoxEx::InsertItem(const wchar_t* text, int index, UINT iconId)
-{
+int CListBoxEx::InsertItem(const wchar_t* text, int index, UINT iconId) {
     int inserted = InsertString(index, text);
-    if (inserted != LB_ERR && inserted != LB_ERRSPACE)
-        SetItemData(inserted, iconId);
+    if (inserted != LB_ERR && inserted != LB_ERRSPACE) SetItemData(inserted, iconId);
     return inserted;
 }
 
-void CListBoxEx::MeasureItem(MEASUREITEMSTRUCT* item)
-{
-    item->itemHeight = m_rowHeight;
-}
+void CListBoxEx::MeasureItem(MEASUREITEMSTRUCT* item) { item->itemHeight = m_rowHeight; }
 
-void CListBoxEx::DrawRowText(CDC& dc, const RECT& row, const CString& text, DWORD_PTR iconId) const
-{
+void CListBoxEx::DrawRowText(CDC& dc, const RECT& row, const CString& text, DWORD_PTR iconId) const {
     if (!iconId) {
         CRect whole(row.left + 10, row.top, row.right, row.bottom);
         dc.DrawText(text, &whole, ROW_TEXT_FORMAT);
@@ -101,10 +89,8 @@ void CListBoxEx::DrawRowText(CDC& dc, const RECT& row, const CString& text, DWOR
     dc.DrawText(value, &valueRect, ROW_TEXT_FORMAT);
 }
 
-void CListBoxEx::DrawItem(DRAWITEMSTRUCT* item)
-{
-    if ((int)item->itemID == -1)
-        return;
+void CListBoxEx::DrawItem(DRAWITEMSTRUCT* item) {
+    if ((int)item->itemID == -1) return;
     CPen gridPen(PS_SOLID, 1, GRID_COLOUR);
     CDC dc;
     dc.AttachBorrowed(item->hDC);
@@ -124,8 +110,7 @@ void CListBoxEx::DrawItem(DRAWITEMSTRUCT* item)
             dc.FillRect(&row, selection);
         }
     }
-    if (item->itemState & ODS_DISABLED)
-        colour = GetSysColor(COLOR_BTNSHADOW);
+    if (item->itemState & ODS_DISABLED) colour = GetSysColor(COLOR_BTNSHADOW);
     dc.SetTextColor(colour);
 
     CString text;
@@ -142,16 +127,13 @@ void CListBoxEx::DrawItem(DRAWITEMSTRUCT* item)
     }
 }
 
-void CListBoxEx::EnsureToolTip()
-{
-    if (m_toolTip.IsWindow())
-        return;
+void CListBoxEx::EnsureToolTip() {
+    if (m_toolTip.IsWindow()) return;
     m_toolTip.Create(nullptr, TTS_ALWAYSTIP);
     m_toolTip.Activate(FALSE);
 }
 
-LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam)
-{
+LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam) {
     LRESULT result = Default();
     if (!m_tracking) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
@@ -160,14 +142,11 @@ LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam)
     BOOL outside = FALSE;
     UINT item = ItemFromPoint(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)), outside);
     int row = outside ? -1 : (int)item;
-    if (row == m_hoverRow)
-        return result;
+    if (row == m_hoverRow) return result;
     CRect rect;
-    if (m_hoverRow >= 0 && GetItemRect(m_hoverRow, &rect) != LB_ERR)
-        InvalidateRect(&rect);
+    if (m_hoverRow >= 0 && GetItemRect(m_hoverRow, &rect) != LB_ERR) InvalidateRect(&rect);
     m_hoverRow = row;
-    if (row < 0 || GetItemRect(row, &rect) == LB_ERR || rect.IsRectEmpty())
-        return result;
+    if (row < 0 || GetItemRect(row, &rect) == LB_ERR || rect.IsRectEmpty()) return result;
     CString text;
     GetText(row, text);
     EnsureToolTip();
@@ -182,53 +161,43 @@ LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam)
     return result;
 }
 
-LRESULT CListBoxEx::OnMouseLeave(WPARAM, LPARAM)
-{
+LRESULT CListBoxEx::OnMouseLeave(WPARAM, LPARAM) {
     m_tracking = FALSE;
     return Default();
 }
 
-BOOL CListBoxEx::PreTranslateMessage(MSG* msg)
-{
+BOOL CListBoxEx::PreTranslateMessage(MSG* msg) {
     EnsureToolTip();
     m_toolTip.RelayEvent(msg);
     switch (msg->message) {
     case WM_KEYDOWN:
-    case WM_KEYUP:
-        return TRUE;  // the list ignores the keyboard
+    case WM_KEYUP: return TRUE;  // the list ignores the keyboard
     case WM_MOUSEWHEEL:
     case WM_NCLBUTTONDOWN:
     case WM_NCMOUSEMOVE:
         Invalidate();  // the grid is drawn again after scrolling
         break;
-    default:
-        break;
+    default: break;
     }
     return CListBox::PreTranslateMessage(msg);
 }
 
-LRESULT CListBoxEx::OnReflectCtlColor(WPARAM, LPARAM)
-{
+LRESULT CListBoxEx::OnReflectCtlColor(WPARAM, LPARAM) {
     if (!IsWindowEnabled()) {
-        if (!m_disabledBrush.GetSafeHandle())
-            m_disabledBrush.CreateSolidBrush(GetSysColor(COLOR_INACTIVEBORDER));
+        if (!m_disabledBrush.GetSafeHandle()) m_disabledBrush.CreateSolidBrush(GetSysColor(COLOR_INACTIVEBORDER));
         return (LRESULT)(HBRUSH)m_disabledBrush;
     }
-    if (m_backgroundBrush.GetSafeHandle())
-        return (LRESULT)(HBRUSH)m_backgroundBrush;
+    if (m_backgroundBrush.GetSafeHandle()) return (LRESULT)(HBRUSH)m_backgroundBrush;
     return (LRESULT)GetSysColorBrush(COLOR_WINDOW);
 }
 
-LRESULT CListBoxEx::OnEnable(WPARAM, LPARAM)
-{
+LRESULT CListBoxEx::OnEnable(WPARAM, LPARAM) {
     LRESULT result = Default();
     Invalidate();
     return result;
 }
 
-LRESULT CListBoxEx::OnLButtonDblClk(WPARAM, LPARAM lParam)
-{
-    if (CWnd* parent = GetParent())
-        parent->SendMessage(WM_LIST_DBLCLK, GetCurSel(), lParam);
+LRESULT CListBoxEx::OnLButtonDblClk(WPARAM, LPARAM lParam) {
+    if (CWnd* parent = GetParent()) parent->SendMessage(WM_LIST_DBLCLK, GetCurSel(), lParam);
     return Default();
 }

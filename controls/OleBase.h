@@ -99,8 +99,8 @@ public:
     virtual DROPEFFECT OnDragOver(CWnd* wnd, COleDataObject* data, DWORD keyState, CPoint point);
     virtual BOOL OnDrop(CWnd* wnd, COleDataObject* data, DROPEFFECT effect, CPoint point);
     // (DROPEFFECT)-1 means not handled: OnDrop then decides.
-    virtual DROPEFFECT OnDropEx(CWnd* wnd, COleDataObject* data, DROPEFFECT defaultEffect,
-                                DROPEFFECT effectList, CPoint point);
+    virtual DROPEFFECT OnDropEx(CWnd* wnd, COleDataObject* data, DROPEFFECT defaultEffect, DROPEFFECT effectList,
+                                CPoint point);
     virtual void OnDragLeave(CWnd* wnd);
 
     // IDropTarget.
@@ -114,7 +114,7 @@ public:
 
 private:
     CPoint ClientPoint(POINTL screen) const;
-    IDataObject* m_entered = nullptr;   // the object of the drag in progress
+    IDataObject* m_entered = nullptr;  // the object of the drag in progress
     DROPEFFECT m_lastEffect = DROPEFFECT_NONE;
     bool m_registered = false;
 };

@@ -146,8 +146,7 @@ LRESULT CPngHSliderBar::OnLButtonDown(WPARAM, LPARAM) {
 
 LRESULT CPngHSliderBar::OnMouseMove(WPARAM wParam, LPARAM lParam) {
     POINT point = CPoint(lParam);
-    if (::GetCapture() != m_hWnd && ::GetActiveWindow() &&
-        (::GetWindow(m_hWnd, GW_OWNER) || ::GetParent(m_hWnd))) {
+    if (::GetCapture() != m_hWnd && ::GetActiveWindow() && (::GetWindow(m_hWnd, GW_OWNER) || ::GetParent(m_hWnd))) {
         SetCapture();
     } else {
         POINT screen = point;

@@ -23,8 +23,7 @@ CBitmap* CSkinPicture::Bitmap() {
     return m_pDecoded;
 }
 
-void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value,
-                              CWnd* parent) {
+void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value, CWnd* parent) {
     if (!button) return;
     tagSKIN_RECT parsed = ParsedRect(value);
     CRect place(parsed.rcPos);
@@ -43,9 +42,8 @@ void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, 
     button->SetTooltipText(parsed.strName.c_str());
 }
 
-void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section,
-                      const wchar_t* key, CWnd* parent, BYTE withCaption, int alignment, int margin,
-                      int fontHeight) {
+void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section, const wchar_t* key,
+                      CWnd* parent, BYTE withCaption, int alignment, int margin, int fontHeight) {
     if (!button) return;
     const tagSKIN_BUTTON_HOST& host = GetSkinButtonHost();
     CXmlDoc* layoutDoc = layout.pLayoutDoc ? layout.pLayoutDoc : host.pLayoutDoc;

@@ -33,14 +33,14 @@ private:
 
 // Filled once by each skinned dialog for its skin; the factory only reads it.
 struct tagSKIN_LAYOUT {
-    CBitmap* pNormal;       // whole-window source of the normal looks
-    CBitmap* pSpare;        // not read by the factory
+    CBitmap* pNormal;  // whole-window source of the normal looks
+    CBitmap* pSpare;   // not read by the factory
     CBitmap* pOver;
     CBitmap* pDown;
     CBitmap* pDisabled;
-    BYTE bCutAtOrigin;      // cut each control's looks at (0, 0) + offset instead of at its place
-    CXmlDoc* pLayoutDoc;    // null: the process's layout document (Buttons.xml in Setting)
-    int nOffsetX;           // added to every rectangle
+    BYTE bCutAtOrigin;    // cut each control's looks at (0, 0) + offset instead of at its place
+    CXmlDoc* pLayoutDoc;  // null: the process's layout document (Buttons.xml in Setting)
+    int nOffsetX;         // added to every rectangle
     int nOffsetY;
     // A look with a picture here is cut from it when first drawn, in place of the bitmap above.
     SkinPictureRef pictures[CBitmapBtn::LOOK_COUNT];
@@ -49,14 +49,12 @@ struct tagSKIN_LAYOUT {
 // Looks the layout value up (section, key), creates and skins the button;
 // with a caption it takes the language document's text of the same section
 // and key. fontHeight -1 keeps the button's own height.
-void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section,
-                      const wchar_t* key, CWnd* parent, BYTE withCaption, int alignment, int margin,
-                      int fontHeight);
+void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section, const wchar_t* key,
+                      CWnd* parent, BYTE withCaption, int alignment, int margin, int fontHeight);
 
 // Creates and skins the button from a layout value already looked up: a
 // toggle when the value holds "TRUE", its name as the tooltip.
-void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value,
-                              CWnd* parent);
+void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value, CWnd* parent);
 
 // A slider at the place the process's layout document gives (Buttons.xml in
 // Setting; never the layout's own, and no offset), its bar cut from the

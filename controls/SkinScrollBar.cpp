@@ -7,9 +7,9 @@
 
 namespace {
 
-const UINT_PTR TIMER_REPEAT = 100;       // every 100 ms once repeating
-const UINT_PTR TIMER_FIRST_REPEAT = 200; // 500 ms after the press
-const int THUMB_END = 6;                 // fixed ends of the thumb cell
+const UINT_PTR TIMER_REPEAT = 100;        // every 100 ms once repeating
+const UINT_PTR TIMER_FIRST_REPEAT = 200;  // 500 ms after the press
+const int THUMB_END = 6;                  // fixed ends of the thumb cell
 const int MIN_THUMB = 12;
 
 bool IsArrow(int part) { return part == SKINSCROLL_FIRST_ARROW || part == SKINSCROLL_SECOND_ARROW; }
@@ -17,10 +17,8 @@ bool HasHoverLook(int part) { return IsArrow(part) || part == SKINSCROLL_THUMB; 
 
 // Repeats the source rectangle over the destination from its top-left corner,
 // cutting the last tiles.
-void Tile(HDC dc, const RECT& dest, HDC source, int sx, int sy, int sw, int sh)
-{
-    if (sw <= 0 || sh <= 0)
-        return;
+void Tile(HDC dc, const RECT& dest, HDC source, int sx, int sy, int sw, int sh) {
+    if (sw <= 0 || sh <= 0) return;
     for (int y = dest.top; y < dest.bottom; y += sh) {
         for (int x = dest.left; x < dest.right; x += sw) {
             int w = std::min(sw, (int)dest.right - x), h = std::min(sh, (int)dest.bottom - y);
@@ -32,8 +30,7 @@ void Tile(HDC dc, const RECT& dest, HDC source, int sx, int sy, int sw, int sh)
 }  // namespace
 
 tagSKINSCROLL_LAYOUT ComputeSkinScrollLayout(int cell, int length, int minimum, int maximum, int page,
-                                             int shownPosition)
-{
+                                             int shownPosition) {
     tagSKINSCROLL_LAYOUT layout{};
     layout.nTrack = std::max(length - 2 * cell, 0);
     const int track = layout.nTrack;
@@ -72,55 +69,61 @@ BEGIN_MESSAGE_MAP(CSkinScrollBar, CScrollBar)
     ON_MESSAGE(WM_ENABLE, &CSkinScrollBar::OnEnable)
 END_MESSAGE_MAP()
 
-void CSkinScrollBar::SetBitmap(HBITMAP skin)
-{
+void CSkinScrollBar::SetBitmap(HBITMAP skin) {
     m_skin = skin;
     BITMAP info{};
     if (skin && GetObjectW(skin, sizeof(info), &info)) {
         m_cellWidth = info.bmWidth / 9;
         m_cellHeight = info.bmHeight / 3;
     }
-    if (!IsWindow())
-        return;
+    if (!IsWindow()) return;
     CRect rect;
     GetWindowRect(&rect);
-    if (CWnd* parent = GetParent())
-        parent->ScreenToClient(&rect);
-    if (IsVertical())
-        MoveWindow(rect.left, rect.top, m_cellWidth, rect.Height());
-    else
-        MoveWindow(rect.left, rect.top, rect.Width(), m_cellHeight);
+    if (CWnd* parent = GetParent()) parent->ScreenToClient(&rect);
+    if (IsVertical()) MoveWindow(rect.left, rect.top, m_cellWidth, rect.Height());
+    else MoveWindow(rect.left, rect.top, rect.Width(), m_cellHeight);
     CRect client;
     GetClientRect(&client);
     m_length = IsVertical() ? client.Height() : client.Width();
 }
 
-tagSKINSCROLL_LAYOUT CSkinScrollBar::GetLayout() const
-{
+tagSKINSCROLL_LAYOUT CSkinScrollBar::GetLayout() const {
     int shown = m_dragging ? m_trackPosition : m_position;
     return ComputeSkinScrollLayout(m_cellWidth, m_length, m_minimum, m_maximum, m_page, shown);
 }
 
-CRect CSkinScrollBar::GetPartRect(int part) const
-{
+CRect CSkinScrollBar::GetPartRect(int part) const {
     tagSKINSCROLL_LAYOUT layout = GetLayout();
     int from = 0, to = 0;
     switch (part) {
-    case SKINSCROLL_FIRST_ARROW: from = 0; to = layout.nArrow; break;
-    case SKINSCROLL_TRACK_BEFORE: from = layout.nArrow; to = layout.nThumbStart; break;
-    case SKINSCROLL_THUMB: from = layout.nThumbStart; to = layout.nThumbStart + layout.nThumbLength; break;
-    case SKINSCROLL_TRACK_AFTER: from = layout.nThumbStart + layout.nThumbLength; to = m_length - layout.nArrow; break;
-    case SKINSCROLL_SECOND_ARROW: from = m_length - layout.nArrow; to = m_length; break;
+    case SKINSCROLL_FIRST_ARROW:
+        from = 0;
+        to = layout.nArrow;
+        break;
+    case SKINSCROLL_TRACK_BEFORE:
+        from = layout.nArrow;
+        to = layout.nThumbStart;
+        break;
+    case SKINSCROLL_THUMB:
+        from = layout.nThumbStart;
+        to = layout.nThumbStart + layout.nThumbLength;
+        break;
+    case SKINSCROLL_TRACK_AFTER:
+        from = layout.nThumbStart + layout.nThumbLength;
+        to = m_length - layout.nArrow;
+        break;
+    case SKINSCROLL_SECOND_ARROW:
+        from = m_length - layout.nArrow;
+        to = m_length;
+        break;
     default: return CRect();
     }
     to = std::max(to, from);
     return IsVertical() ? CRect(0, from, m_cellWidth, to) : CRect(from, 0, to, m_cellWidth);
 }
 
-int CSkinScrollBar::HitTest(int along) const
-{
-    if (along < 0)
-        return SKINSCROLL_NONE;
+int CSkinScrollBar::HitTest(int along) const {
+    if (along < 0) return SKINSCROLL_NONE;
     tagSKINSCROLL_LAYOUT layout = GetLayout();
     if (along < layout.nArrow) return SKINSCROLL_FIRST_ARROW;
     if (along < layout.nThumbStart) return SKINSCROLL_TRACK_BEFORE;
@@ -130,31 +133,25 @@ int CSkinScrollBar::HitTest(int along) const
     return SKINSCROLL_NONE;
 }
 
-int CSkinScrollBar::Along(LPARAM point) const
-{
-    return IsVertical() ? (short)HIWORD(point) : (short)LOWORD(point);
-}
+int CSkinScrollBar::Along(LPARAM point) const { return IsVertical() ? (short)HIWORD(point) : (short)LOWORD(point); }
 
-void CSkinScrollBar::Notify(int code, int position) const
-{
+void CSkinScrollBar::Notify(int code, int position) const {
     CWnd* parent = GetParent();
-    if (!parent)
-        return;
+    if (!parent) return;
     parent->SendMessage(IsVertical() ? WM_VSCROLL : WM_HSCROLL, MAKEWPARAM(code, position), (LPARAM)m_hWnd);
 }
 
-void CSkinScrollBar::DrawPart(int part, int row, HDC target) const
-{
+void CSkinScrollBar::DrawPart(int part, int row, HDC target) const {
     CRect rect = GetPartRect(part);
-    if (!m_skin || rect.IsRectEmpty() || !IsWindow())
-        return;
+    if (!m_skin || rect.IsRectEmpty() || !IsWindow()) return;
     HDC dc = target ? target : ::GetDC(m_hWnd);
     CDC skin;
     skin.CreateCompatibleDC(dc);
     skin.SelectObject(m_skin);
-    int column = (IsVertical() ? 0 : 4) + (part == SKINSCROLL_FIRST_ARROW ? 0
+    int column = (IsVertical() ? 0 : 4) + (part == SKINSCROLL_FIRST_ARROW    ? 0
                                            : part == SKINSCROLL_SECOND_ARROW ? 1
-                                           : part == SKINSCROLL_THUMB ? 2 : 3);
+                                           : part == SKINSCROLL_THUMB        ? 2
+                                                                             : 3);
     int sx = column * m_cellWidth, sy = row * m_cellHeight;
     if (IsArrow(part)) {
         SetStretchBltMode(dc, COLORONCOLOR);
@@ -188,22 +185,18 @@ void CSkinScrollBar::DrawPart(int part, int row, HDC target) const
         Tile(dc, rect, skin, sx, sy, m_cellWidth, m_cellHeight);
     }
     skin.Release();
-    if (!target)
-        ::ReleaseDC(m_hWnd, dc);
+    if (!target) ::ReleaseDC(m_hWnd, dc);
 }
 
-void CSkinScrollBar::DrawTrackAndThumb(int thumbRow) const
-{
+void CSkinScrollBar::DrawTrackAndThumb(int thumbRow) const {
     DrawPart(SKINSCROLL_TRACK_BEFORE, 0);
     DrawPart(SKINSCROLL_TRACK_AFTER, 0);
     DrawPart(SKINSCROLL_THUMB, thumbRow);
 }
 
-LRESULT CSkinScrollBar::OnPaint(WPARAM, LPARAM)
-{
+LRESULT CSkinScrollBar::OnPaint(WPARAM, LPARAM) {
     CPaintDC dc(this);
-    if (!m_skin)
-        return 0;
+    if (!m_skin) return 0;
     CRect client;
     GetClientRect(&client);
     CBitmap buffer;
@@ -218,8 +211,7 @@ LRESULT CSkinScrollBar::OnPaint(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnLButtonDown(WPARAM, LPARAM lParam)
-{
+LRESULT CSkinScrollBar::OnLButtonDown(WPARAM, LPARAM lParam) {
     SetCapture();
     int part = HitTest(Along(lParam));
     if (part == SKINSCROLL_THUMB) {
@@ -229,19 +221,16 @@ LRESULT CSkinScrollBar::OnLButtonDown(WPARAM, LPARAM lParam)
         m_trackPosition = m_position;
         return 0;
     }
-    if (part == SKINSCROLL_NONE)
-        return 0;
+    if (part == SKINSCROLL_NONE) return 0;
     m_pressedPart = part;
     Notify(part);
     SetTimer(TIMER_FIRST_REPEAT, 500);
     m_pointerOutside = FALSE;
-    if (IsArrow(part))
-        DrawPart(part, 2);
+    if (IsArrow(part)) DrawPart(part, 2);
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnMouseMove(WPARAM, LPARAM lParam)
-{
+LRESULT CSkinScrollBar::OnMouseMove(WPARAM, LPARAM lParam) {
     if (!m_leaveRequested) {
         TRACKMOUSEEVENT track{sizeof(track), TME_LEAVE, m_hWnd, 0};
         m_leaveRequested = TrackMouseEvent(&track);
@@ -260,56 +249,46 @@ LRESULT CSkinScrollBar::OnMouseMove(WPARAM, LPARAM lParam)
         }
     } else if (m_pressedPart != SKINSCROLL_NONE) {
         m_pointerOutside = HitTest(along) != m_pressedPart;
-        if (IsArrow(m_pressedPart))
-            DrawPart(m_pressedPart, m_pointerOutside ? 0 : 2);
+        if (IsArrow(m_pressedPart)) DrawPart(m_pressedPart, m_pointerOutside ? 0 : 2);
     } else {
         int part = HitTest(along);
         if (part != m_hoverPart) {
-            if (HasHoverLook(m_hoverPart))
-                DrawPart(m_hoverPart, 0);
-            if (HasHoverLook(part))
-                DrawPart(part, 1);
+            if (HasHoverLook(m_hoverPart)) DrawPart(m_hoverPart, 0);
+            if (HasHoverLook(part)) DrawPart(part, 1);
             m_hoverPart = part;
         }
     }
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnMouseLeave(WPARAM, LPARAM)
-{
+LRESULT CSkinScrollBar::OnMouseLeave(WPARAM, LPARAM) {
     m_leaveRequested = FALSE;
-    if (HasHoverLook(m_hoverPart) && !m_dragging)
-        DrawPart(m_hoverPart, 0);
+    if (HasHoverLook(m_hoverPart) && !m_dragging) DrawPart(m_hoverPart, 0);
     m_hoverPart = SKINSCROLL_NONE;
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnLButtonUp(WPARAM, LPARAM)
-{
+LRESULT CSkinScrollBar::OnLButtonUp(WPARAM, LPARAM) {
     ReleaseCapture();
     EndPress();
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnCaptureChanged(WPARAM, LPARAM newHolder)
-{
+LRESULT CSkinScrollBar::OnCaptureChanged(WPARAM, LPARAM newHolder) {
     // Losing the capture (a release, Alt+Tab, another window taking it) ends
     // the drag or the held press: no thumb tracking or repeats without it.
     // The system's procedure does not see it: the bar's mouse is all ours.
-    if ((HWND)newHolder != m_hWnd)
-        EndPress();
+    if ((HWND)newHolder != m_hWnd) EndPress();
     return 0;
 }
 
-LRESULT CSkinScrollBar::OnEnable(WPARAM, LPARAM)
-{
+LRESULT CSkinScrollBar::OnEnable(WPARAM, LPARAM) {
     // The system's procedure would paint its own bar over the skin.
     Invalidate(FALSE);
     return 0;
 }
 
-void CSkinScrollBar::EndPress()
-{
+void CSkinScrollBar::EndPress() {
     if (m_dragging) {
         m_dragging = FALSE;
         Notify(SB_THUMBPOSITION, m_trackPosition);
@@ -318,15 +297,13 @@ void CSkinScrollBar::EndPress()
         DrawTrackAndThumb(0);
     } else if (m_pressedPart != SKINSCROLL_NONE) {
         KillTimer(m_repeatPhase ? TIMER_REPEAT : TIMER_FIRST_REPEAT);
-        if (IsArrow(m_pressedPart))
-            DrawPart(m_pressedPart, 0);
+        if (IsArrow(m_pressedPart)) DrawPart(m_pressedPart, 0);
         m_pressedPart = SKINSCROLL_NONE;
         m_repeatPhase = FALSE;
     }
 }
 
-LRESULT CSkinScrollBar::OnTimer(WPARAM id, LPARAM)
-{
+LRESULT CSkinScrollBar::OnTimer(WPARAM id, LPARAM) {
     if (id == TIMER_FIRST_REPEAT) {
         KillTimer(TIMER_FIRST_REPEAT);
         SetTimer(TIMER_REPEAT, 100);
@@ -338,14 +315,12 @@ LRESULT CSkinScrollBar::OnTimer(WPARAM id, LPARAM)
     return 0;
 }
 
-void CSkinScrollBar::RepeatStep()
-{
+void CSkinScrollBar::RepeatStep() {
     if (m_pressedPart == SKINSCROLL_NONE) {
         KillTimer(TIMER_REPEAT);
         return;
     }
-    if (m_pointerOutside)
-        return;
+    if (m_pointerOutside) return;
     switch (m_pressedPart) {
     case SKINSCROLL_FIRST_ARROW:
         if (m_position <= m_minimum) KillTimer(TIMER_REPEAT);
@@ -366,27 +341,22 @@ void CSkinScrollBar::RepeatStep()
     }
 }
 
-LRESULT CSkinScrollBar::OnSetScrollInfo(WPARAM redraw, LPARAM lParam)
-{
+LRESULT CSkinScrollBar::OnSetScrollInfo(WPARAM redraw, LPARAM lParam) {
     const SCROLLINFO* info = (const SCROLLINFO*)lParam;
-    if (!info)
-        return FALSE;
+    if (!info) return FALSE;
     if (info->fMask & SIF_PAGE) m_page = (int)info->nPage;
     if (info->fMask & SIF_POS) m_position = info->nPos;
     if (info->fMask & SIF_RANGE) {
         m_minimum = info->nMin;
         m_maximum = info->nMax;
     }
-    if (redraw)
-        DrawTrackAndThumb(0);
+    if (redraw) DrawTrackAndThumb(0);
     return TRUE;
 }
 
-LRESULT CSkinScrollBar::OnGetScrollInfo(WPARAM, LPARAM lParam)
-{
+LRESULT CSkinScrollBar::OnGetScrollInfo(WPARAM, LPARAM lParam) {
     SCROLLINFO* info = (SCROLLINFO*)lParam;
-    if (!info)
-        return FALSE;
+    if (!info) return FALSE;
     if (info->fMask & SIF_PAGE) info->nPage = (UINT)m_page;
     if (info->fMask & SIF_POS) info->nPos = m_position;
     if (info->fMask & SIF_TRACKPOS) info->nTrackPos = m_trackPosition;
@@ -397,8 +367,7 @@ LRESULT CSkinScrollBar::OnGetScrollInfo(WPARAM, LPARAM lParam)
     return TRUE;
 }
 
-LRESULT CSkinScrollBar::OnSize(WPARAM, LPARAM lParam)
-{
+LRESULT CSkinScrollBar::OnSize(WPARAM, LPARAM lParam) {
     LRESULT result = Default();
     m_length = IsVertical() ? (short)HIWORD(lParam) : (short)LOWORD(lParam);
     return result;

@@ -14,27 +14,20 @@ const wchar_t STRING_SECTION[] = L"WARN_STRING";
 
 // A value of one of the documents the program named for its skinned controls;
 // empty when it named none.
-std::wstring HostValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key)
-{
+std::wstring HostValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key) {
     return doc ? GetXmlValue(*doc, section, key) : std::wstring();
 }
 
-std::wstring WarnText(const wchar_t* key)
-{
-    return HostValue(GetSkinButtonHost().pLanguageDoc, STRING_SECTION, key);
-}
+std::wstring WarnText(const wchar_t* key) { return HostValue(GetSkinButtonHost().pLanguageDoc, STRING_SECTION, key); }
 
-void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& image)
-{
+void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& image) {
     std::wstring file = HostValue(GetSkinButtonHost().pSkinDoc, section.c_str(), key);
-    if (file.empty())
-        return;
+    if (file.empty()) return;
     std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins\\Warn\\" + file;
     LoadImageFile(path.c_str(), &image);
 }
 
-void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT rect, UINT format)
-{
+void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT rect, UINT format) {
     CFont font;
     font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Tahoma");
@@ -64,18 +57,13 @@ BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
 END_MESSAGE_MAP()
 
 CWarningDlg::CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type)
-    : CDialog(IDD_WARNING, parent), m_type(type), m_textA(textA), m_textB(textB)
-{
+    : CDialog(IDD_WARNING, parent), m_type(type), m_textA(textA), m_textB(textB) {
     RegisterEmptyPopupTemplate();
 }
 
-CWarningDlg::~CWarningDlg()
-{
-    DestroyWindow();
-}
+CWarningDlg::~CWarningDlg() { DestroyWindow(); }
 
-const wchar_t* CWarningDlg::MessageKey(int type)
-{
+const wchar_t* CWarningDlg::MessageKey(int type) {
     switch (type) {
     case 2: return L"DEL_MACRO";
     case 3: return L"DEL_SPECTRUM";
@@ -86,10 +74,8 @@ const wchar_t* CWarningDlg::MessageKey(int type)
     }
 }
 
-LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
-{
-    if (Default() == -1)
-        return -1;
+LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM) {
+    if (Default() == -1) return -1;
     const bool twoButtons = m_type <= 5;
     std::wstring section = FormatText(L"WARN_%d", twoButtons ? 0 : 1);
     CBitmap over, down;
@@ -99,17 +85,17 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
     MoveToPictureSize(*this, m_background.GetSize());
 
     tagSKIN_LAYOUT layout{&m_background, nullptr, &over, &down, &m_background, 0, nullptr, 0, 0};
-    CreateSkinButton(layout, &m_firstButton, LAYOUT_SECTION, twoButtons ? L"BUTTON_OK" : L"BUTTON_OK_3", this, TRUE,
-                     1, 0, -1);
-    if (twoButtons)
-        CreateSkinButton(layout, &m_secondButton, LAYOUT_SECTION, L"BUTTON_CANCEL", this, TRUE, 1, 0, -1);
+    CreateSkinButton(layout, &m_firstButton, LAYOUT_SECTION, twoButtons ? L"BUTTON_OK" : L"BUTTON_OK_3", this, TRUE, 1,
+                     0, -1);
+    if (twoButtons) CreateSkinButton(layout, &m_secondButton, LAYOUT_SECTION, L"BUTTON_CANCEL", this, TRUE, 1, 0, -1);
     CreateSkinButton(layout, &m_closeButton, LAYOUT_SECTION, L"BUTTON_EXIT", this, TRUE, 1, 0, -1);
 
-    struct { CBitmapBtn* button; const wchar_t* key; } answers[] = {
-        {&m_firstButton, twoButtons ? L"YES" : L"OK"}, {&m_secondButton, twoButtons ? L"NO" : nullptr}};
+    struct {
+        CBitmapBtn* button;
+        const wchar_t* key;
+    } answers[] = {{&m_firstButton, twoButtons ? L"YES" : L"OK"}, {&m_secondButton, twoButtons ? L"NO" : nullptr}};
     for (auto& answer : answers) {
-        if (!answer.key || !answer.button->IsWindow())
-            continue;
+        if (!answer.key || !answer.button->IsWindow()) continue;
         answer.button->SetCaption(WarnText(answer.key).c_str(), 0, TRUE);
         answer.button->m_crTextNormal = 0xFFFFFF;
         answer.button->m_crTextHover = 0xFFFFFF;
@@ -119,8 +105,7 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM)
     return 0;
 }
 
-LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM)
-{
+LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM) {
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
@@ -143,19 +128,15 @@ LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM)
     return 0;
 }
 
-BOOL CWarningDlg::OnCommand(WPARAM wParam, LPARAM lParam)
-{
+BOOL CWarningDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     // By window alone: a right press answers like a click.
     HWND from = (HWND)lParam;
-    if (from && from == m_firstButton.m_hWnd)
-        EndDialog(IDOK);
-    else if (from && (from == m_secondButton.m_hWnd || from == m_closeButton.m_hWnd))
-        EndDialog(IDCANCEL);
+    if (from && from == m_firstButton.m_hWnd) EndDialog(IDOK);
+    else if (from && (from == m_secondButton.m_hWnd || from == m_closeButton.m_hWnd)) EndDialog(IDCANCEL);
     return CDialog::OnCommand(wParam, lParam);
 }
 
-BOOL CWarningDlg::PreTranslateMessage(MSG* msg)
-{
+BOOL CWarningDlg::PreTranslateMessage(MSG* msg) {
     if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
         EndDialog(IDOK);
         return TRUE;
@@ -163,8 +144,7 @@ BOOL CWarningDlg::PreTranslateMessage(MSG* msg)
     return CDialog::PreTranslateMessage(msg);
 }
 
-LRESULT CWarningDlg::OnLButtonDown(WPARAM, LPARAM lParam)
-{
+LRESULT CWarningDlg::OnLButtonDown(WPARAM, LPARAM lParam) {
     // Dragged by any point that is not a button.
     PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, lParam);
     return Default();

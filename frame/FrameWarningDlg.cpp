@@ -14,7 +14,11 @@ namespace {
 // The layout keys of the answer buttons in section "WARN_DLG" of FrameButtons.xml.
 void ButtonKeys(int type, const wchar_t*& first, const wchar_t*& second) {
     switch (type) {
-    case 1: case 2: case 3: case 4: case 9:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 9:
         first = L"BUTTON_OK";
         second = L"BUTTON_CANCEL";
         break;
@@ -48,14 +52,13 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM) {
     std::wstring section = FormatText(L"WARN_%d", m_nType);
     std::wstring folder = FormatText(L"%sFrameSkins\\Warn\\", GetBaseFolder().c_str());
     SIZE size = {};
-    LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_NORMAL")).c_str(),
-                  &m_bmpNormal, &size);
+    LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_NORMAL")).c_str(), &m_bmpNormal,
+                  &size);
     LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_OVER")).c_str(), &m_bmpOver);
     LoadImageFile((folder + GetXmlValue(g_docFrameSkins, section.c_str(), L"MAIN_DOWN")).c_str(), &m_bmpDown);
     if (m_bmpNormal.GetSafeHandle()) MoveWindow(0, 0, size.cx, size.cy, TRUE);
 
-    tagSKIN_LAYOUT layout = {&m_bmpNormal, nullptr, &m_bmpOver, &m_bmpDown, &m_bmpNormal, 0,
-                             &g_docFrameButtons, 0, 0};
+    tagSKIN_LAYOUT layout = {&m_bmpNormal, nullptr, &m_bmpOver, &m_bmpDown, &m_bmpNormal, 0, &g_docFrameButtons, 0, 0};
     const wchar_t* first = nullptr;
     const wchar_t* second = nullptr;
     ButtonKeys(m_nType, first, second);
@@ -99,7 +102,7 @@ BOOL CWarningDlg::PreTranslateMessage(MSG* msg) {
         EndDialog(IDOK);
         return TRUE;
     }
-    return CDialog::PreTranslateMessage(msg);   // Esc cancels
+    return CDialog::PreTranslateMessage(msg);  // Esc cancels
 }
 
 }  // namespace frame

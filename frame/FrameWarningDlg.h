@@ -34,9 +34,9 @@ private:
     CBitmap m_bmpNormal;
     CBitmap m_bmpOver;
     CBitmap m_bmpDown;
-    CBitmapBtn m_btnFirst;    // IDOK
-    CBitmapBtn m_btnSecond;   // IDCANCEL; not every type has one
-    CBitmapBtn m_btnTitle;    // does nothing
+    CBitmapBtn m_btnFirst;   // IDOK
+    CBitmapBtn m_btnSecond;  // IDCANCEL; not every type has one
+    CBitmapBtn m_btnTitle;   // does nothing
 };
 
 }  // namespace frame

@@ -12,10 +12,8 @@ void Bind(HMODULE module, const char* name, Function& function) {
 std::wstring SettingsLibraryPath(const std::wstring& folder) {
     size_t slash = folder.find_last_of(L"\\/");
     std::wstring directory;
-    if (slash != std::wstring::npos)
-        directory = folder.substr(0, slash + 1);
-    else if (folder.size() >= 2 && folder[1] == L':')
-        directory = folder.substr(0, 2);   // a bare drive
+    if (slash != std::wstring::npos) directory = folder.substr(0, slash + 1);
+    else if (folder.size() >= 2 && folder[1] == L':') directory = folder.substr(0, 2);  // a bare drive
     return directory + L"Setting.dll";
 }
 
@@ -34,7 +32,7 @@ int CSettingsLibrary::LoadSettingsLibrary(const std::wstring& folder, HWND host)
 }
 
 void CSettingsLibrary::Release(HWND host) {
-    if (m_pfnUnIntialPageInfo) m_pfnUnIntialPageInfo();   // the library destroys its page
+    if (m_pfnUnIntialPageInfo) m_pfnUnIntialPageInfo();  // the library destroys its page
     m_pfnInitialPageInfo = nullptr;
     m_pfnSetPreAndNextDev = nullptr;
     m_pfnUnIntialPageInfo = nullptr;

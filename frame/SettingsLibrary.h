@@ -51,5 +51,5 @@ private:
     PFN_PROCESS_FUNCTION m_pfnProcessFunction = nullptr;
     PFN_PROCESS_PARENT_DEF m_pfnProcessParentDef = nullptr;
     PFN_DLL_PRE_TRANSLATE_MESSAGE m_pfnDllPreTranslateMessage = nullptr;
-    FARPROC m_pExitMarker = nullptr;   // looked up, never called
+    FARPROC m_pExitMarker = nullptr;  // looked up, never called
 };

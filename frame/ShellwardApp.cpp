@@ -21,18 +21,18 @@ BOOL CShellwardApp::InitInstance() {
 
     HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
     if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);   // a second instance ends silently
+        CloseHandle(mutex);  // a second instance ends silently
         return FALSE;
     }
     m_hMutex = mutex;
 
     RegisterFrameTemplates();
-    SetBaseFolder(GetProgramFolder());   // before any skinned button exists
-    CShellwardDlg* frame = new CShellwardDlg();   // reads the device list
+    SetBaseFolder(GetProgramFolder());           // before any skinned button exists
+    CShellwardDlg* frame = new CShellwardDlg();  // reads the device list
     m_pMainWnd = frame;
     frame->DoModal();
     m_pMainWnd = nullptr;
-    delete frame;   // records ExitDeviceName
+    delete frame;  // records ExitDeviceName
     return FALSE;
 }
 
@@ -56,6 +56,6 @@ BOOL CShellwardApp::PreTranslateMessage(MSG* msg) {
     if (top == m_pMainWnd->m_hWnd) return FALSE;
     HWND owner = top;
     while (owner && owner != m_pMainWnd->m_hWnd) owner = ::GetWindow(owner, GW_OWNER);
-    if (owner == m_pMainWnd->m_hWnd) return FALSE;   // already walked through the frame
+    if (owner == m_pMainWnd->m_hWnd) return FALSE;  // already walked through the frame
     return m_pMainWnd->PreTranslateMessage(msg);
 }

@@ -15,7 +15,7 @@ BEGIN_MESSAGE_MAP(CShellwardDlg, CDialog)
     ON_MESSAGE(WM_PAINT, &CShellwardDlg::OnPaint)
     ON_MESSAGE(WM_QUERYDRAGICON, &CShellwardDlg::OnQueryDragIcon)
     ON_MESSAGE(WM_ERASEBKGND, &CShellwardDlg::OnEraseBkgnd)
-    ON_MESSAGE(WM_HELP, &CShellwardDlg::OnEraseBkgnd)   // F1 does nothing
+    ON_MESSAGE(WM_HELP, &CShellwardDlg::OnEraseBkgnd)  // F1 does nothing
     ON_MESSAGE(WM_LBUTTONDOWN, &CShellwardDlg::OnLButtonDown)
     ON_MESSAGE(WM_DESTROY, &CShellwardDlg::OnDestroy)
     ON_MESSAGE(WM_CLOSE, &CShellwardDlg::OnClose)
@@ -111,8 +111,7 @@ BOOL CShellwardDlg::PreTranslateMessage(MSG* msg) {
 
 LRESULT CShellwardDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DEVICE_STEP) {
-        std::wstring key = lParam < 0 ? m_devices.GetPrevPluggedDevice(-1)
-                                      : m_devices.GetNextPluggedDevice(-1);
+        std::wstring key = lParam < 0 ? m_devices.GetPrevPluggedDevice(-1) : m_devices.GetNextPluggedDevice(-1);
         SwitchDevice(m_devices.FindDeviceIndex(key));
     } else if (message < WM_USER) {
         m_library.ProcessParentDef(message, wParam, lParam);

@@ -57,22 +57,19 @@ CSwitchDevice::~CSwitchDevice() {
 void CSwitchDevice::LoadDeviceList() {
     m_lstDevices.RemoveAll();
     HKEY product = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PRODUCT_REGISTRY_KEY, 0, KEY_ENUMERATE_SUB_KEYS, &product) !=
-        ERROR_SUCCESS)
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, PRODUCT_REGISTRY_KEY, 0, KEY_ENUMERATE_SUB_KEYS, &product) != ERROR_SUCCESS)
         return;
     for (DWORD index = 0;; ++index) {
         wchar_t keyName[DEVICE_TEXT_LENGTH] = {};
         DWORD nameLength = DEVICE_TEXT_LENGTH;
-        if (RegEnumKeyExW(product, index, keyName, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
+        if (RegEnumKeyExW(product, index, keyName, &nameLength, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
             break;
         if (keyName[0] == L'\0') break;
 
         std::wstring configPath = DeviceConfigPath(keyName);
         HKEY device = nullptr;
         std::wstring subkey = FormatText(L"%s\\%s", PRODUCT_REGISTRY_KEY, keyName);
-        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, KEY_READ, &device) != ERROR_SUCCESS)
-            continue;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, subkey.c_str(), 0, KEY_READ, &device) != ERROR_SUCCESS) continue;
 
         PARDEL_DEVICE_INFO info = {};
         CopyText(info.szKeyName, keyName);
@@ -103,8 +100,7 @@ std::wstring CSwitchDevice::ReadExitDeviceName() const {
 void CSwitchDevice::SaveExitDevice() const {
     // Opened, never created: without the product key nothing is recorded.
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, PRODUCT_REGISTRY_KEY, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, PRODUCT_REGISTRY_KEY, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
     std::wstring name = GetDeviceKeyName(m_nCurrent);
     RegSetValueExW(key, kExitDeviceValue, 0, REG_SZ, (const BYTE*)name.c_str(),
                    (DWORD)((name.size() + 1) * sizeof(wchar_t)));

@@ -10,19 +10,19 @@
 
 // The product key under HKEY_LOCAL_MACHINE (devices) and HKEY_CURRENT_USER
 // (ExitDeviceName and each device's DevicePlug).
-extern const wchar_t* const PRODUCT_REGISTRY_KEY;   // "Software\Orvek RT-P52 Keyboard"
+extern const wchar_t* const PRODUCT_REGISTRY_KEY;  // "Software\Orvek RT-P52 Keyboard"
 
-const int DEVICE_TEXT_LENGTH = 260;   // each text keeps at most 259 characters
+const int DEVICE_TEXT_LENGTH = 260;  // each text keeps at most 259 characters
 
 struct PARDEL_DEVICE_INFO {
-    wchar_t szKeyName[DEVICE_TEXT_LENGTH];     // registry subkey name: the device everywhere
+    wchar_t szKeyName[DEVICE_TEXT_LENGTH];  // registry subkey name: the device everywhere
     wchar_t szDll[DEVICE_TEXT_LENGTH];
-    wchar_t szPath[DEVICE_TEXT_LENGTH];        // folder holding the device's Setting.dll
+    wchar_t szPath[DEVICE_TEXT_LENGTH];  // folder holding the device's Setting.dll
     wchar_t szName[DEVICE_TEXT_LENGTH];
-    int nPlug;                                 // from the device's config.ini; non-zero: plugged
+    int nPlug;  // from the device's config.ini; non-zero: plugged
     wchar_t szDeviceType[DEVICE_TEXT_LENGTH];
     wchar_t szSoftwareVersion[DEVICE_TEXT_LENGTH];
-    wchar_t szFWVersion[DEVICE_TEXT_LENGTH];   // from the device's config.ini
+    wchar_t szFWVersion[DEVICE_TEXT_LENGTH];  // from the device's config.ini
 };
 
 class CSwitchDevice {

@@ -2,8 +2,8 @@
 
 #include "Dc.h"
 
-void CopyCompatibleBitmapRect(CBitmap& target, HDC dc, const CBitmap& source, int left, int top,
-                              int right, int bottom) {
+void CopyCompatibleBitmapRect(CBitmap& target, HDC dc, const CBitmap& source, int left, int top, int right,
+                              int bottom) {
     if (source.IsNull()) return;
     const int width = right - left, height = bottom - top;
     target.DeleteObject();
@@ -43,8 +43,7 @@ BOOL CDMarker::Create(const RECT& rect, const wchar_t* caption, CWnd* parent, UI
     return CWnd::Create(nullptr, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, rect, parent, id);
 }
 
-void CDMarker::SetBitmaps(const CBitmap& background, const CBitmap& filled, int left, int top,
-                          int right, int bottom) {
+void CDMarker::SetBitmaps(const CBitmap& background, const CBitmap& filled, int left, int top, int right, int bottom) {
     CClientDC screen((HWND) nullptr);
     CopyCompatibleBitmapRect(m_bmpBackground, screen, background, left, top, right, bottom);
     CopyCompatibleBitmapRect(m_bmpFilled, screen, filled, left, top, right, bottom);
@@ -99,8 +98,7 @@ LRESULT CDMarker::OnPaint(WPARAM, LPARAM) {
         memory.SetBkMode(TRANSPARENT);
         memory.SetTextColor(0xD2D2D2);
         RECT text = {175, 60, 575, 105};
-        memory.DrawText(m_strCaption, &text,
-                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
+        memory.DrawText(m_strCaption, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
         memory.RestoreSelections();
         memory.SelectObject(&canvas);
     }

@@ -9,8 +9,7 @@
 
 // target becomes a bitmap compatible with dc holding (left, top)-(right, bottom)
 // of source, copied one to one. Nothing happens when source holds no bitmap.
-void CopyCompatibleBitmapRect(CBitmap& target, HDC dc, const CBitmap& source, int left, int top,
-                              int right, int bottom);
+void CopyCompatibleBitmapRect(CBitmap& target, HDC dc, const CBitmap& source, int left, int top, int right, int bottom);
 
 class CDMarker : public CWnd {
     DECLARE_MESSAGE_MAP()
@@ -19,8 +18,7 @@ public:
     ~CDMarker() override;
 
     BOOL Create(const RECT& rect, const wchar_t* caption, CWnd* parent, UINT id);
-    void SetBitmaps(const CBitmap& background, const CBitmap& filled, int left, int top, int right,
-                    int bottom);
+    void SetBitmaps(const CBitmap& background, const CBitmap& filled, int left, int top, int right, int bottom);
     void SetRange(int minimum, int maximum);
     // Moves the fill and paints it at once, also while the thread is busy.
     void SetPos(int position);

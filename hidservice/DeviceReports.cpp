@@ -23,8 +23,8 @@ const tagFUNCTION_DEVICE_CODE g_FunctionDeviceCodes[FUNCTION_DEVICE_CODE_COUNT] 
 };
 
 const BYTE g_ColumnZeroPositions[COLUMN_ZERO_POSITION_COUNT] = {0, 23, 46, 69, 92, 115};
-const BYTE g_FreePositions[FREE_POSITION_COUNT] = {
-    2, 19, 20, 21, 22, 60, 83, 85, 86, 87, 106, 110, 119, 120, 122, 123, 127, 129, 130, 135, 137};
+const BYTE g_FreePositions[FREE_POSITION_COUNT] = {2,   19,  20,  21,  22,  60,  83,  85,  86,  87, 106,
+                                                   110, 119, 120, 122, 123, 127, 129, 130, 135, 137};
 
 const tagFUNCTION_DEVICE_CODE* FindFunctionByDeviceCode(BYTE deviceCode) {
     for (const auto& row : g_FunctionDeviceCodes)
@@ -52,8 +52,7 @@ bool AssignedDeviceCode(const tagKEY_SETTING& key, BYTE* code) {
         *code = DEVICE_CODE_MACRO;
     } else if (function == KEYFUNC_SINGLE_KEY_ALT) {
         *code = DEVICE_CODE_SINGLE_KEY_ALT;
-    } else if (function == KEYFUNC_WIN_DESKTOP || function == KEYFUNC_WIN_ZOOM_IN ||
-               function == KEYFUNC_WIN_ZOOM_OUT) {
+    } else if (function == KEYFUNC_WIN_DESKTOP || function == KEYFUNC_WIN_ZOOM_IN || function == KEYFUNC_WIN_ZOOM_OUT) {
         *code = DEVICE_CODE_MACRO;
     } else if (function == KEYFUNC_DISABLE) {
         *code = 0x00;

@@ -5,11 +5,11 @@
 
 #include "ProfileRecords.h"
 
-const int KEY_MATRIX_POSITIONS = 138;     // 6 x 23
-const int KEY_MAP_SIZE = 265;             // only positions 0..137 are sent
+const int KEY_MATRIX_POSITIONS = 138;  // 6 x 23
+const int KEY_MAP_SIZE = 265;          // only positions 0..137 are sent
 const int KEY_MAP_DATA_REPORTS = 23;
-const int MACRO_BLOCK_USED = 242;         // repeat count and 80 events
-const int MACRO_BLOCK_SIZE = 256;         // sent from this area, zero beyond the used part
+const int MACRO_BLOCK_USED = 242;  // repeat count and 80 events
+const int MACRO_BLOCK_SIZE = 256;  // sent from this area, zero beyond the used part
 const int MACRO_DATA_REPORTS = 41;
 const int KEY_COLOR_REPORTS = 137;
 

@@ -78,9 +78,7 @@ void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
     RefreshFromDisk();
     EnsureCurrentDataLoaded();
     switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {
-    case KEYFUNC_LAUNCH_DIRECT:
-        ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot);
-        break;
+    case KEYFUNC_LAUNCH_DIRECT: ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot); break;
     case KEYFUNC_LAUNCH_PROGRAM:
         if (m_bLaunchLimit) break;
         m_bLaunchLimit = TRUE;

@@ -10,16 +10,14 @@
 namespace {
 
 const wchar_t kRegistryKey[] = L"SOFTWARE\\Orvek RT-P52 Keyboard";
-const wchar_t* const kForeignWindows[] = {L"Launch_Program", L"PardelMacro",
-                                          L"PARDEL_SingleKey_Dlg", L"ManageProfile"};
+const wchar_t* const kForeignWindows[] = {L"Launch_Program", L"PardelMacro", L"PARDEL_SingleKey_Dlg", L"ManageProfile"};
 
 CIniFile ConfigFile() { return CIniFile(ConfigFilePath().c_str()); }
 
 // The key belongs to the installation: it is opened, never created.
 HKEY OpenInstallationKey() {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS)
-        return nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return nullptr;
     return key;
 }
 
@@ -28,8 +26,7 @@ void WriteFwVersion(const wchar_t* text) { ConfigFile().WriteString(L"Setting", 
 void WriteFwVersionToRegistry(const wchar_t* text) {
     HKEY key = OpenInstallationKey();
     if (!key) return;
-    RegSetValueExW(key, L"FWVersion", 0, REG_SZ, (const BYTE*)text,
-                   (DWORD)((wcslen(text) + 1) * sizeof(wchar_t)));
+    RegSetValueExW(key, L"FWVersion", 0, REG_SZ, (const BYTE*)text, (DWORD)((wcslen(text) + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
 }
 

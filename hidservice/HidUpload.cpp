@@ -17,8 +17,7 @@ const wchar_t kLoadingWatcherTitle[] = L"DLGLoading";
 const wchar_t kLoadingBarTitle[] = L"TolmaWyvrelProgressbar";
 
 void TellLoadingWatcher() {
-    if (HWND watcher = ::FindWindowW(nullptr, kLoadingWatcherTitle))
-        ::PostMessageW(watcher, WM_PROFILE_UPLOAD, 0, 0);
+    if (HWND watcher = ::FindWindowW(nullptr, kLoadingWatcherTitle)) ::PostMessageW(watcher, WM_PROFILE_UPLOAD, 0, 0);
 }
 
 }  // namespace

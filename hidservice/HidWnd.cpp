@@ -9,7 +9,6 @@
 #include "StringFormat.h"
 #include "WindowLookup.h"
 
-
 CHidWnd::CHidWnd() {
     ZeroMemory(&m_settings, sizeof m_settings);
     ZeroMemory(m_linkExe, sizeof m_linkExe);
@@ -20,9 +19,7 @@ CHidWnd::~CHidWnd() {
     if (m_hWnd) DestroyWindow();
 }
 
-BOOL CHidWnd::CreateServiceWindow() {
-    return CreateEx(0, nullptr, HID_WINDOW_TITLE, WS_POPUP, 1, 1, 1, 1, nullptr, 0);
-}
+BOOL CHidWnd::CreateServiceWindow() { return CreateEx(0, nullptr, HID_WINDOW_TITLE, WS_POPUP, 1, 1, 1, 1, nullptr, 0); }
 
 BEGIN_MESSAGE_MAP(CHidWnd, CWnd)
     ON_MESSAGE(WM_CREATE, &CHidWnd::OnCreate)

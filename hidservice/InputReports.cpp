@@ -42,10 +42,11 @@ void CUSBDriver::OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length)
     // A short report reads as padded with zeros.
     BYTE b[kDecodedBytes] = {};
     if (buffer) memcpy(b, buffer, length < (DWORD)kDecodedBytes ? length : kDecodedBytes);
-    OutputDebugStringW(FormatText(L"ID:0x%x,pBuffer=0x%x , Length=0x%x\n", deviceId,
-                                  (unsigned)(UINT_PTR)buffer, length).c_str());
-    OutputDebugStringW(FormatText(L"%02x %02x %02x %02x %02x %02x %02x %02x\n",
-                                  b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7]).c_str());
+    OutputDebugStringW(
+        FormatText(L"ID:0x%x,pBuffer=0x%x , Length=0x%x\n", deviceId, (unsigned)(UINT_PTR)buffer, length).c_str());
+    OutputDebugStringW(
+        FormatText(L"%02x %02x %02x %02x %02x %02x %02x %02x\n", b[0], b[1], b[2], b[3], b[4], b[5], b[6], b[7])
+            .c_str());
 
     if (IsStatusReply(b)) {
         if (b[6] == 1 || b[6] == 0) {

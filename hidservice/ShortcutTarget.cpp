@@ -7,10 +7,9 @@
 namespace {
 
 // Windows Installer's queries, bound by ordinal.
-typedef UINT(WINAPI* MsiGetShortcutTargetFn)(LPCWSTR shortcut, LPWSTR productCode,
-                                              LPWSTR featureId, LPWSTR componentCode);
-typedef INT(WINAPI* MsiGetComponentPathFn)(LPCWSTR product, LPCWSTR component, LPWSTR path,
-                                           DWORD* pathSize);
+typedef UINT(WINAPI* MsiGetShortcutTargetFn)(LPCWSTR shortcut, LPWSTR productCode, LPWSTR featureId,
+                                             LPWSTR componentCode);
+typedef INT(WINAPI* MsiGetComponentPathFn)(LPCWSTR product, LPCWSTR component, LPWSTR path, DWORD* pathSize);
 const WORD kMsiGetShortcutTargetOrdinal = 217;
 const WORD kMsiGetComponentPathOrdinal = 173;
 const UINT kNotAdvertised = ERROR_FUNCTION_FAILED;  // 1627
@@ -24,10 +23,10 @@ const MsiQueries& Msi() {
     static MsiQueries queries = [] {
         MsiQueries q;
         if (HMODULE msi = LoadLibraryW(L"msi.dll")) {
-            q.shortcutTarget = (MsiGetShortcutTargetFn)(void*)GetProcAddress(
-                msi, MAKEINTRESOURCEA(kMsiGetShortcutTargetOrdinal));
-            q.componentPath = (MsiGetComponentPathFn)(void*)GetProcAddress(
-                msi, MAKEINTRESOURCEA(kMsiGetComponentPathOrdinal));
+            q.shortcutTarget =
+                (MsiGetShortcutTargetFn)(void*)GetProcAddress(msi, MAKEINTRESOURCEA(kMsiGetShortcutTargetOrdinal));
+            q.componentPath =
+                (MsiGetComponentPathFn)(void*)GetProcAddress(msi, MAKEINTRESOURCEA(kMsiGetComponentPathOrdinal));
         }
         return q;
     }();
@@ -36,15 +35,12 @@ const MsiQueries& Msi() {
 
 BOOL ShellLinkTarget(const wchar_t* path, wchar_t* target) {
     IShellLinkW* link = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
-                                (void**)&link)))
+    if (FAILED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, (void**)&link)))
         return FALSE;
     BOOL ok = FALSE;
     IPersistFile* file = nullptr;
     if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
-        if (SUCCEEDED(file->Load(path, STGM_READ)) &&
-            SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0)))
-            ok = TRUE;
+        if (SUCCEEDED(file->Load(path, STGM_READ)) && SUCCEEDED(link->GetPath(target, MAX_PATH, nullptr, 0))) ok = TRUE;
         file->Release();
     }
     link->Release();
@@ -52,8 +48,7 @@ BOOL ShellLinkTarget(const wchar_t* path, wchar_t* target) {
 }
 
 void RemoveAll(std::wstring& text, const std::wstring& part) {
-    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at))
-        text.erase(at, part.size());
+    for (size_t at = text.find(part); at != std::wstring::npos; at = text.find(part, at)) text.erase(at, part.size());
 }
 
 }  // namespace
@@ -75,8 +70,8 @@ BOOL ResolveShortcutTarget(const wchar_t* path, wchar_t* target) {
     return FALSE;
 }
 
-std::wstring ChooseLaunchPath(const std::wstring& stored, BOOL resolved,
-                              const std::wstring& target, BOOL targetExists) {
+std::wstring ChooseLaunchPath(const std::wstring& stored, BOOL resolved, const std::wstring& target,
+                              BOOL targetExists) {
     // A shortcut that resolves to nothing (an advertised shortcut without a
     // component path, a link without a file target) falls back to the stored path.
     if (!resolved || target.empty()) return stored;

@@ -20,5 +20,4 @@ std::wstring LaunchPathFor(const std::wstring& stored);
 // The choice above once the shortcut is resolved, separated so that the rule
 // can be checked without shortcuts: resolved tells whether resolution
 // succeeded, targetExists whether the target's attributes could be read.
-std::wstring ChooseLaunchPath(const std::wstring& stored, BOOL resolved,
-                              const std::wstring& target, BOOL targetExists);
+std::wstring ChooseLaunchPath(const std::wstring& stored, BOOL resolved, const std::wstring& target, BOOL targetExists);

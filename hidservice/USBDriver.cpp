@@ -13,10 +13,19 @@ const wchar_t kDriverWindowClass[] = L"OrvekUSBDriver";
 const UINT kSettleTimerMs = 1000;
 
 // The keyboard and its five vendor collections; the rest of the table stays 0.
-const DWORD kDeviceFilter[WIREBAY_FILTER_VALUES] = {
-    0x258A, 0x0090, 5,
-    1, CUSBDriver::kUsagePage, 2, CUSBDriver::kUsagePage, 3, CUSBDriver::kUsagePage,
-    4, CUSBDriver::kUsagePage, 5, CUSBDriver::kUsagePage};
+const DWORD kDeviceFilter[WIREBAY_FILTER_VALUES] = {0x258A,
+                                                    0x0090,
+                                                    5,
+                                                    1,
+                                                    CUSBDriver::kUsagePage,
+                                                    2,
+                                                    CUSBDriver::kUsagePage,
+                                                    3,
+                                                    CUSBDriver::kUsagePage,
+                                                    4,
+                                                    CUSBDriver::kUsagePage,
+                                                    5,
+                                                    CUSBDriver::kUsagePage};
 const DWORD kNoFilter[WIREBAY_FILTER_VALUES] = {};
 
 DWORD UsageOf(const _DEVICE_STATE& device) { return device.dwUsage >> 16; }
@@ -30,7 +39,7 @@ CUSBDriver::CUSBDriver() {
     wc.lpfnWndProc = ::DefWindowProcW;
     wc.hInstance = GetModuleInstance();
     wc.lpszClassName = kDriverWindowClass;
-    RegisterClassW(&wc);   // fails harmlessly when a second driver registers it again
+    RegisterClassW(&wc);  // fails harmlessly when a second driver registers it again
     CreateEx(0, kDriverWindowClass, L"", WS_POPUP, 1, 1, 1, 1, nullptr, nullptr);
     g_pUSBDriver = this;
 }
@@ -41,7 +50,7 @@ CUSBDriver::~CUSBDriver() {
     CUSBDriver* self = this;
     g_pUSBDriver.compare_exchange_strong(self, nullptr);
     m_devices.clear();
-    DestroyWindow();   // while our handlers exist
+    DestroyWindow();  // while our handlers exist
 }
 
 BEGIN_MESSAGE_MAP(CUSBDriver, CWnd)
@@ -87,11 +96,11 @@ void CUSBDriver::OnHidNotify(const _DEVICE_STATE& notice) {
     DWORD usage = UsageOf(notice);
     DWORD usagePage = UsagePageOf(notice);
     if (notice.dwEvent == 1) {
-        OutputDebugStringW(FormatText(L"MONITOROPEN:dwDeviceID=%x,usage:0x%x,uagePage:0x%x\n",
-                                      deviceId, usage, usagePage).c_str());
+        OutputDebugStringW(
+            FormatText(L"MONITOROPEN:dwDeviceID=%x,usage:0x%x,uagePage:0x%x\n", deviceId, usage, usagePage).c_str());
         for (auto& device : m_devices) {
             if (UsageOf(device) == usage && UsagePageOf(device) == usagePage) {
-                device = notice;   // the same collection under a new id
+                device = notice;  // the same collection under a new id
                 return;
             }
         }
@@ -100,8 +109,8 @@ void CUSBDriver::OnHidNotify(const _DEVICE_STATE& notice) {
         PostToOwner(WM_DEVICE_PLUG_CHANGED, 0, 1);
         SetTimer(kSettleTimer, kSettleTimerMs);
     } else if (notice.dwEvent == 0) {
-        OutputDebugStringW(FormatText(L"MONITORCLOSE:dwDeviceID=%x,usage:0x%x,uagePage:0x%x\n",
-                                      deviceId, usage, usagePage).c_str());
+        OutputDebugStringW(
+            FormatText(L"MONITORCLOSE:dwDeviceID=%x,usage:0x%x,uagePage:0x%x\n", deviceId, usage, usagePage).c_str());
         bool wasEmpty = m_devices.empty();
         for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
             if ((it->dwDeviceID & 0xFFFF) == deviceId) {

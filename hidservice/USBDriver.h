@@ -13,10 +13,10 @@
 
 // One attached collection, laid out as the library's notification payload.
 struct _DEVICE_STATE {
-    DWORD dwEvent;       // 1 attached, 0 removed
-    DWORD dwDeviceID;    // only the low 16 bits are compared and passed on
-    DWORD dwUsage;       // usage in the high 16 bits
-    DWORD dwUsagePage;   // usage page in the low 16 bits
+    DWORD dwEvent;      // 1 attached, 0 removed
+    DWORD dwDeviceID;   // only the low 16 bits are compared and passed on
+    DWORD dwUsage;      // usage in the high 16 bits
+    DWORD dwUsagePage;  // usage page in the low 16 bits
 };
 
 class CUSBDriver : public CWnd {

@@ -25,10 +25,18 @@ const BYTE kMacroData = 0x0C;
 // Effects whose colour preset goes to the keyboard; every other sends preset 7.
 bool EffectTakesColorType(BYTE effect) {
     switch (effect) {
-    case 1: case 2: case 7: case 10: case 11: case 12: case 13: case 14: case 15: case 16: case 17:
-        return true;
-    default:
-        return false;
+    case 1:
+    case 2:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: return true;
+    default: return false;
     }
 }
 
@@ -38,9 +46,7 @@ int Result(bool ok) { return ok ? 0 : 1; }
 
 void CUSBDriver::Wait(DWORD ms) const { WaitPainting(ms, m_paintedWhileWaiting); }
 
-bool CUSBDriver::EnsureOpen() {
-    return m_bOpen || OpenDevice();
-}
+bool CUSBDriver::EnsureOpen() { return m_bOpen || OpenDevice(); }
 
 bool CUSBDriver::WriteReport(DWORD usage, const BYTE report[8]) {
     DWORD deviceId;
@@ -89,7 +95,11 @@ int CUSBDriver::SendReset() {
 int CUSBDriver::SendLighting(tagLIGHT_SETTING lighting) {
     if (!EnsureOpen()) return 1;
     BYTE effect = lighting.byLightEffect;
-    const BYTE report[8] = {0x0A, 0x0A, effect, lighting.byLightBright, lighting.byLightSpeed,
+    const BYTE report[8] = {0x0A,
+                            0x0A,
+                            effect,
+                            lighting.byLightBright,
+                            lighting.byLightSpeed,
                             (BYTE)(EffectTakesColorType(effect) ? lighting.byLightColorType : 7)};
     bool ok = WriteReport(kCommandChannel, report);
     Wait(kCommandWaitMs);
@@ -106,8 +116,7 @@ int CUSBDriver::SendSingleColor(COLORREF color, BYTE slot) {
 
 int CUSBDriver::SendKeyColor(COLORREF color, BYTE slot, BYTE matrixIndex) {
     if (!EnsureOpen()) return 1;
-    const BYTE report[8] = {0x0A, 0x0C, slot, matrixIndex, GetRValue(color), GetGValue(color),
-                            GetBValue(color)};
+    const BYTE report[8] = {0x0A, 0x0C, slot, matrixIndex, GetRValue(color), GetGValue(color), GetBValue(color)};
     bool ok = WriteReport(kCommandChannel, report);
     Wait(m_nCommandDelay);
     return Result(ok);
@@ -128,8 +137,7 @@ int CUSBDriver::UploadKeyColors(const tagPROFILE_DATA& data, BYTE slot) {
     return Result(ok);
 }
 
-int CUSBDriver::SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, const BYTE* payload,
-                         int reports) {
+int CUSBDriver::SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, const BYTE* payload, int reports) {
     DWORD deviceId;
     if (!EnsureOpen() || !FindDeviceId(dataUsage, &deviceId)) return 1;
     // A transfer whose header the keyboard did not take goes no further.

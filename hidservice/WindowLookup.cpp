@@ -9,6 +9,4 @@ HWND FindChildWindowByTitle(const wchar_t* topTitle, const wchar_t* childTitle) 
     return top ? FindWindowExW(top, nullptr, nullptr, childTitle) : nullptr;
 }
 
-HWND FindSettingsPage() {
-    return FindChildWindowByTitle(FRAME_WINDOW_TITLE, FRAME_WINDOW_TITLE);
-}
+HWND FindSettingsPage() { return FindChildWindowByTitle(FRAME_WINDOW_TITLE, FRAME_WINDOW_TITLE); }

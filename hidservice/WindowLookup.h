@@ -2,8 +2,8 @@
 #pragma once
 #include <windows.h>
 
-extern const wchar_t* const HID_WINDOW_TITLE;       // Linkward's hidden window
-extern const wchar_t* const FRAME_WINDOW_TITLE;     // the frame, and the settings page inside it
+extern const wchar_t* const HID_WINDOW_TITLE;    // Linkward's hidden window
+extern const wchar_t* const FRAME_WINDOW_TITLE;  // the frame, and the settings page inside it
 extern const wchar_t* const TRAY_WINDOW_TITLE;
 
 // The top-level window with the first title, then inside it the first child

@@ -9,7 +9,7 @@
 // (usage, usage page) pairs. All zero stops the library reporting anything.
 const int WIREBAY_FILTER_VALUES = 23;
 
-typedef void (__stdcall *WirebayReportCallback)(DWORD deviceId, BYTE* buffer, DWORD length);
+typedef void(__stdcall* WirebayReportCallback)(DWORD deviceId, BYTE* buffer, DWORD length);
 
 extern "C" {
 // 2: starts watching; announces collections to notifyWnd with notifyMsg. Non-zero on success.

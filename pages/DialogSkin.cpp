@@ -31,9 +31,7 @@ void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key
     LoadPicture(bitmap, SkinPicturePath(section, key), size);
 }
 
-std::wstring CaptionText(const wchar_t* section, const wchar_t* key) {
-    return GetXmlValue(g_docStrings, section, key);
-}
+std::wstring CaptionText(const wchar_t* section, const wchar_t* key) { return GetXmlValue(g_docStrings, section, key); }
 
 void SetButtonCaption(CBitmapBtn& button, const wchar_t* section, const wchar_t* key) {
     button.SetCaption(CaptionText(section, key).c_str(), 0, TRUE);
@@ -73,7 +71,8 @@ void PaintBackground(CWnd& window, CBitmap& background) {
     CDC memory;
     memory.CreateCompatibleDC(&paint);
     memory.SelectObject(&background);
-    paint.BitBlt(client.left, client.top, client.right - client.left, client.bottom - client.top, memory, 0, 0, SRCCOPY);
+    paint.BitBlt(client.left, client.top, client.right - client.left, client.bottom - client.top, memory, 0, 0,
+                 SRCCOPY);
 }
 
 bool IsEscOrEnterPress(const MSG* msg) {

@@ -23,8 +23,8 @@ const COLORREF kGrey = 0xC8C8C8;
 
 // The media and Windows functions of the media menu, in menu order.
 const int kMediaFunctions[] = {
-    KEYFUNC_MEDIA_PLAYER, KEYFUNC_PREVIOUS_TRACK, KEYFUNC_NEXT_TRACK,     KEYFUNC_PLAY_PAUSE,
-    KEYFUNC_STOP,         KEYFUNC_VOLUME_UP,      KEYFUNC_VOLUME_DOWN,    KEYFUNC_MUTE,
+    KEYFUNC_MEDIA_PLAYER,   KEYFUNC_PREVIOUS_TRACK, KEYFUNC_NEXT_TRACK,  KEYFUNC_PLAY_PAUSE,
+    KEYFUNC_STOP,           KEYFUNC_VOLUME_UP,      KEYFUNC_VOLUME_DOWN, KEYFUNC_MUTE,
     KEYFUNC_WIN_CALCULATOR, KEYFUNC_WIN_MYCOMPUTER, KEYFUNC_WIN_WEBHOME, KEYFUNC_FORWARD,
 };
 
@@ -38,8 +38,10 @@ struct tagTAB {
     const wchar_t* captionKey;
 };
 const tagTAB kTabs[KEY_MODE_COUNT] = {
-    {L"BUTTON_SINGLEKEY", L"SINGLEKEY"}, {L"BUTTON_MACRO", L"MACRO"},
-    {L"BUTTON_MEDIA", L"MEDIAKEY"},      {L"BUTTON_LAUNCH", L"LAUNCH"},
+    {L"BUTTON_SINGLEKEY", L"SINGLEKEY"},
+    {L"BUTTON_MACRO", L"MACRO"},
+    {L"BUTTON_MEDIA", L"MEDIAKEY"},
+    {L"BUTTON_LAUNCH", L"LAUNCH"},
 };
 
 // Where the program choice opens; empty when the expansion fails.
@@ -62,8 +64,8 @@ BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CDialog)
 END_MESSAGE_MAP()
 
 CKeyAssignmentDlg::CKeyAssignmentDlg() : CDialog(IDD_POPUP), m_editor(*this, WM_MACROMENU_SELECT, FALSE) {
-    m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, 6, 14, L"Tahoma");
+    m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      6, 14, L"Tahoma");
 }
 
 CKeyAssignmentDlg::~CKeyAssignmentDlg() {
@@ -104,7 +106,7 @@ void CKeyAssignmentDlg::InitSkin() {
         const wchar_t* captionKey;
         int align;
         COLORREF normal, hover;
-        int fontHeight;   // 0: the button's defaults
+        int fontHeight;  // 0: the button's defaults
     };
     const tagFIELD fields[] = {
         {&m_btnTitle, L"BUTTON_TITLE", L"SINGLE_KEY", L"TITLE", 0, kGrey, kGrey, 16},
@@ -163,7 +165,7 @@ void CKeyAssignmentDlg::EmptyFields() {
 
 void CKeyAssignmentDlg::ShowAssignment() {
     Invalidate(TRUE);
-    m_nShownMacro = -1;   // each opening reads the key's macro from its file
+    m_nShownMacro = -1;  // each opening reads the key's macro from its file
     if (m_working.byBtnFun == KEYFUNC_SINGLE_KEY) {
         SetMode(KEY_MODE_SINGLE_KEY);
         m_btnCapturedKey.SetCaption(GetKeyName(KeyCodeToVirtualKey(m_working.byKeyNumber)).c_str(), 0, TRUE);
@@ -315,7 +317,8 @@ void CKeyAssignmentDlg::ResetFunction() {
 }
 
 BOOL CKeyAssignmentDlg::ChooseProgram() {
-    CFileDialog dialog(TRUE, L"*.*", L"*.*", OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS,
+    CFileDialog dialog(TRUE, L"*.*", L"*.*",
+                       OFN_HIDEREADONLY | OFN_FILEMUSTEXIST | OFN_EXPLORER | OFN_NODEREFERENCELINKS,
                        L"All Files (*.*)|*.*|", nullptr);
     dialog.SetInitialFolder(ProgramFilesFolder().c_str());
     if (dialog.DoModal() != IDOK) return FALSE;
@@ -350,14 +353,9 @@ BOOL CKeyAssignmentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         ResetFunction();
     } else {
         switch (m_editor.OnCommand(control)) {
-        case MACRO_COMMAND_NEW_MACRO:
-            ShowSelectedMacro();
-            break;
-        case MACRO_COMMAND_DELETED:
-            ShowAssignment();
-            break;
-        default:
-            break;
+        case MACRO_COMMAND_NEW_MACRO: ShowSelectedMacro(); break;
+        case MACRO_COMMAND_DELETED: ShowAssignment(); break;
+        default: break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -23,7 +23,7 @@ HMODULE OwnModule() {
 void LoadLibraryFolder() {
     wchar_t path[MAX_PATH] = L"";
     DWORD length = GetModuleFileNameW(OwnModule(), path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;   // a cut path would name another folder
+    if (length == 0 || length >= MAX_PATH) return;  // a cut path would name another folder
     wchar_t drive[_MAX_DRIVE] = L"", directory[_MAX_DIR] = L"";
     _wsplitpath_s(path, drive, _MAX_DRIVE, directory, _MAX_DIR, nullptr, 0, nullptr, 0);
     std::wstring folder = FormatText(L"%s%s", drive, directory);

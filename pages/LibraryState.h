@@ -30,6 +30,6 @@ extern CPageInfoDlg* g_pPageInfoDlg;
 extern BOOL g_bSubDialogOpen;
 
 // Dialog template ids of the library (registered at load).
-constexpr UINT IDD_PAGE_CHILD = 4000;    // empty child dialog: the page and the lighting dialog
-constexpr UINT IDD_POPUP = 4001;         // empty popup: key assignment, macro, warning dialogs
-constexpr UINT IDD_BTN_MENU = 4002;      // empty borderless popup: the popup menus
+constexpr UINT IDD_PAGE_CHILD = 4000;  // empty child dialog: the page and the lighting dialog
+constexpr UINT IDD_POPUP = 4001;       // empty popup: key assignment, macro, warning dialogs
+constexpr UINT IDD_BTN_MENU = 4002;    // empty borderless popup: the popup menus

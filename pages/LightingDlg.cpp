@@ -42,9 +42,7 @@ int ReadComponent(CEdit& edit) {
 
 }  // namespace
 
-bool IsPresetEffect(BYTE effect) {
-    return effect == 1 || effect == 2 || effect == 7 || (effect >= 10 && effect <= 17);
-}
+bool IsPresetEffect(BYTE effect) { return effect == 1 || effect == 2 || effect == 7 || (effect >= 10 && effect <= 17); }
 
 BEGIN_MESSAGE_MAP(CLightingDlg, CDialog)
     ON_MESSAGE(WM_PAINT, &CLightingDlg::OnPaint)
@@ -158,8 +156,8 @@ void CLightingDlg::InitSkin() {
         const wchar_t* layoutKey;
         UINT id;
     };
-    const tagCOLOUR_EDIT edits[] = {{&m_editRed, L"EDIT_R", 0x6011}, {&m_editGreen, L"EDIT_G", 0x6012},
-                                    {&m_editBlue, L"EDIT_B", 0x6004}};
+    const tagCOLOUR_EDIT edits[] = {
+        {&m_editRed, L"EDIT_R", 0x6011}, {&m_editGreen, L"EDIT_G", 0x6012}, {&m_editBlue, L"EDIT_B", 0x6004}};
     for (const tagCOLOUR_EDIT& item : edits) {
         CreateLayoutEdit(*item.edit, kSection, item.layoutKey, WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, this,
                          item.id);
@@ -180,8 +178,8 @@ void CLightingDlg::InitSkin() {
     LoadSkinPicture(down, kSection, L"BREATHING_DOWN");
     layout = {&normal, nullptr, &normal, &down, &normal, 0, nullptr, 0, 0};
     for (int i = 0; i < LIGHT_PRESET_COUNT; ++i)
-        MakeSkinButton(layout, m_btnPresets[i], kSection, FormatText(L"RECT_COLORSLIDER_%d", i + 1).c_str(), this,
-                       TRUE, 1);
+        MakeSkinButton(layout, m_btnPresets[i], kSection, FormatText(L"RECT_COLORSLIDER_%d", i + 1).c_str(), this, TRUE,
+                       1);
 
     CBitmap thumb;
     LoadSkinPicture(thumb, kSection, L"SLIDER_NORMAL_JPG");
@@ -243,7 +241,7 @@ void CLightingDlg::SetEffect(BYTE effect) {
     Show(m_btnSpeedLabel, true);
     SetButtonCaption(m_btnSpeedLabel, kStrings, keyColours ? L"COLOR" : L"SPEED");
     for (CWnd* control : std::initializer_list<CWnd*>{&m_btnPalette, &m_btnAllKeysSwatch, &m_btnSingleKeySwatch,
-                                                       &m_editRed, &m_editGreen, &m_editBlue})
+                                                      &m_editRed, &m_editGreen, &m_editBlue})
         Show(*control, keyColours);
     const bool singleKeyMode = m_pData->Lighting.bKeyColorType == 0;
     Show(m_btnAssign, keyColours && singleKeyMode);
@@ -344,7 +342,8 @@ void CLightingDlg::LoadFromProfile() {
 void CLightingDlg::UpdateCaptions() {
     SetButtonCaption(m_btnApply, kStrings, L"APPLY");
     SetButtonCaption(m_btnCancel, kStrings, L"CANCEL");
-    if (m_pData && m_pData->Lighting.byLightEffect < LIGHT_EFFECT_MENU_ROWS) SetEffectCaption(m_pData->Lighting.byLightEffect);
+    if (m_pData && m_pData->Lighting.byLightEffect < LIGHT_EFFECT_MENU_ROWS)
+        SetEffectCaption(m_pData->Lighting.byLightEffect);
     SetButtonCaption(m_btnBrightLabel, kStrings, L"BRIGHTNESS");
     SetButtonCaption(m_btnSpeedLabel, kStrings, L"SPEED");
     SetButtonCaption(m_btnColourLabel, kStrings, L"COLOR");
@@ -370,7 +369,8 @@ void CLightingDlg::ShowEffectMenu(CBitmapBtn& anchor) {
     m_pEffectMenu->m_nY = corner.y;
     m_pEffectMenu->m_nVisibleRows = 5;
     for (int i = 0; i < LIGHT_EFFECT_MENU_ROWS; ++i)
-        m_pEffectMenu->AddItem(CaptionText(kStrings, FormatText(L"LIGHT_EFFECT_%d", i + 1).c_str()).c_str(), i, 0, FALSE);
+        m_pEffectMenu->AddItem(CaptionText(kStrings, FormatText(L"LIGHT_EFFECT_%d", i + 1).c_str()).c_str(), i, 0,
+                               FALSE);
     m_pEffectMenu->Create(this);
     m_pEffectMenu->ShowMenu(SW_SHOW);
 }

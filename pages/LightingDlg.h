@@ -18,11 +18,11 @@ const int LIGHT_PRESET_COUNT = 8;
 const int LIGHT_EFFECT_MENU_ROWS = 20;
 const BYTE LIGHT_EFFECT_SINGLE_COLOUR = 16;
 const BYTE LIGHT_EFFECT_KEY_COLOURS = 19;
-const BYTE LIGHT_EFFECT_LAST = 20;          // the highest stored effect accepted
+const BYTE LIGHT_EFFECT_LAST = 20;  // the highest stored effect accepted
 const UINT LIGHT_SLIDER_BRIGHT = 10001;
 const UINT LIGHT_SLIDER_SPEED = 10002;
 const UINT LIGHT_SLIDER_COLOUR = 10003;
-const UINT_PTR LIGHT_RGB_TIMER = 152;       // takes the colour edits over after the last key release
+const UINT_PTR LIGHT_RGB_TIMER = 152;  // takes the colour edits over after the last key release
 const UINT LIGHT_RGB_DELAY = 500;
 
 // Effects that use the colour preset.
@@ -108,7 +108,7 @@ private:
     void SetEffectCaption(BYTE effect);
 
     COLORREF m_crCurrent = 0;
-    COLORREF m_crInEdits = 0;   // the colour the edits were last given
+    COLORREF m_crInEdits = 0;  // the colour the edits were last given
     CBtnMenu* m_pEffectMenu = nullptr;
     HWND m_notifyWindow = nullptr;
     tagPROFILE_DATA* m_pData = nullptr;

@@ -20,8 +20,8 @@ BEGIN_MESSAGE_MAP(CMacroDlg, CDialog)
 END_MESSAGE_MAP()
 
 CMacroDlg::CMacroDlg() : CDialog(IDD_POPUP), m_editor(*this, WM_BTNMENU_SELECT, TRUE) {
-    m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                      CLIP_DEFAULT_PRECIS, 6, 14, L"Tahoma");
+    m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                      6, 14, L"Tahoma");
 }
 
 CMacroDlg::~CMacroDlg() { DestroyWindow(); }
@@ -104,11 +104,8 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else {
         switch (m_editor.OnCommand(control)) {
         case MACRO_COMMAND_NEW_MACRO:
-        case MACRO_COMMAND_DELETED:
-            LoadMacro();
-            break;
-        default:
-            break;
+        case MACRO_COMMAND_DELETED: LoadMacro(); break;
+        default: break;
         }
     }
     return CDialog::OnCommand(wParam, lParam);

@@ -35,12 +35,18 @@ struct tagMACRO_LABEL {
     RECT rect;
 };
 const tagMACRO_LABEL kLabels[] = {
-    {L"DELAY_SETTING", {613, 189, 794, 207}}, {L"RECORD_DELAY", {636, 212, 817, 230}},
-    {L"DEFAULT_DELAY", {636, 237, 817, 255}}, {L"MS", {763, 237, 803, 255}},
-    {L"NO_DELAY", {636, 261, 817, 279}},      {L"INSERT_EVENT", {840, 146, 1021, 164}},
-    {L"KEY_STROKE", {860, 170, 1041, 188}},   {L"MOUSE_BUTTON", {860, 194, 1041, 212}},
-    {L"DELAY_TIME", {860, 218, 1041, 236}},   {L"MS", {978, 218, 1159, 236}},
-    {L"MOUSE_MOVEMENT", {860, 241, 1041, 259}}, {L"X", {860, 262, 872, 280}},
+    {L"DELAY_SETTING", {613, 189, 794, 207}},
+    {L"RECORD_DELAY", {636, 212, 817, 230}},
+    {L"DEFAULT_DELAY", {636, 237, 817, 255}},
+    {L"MS", {763, 237, 803, 255}},
+    {L"NO_DELAY", {636, 261, 817, 279}},
+    {L"INSERT_EVENT", {840, 146, 1021, 164}},
+    {L"KEY_STROKE", {860, 170, 1041, 188}},
+    {L"MOUSE_BUTTON", {860, 194, 1041, 212}},
+    {L"DELAY_TIME", {860, 218, 1041, 236}},
+    {L"MS", {978, 218, 1159, 236}},
+    {L"MOUSE_MOVEMENT", {860, 241, 1041, 259}},
+    {L"X", {860, 262, 872, 280}},
     {L"Y", {916, 262, 928, 280}},
 };
 
@@ -101,8 +107,10 @@ void CMacroEditor::CreateEventButtons(tagSKIN_LAYOUT& layout) {
         const wchar_t* captionKey;
     };
     const EventButton eventButtons[] = {
-        {&m_btnUp, L"BUTTON_UP", L"UP"},          {&m_btnDown, L"BUTTON_DOWN", L"DOWN"},
-        {&m_btnTop, L"BUTTON_TOP", L"TOP"},       {&m_btnBottom, L"BUTTON_BOTTOM", L"BOTTOM"},
+        {&m_btnUp, L"BUTTON_UP", L"UP"},
+        {&m_btnDown, L"BUTTON_DOWN", L"DOWN"},
+        {&m_btnTop, L"BUTTON_TOP", L"TOP"},
+        {&m_btnBottom, L"BUTTON_BOTTOM", L"BOTTOM"},
         {&m_btnDeleteEvent, L"BUTTON_DELETE", L"DELETE"},
     };
     for (const EventButton& item : eventButtons) {
@@ -130,8 +138,8 @@ void CMacroEditor::CreateListAndRepeatBox(CFont& font) {
     m_listEvents.m_backgroundBrush.CreateSolidBrush(0x000000);
     m_listEvents.Invalidate();
 
-    CreateLayoutEdit(m_editRepeat, kSection, L"EDIT_REPEAT", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER,
-                     &m_dialog, MACRO_EDIT_ID);
+    CreateLayoutEdit(m_editRepeat, kSection, L"EDIT_REPEAT", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, &m_dialog,
+                     MACRO_EDIT_ID);
     m_editRepeat.LimitText(5);
     m_editRepeat.SetFont(&font, TRUE);
     m_editRepeat.SetWindowText(L"1");
@@ -161,8 +169,8 @@ void CMacroEditor::LoadCaptions() {
 void CMacroEditor::DrawLabels(CBitmap& background) {
     if (!background.GetSafeHandle()) return;
     CFont font;
-    font.CreateFont(15, 0, 0, 0, 900, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, 0x20, L"");
+    font.CreateFont(15, 0, 0, 0, 900, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, 0x20, L"");
     CClientDC windowDC(&m_dialog);
     CDC memory;
     memory.CreateCompatibleDC(&windowDC);
@@ -177,10 +185,10 @@ void CMacroEditor::DrawLabels(CBitmap& background) {
 }
 
 void CMacroEditor::ShowControls(BOOL show) {
-    CWnd* const controls[] = {&m_btnMacroMenu, &m_btnNewMacro, &m_btnDeleteMacro, &m_editName, &m_listEvents,
-                              &m_btnRecord, &m_btnDeleteEvent, &m_btnClear, &m_btnTop, &m_btnBottom,
-                              &m_btnUp, &m_btnDown, &m_editRepeat, &m_btnRecordDelay, &m_btnDelayLabel,
-                              &m_btnRepeatLabel};
+    CWnd* const controls[] = {&m_btnMacroMenu, &m_btnNewMacro,    &m_btnDeleteMacro, &m_editName,
+                              &m_listEvents,   &m_btnRecord,      &m_btnDeleteEvent, &m_btnClear,
+                              &m_btnTop,       &m_btnBottom,      &m_btnUp,          &m_btnDown,
+                              &m_editRepeat,   &m_btnRecordDelay, &m_btnDelayLabel,  &m_btnRepeatLabel};
     for (CWnd* control : controls) control->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
@@ -199,7 +207,7 @@ void CMacroEditor::FillEventList() {
     for (int i = 0; i < MACRO_EVENT_COUNT && !IsEndEvent(m_events.m_Events[i]); ++i) {
         tagMACRO_ROW row = MacroEventRow(m_events.m_Events[i]);
         m_listEvents.AddItem(row.strText.c_str(), row.nIcon);
-        ++m_events.m_nCount;   // also when the list refuses the row
+        ++m_events.m_nCount;  // also when the list refuses the row
     }
 }
 
@@ -213,13 +221,9 @@ LRESULT CMacroEditor::OnHookInput(const CHookInput& input) {
     tagMACRO_ROW row{};
     BOOL added = FALSE;
     switch (m_recorder.Record(m_events, input, GetTickCount(), excluded, &row, &added)) {
-    case MACRO_RECORD_IGNORED:
-        return 0;
-    case MACRO_RECORD_LIMIT:
-        StopAtLimit();
-        return 0;
-    case MACRO_RECORD_TAKEN:
-        break;
+    case MACRO_RECORD_IGNORED: return 0;
+    case MACRO_RECORD_LIMIT: StopAtLimit(); return 0;
+    case MACRO_RECORD_TAKEN: break;
     }
     if (added) m_listEvents.AddItem(row.strText.c_str(), row.nIcon);
     const int rows = m_listEvents.GetCount();
@@ -374,7 +378,7 @@ void CMacroEditor::EditRow(int row, LPARAM clickPoint) {
         m_pKeyEditor->BeginEdit();
         m_pKeyEditor->ShowWindow(SW_SHOW);
     }
-    m_nEditedRow = row;   // the list reports its selection, the double-clicked row
+    m_nEditedRow = row;  // the list reports its selection, the double-clicked row
 }
 
 void CMacroEditor::EndRowEdit(CRename* editor) {
@@ -399,7 +403,8 @@ void CMacroEditor::ShowMacroMenu() {
     CloseMacroMenu();
     std::vector<tagMENU_ROW> rows;
     for (size_t i = 0; i < g_lstMacroNames.size(); ++i) rows.push_back({g_lstMacroNames[i], (int)i});
-    m_pMacroMenu = OpenFieldMenu(m_dialog, m_editName, rows, L"Menu_normal.jpg", L"Menu_over.jpg", 6, m_menuNotification);
+    m_pMacroMenu =
+        OpenFieldMenu(m_dialog, m_editName, rows, L"Menu_normal.jpg", L"Menu_over.jpg", 6, m_menuNotification);
 }
 
 void CMacroEditor::OnMenuPick(LPARAM lParam) {
@@ -429,8 +434,8 @@ void CMacroEditor::OnTimer(UINT_PTR id) {
 }
 
 void CMacroEditor::EnableEditControls(BOOL enable) {
-    CWnd* const controls[] = {&m_btnUp, &m_btnDown, &m_btnTop, &m_btnBottom, &m_btnDeleteEvent, &m_btnClear,
-                              &m_btnRecordDelay, &m_editName, &m_editRepeat};
+    CWnd* const controls[] = {&m_btnUp,    &m_btnDown,        &m_btnTop,   &m_btnBottom, &m_btnDeleteEvent,
+                              &m_btnClear, &m_btnRecordDelay, &m_editName, &m_editRepeat};
     for (CWnd* control : controls) control->EnableWindow(enable);
     for (CWnd* control : m_ownEditControls) control->EnableWindow(enable);
     if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_PAGE_ENABLE, enable, 0);

@@ -31,16 +31,11 @@ tagMACRO_ROW MacroEventRow(const tagMACRO_EVENT& event) {
     const int value = EventValue(event);
     const bool press = IsPressEvent(event);
     switch (event.map) {
-    case MACRO_CODE_MOVE_X_PLUS:
-        return {FormatText(L"Relative X:%d", value), MACRO_ICON_MOVE_X};
-    case MACRO_CODE_MOVE_X_MINUS:
-        return {FormatText(L"Relative X:-%d", value), MACRO_ICON_MOVE_X};
-    case MACRO_CODE_MOVE_Y_MINUS:
-        return {FormatText(L"Relative Y:-%d", value), MACRO_ICON_MOVE_Y};
-    case MACRO_CODE_MOVE_Y_PLUS:
-        return {FormatText(L"Relative Y:%d", value), MACRO_ICON_MOVE_Y};
-    default:
-        break;
+    case MACRO_CODE_MOVE_X_PLUS: return {FormatText(L"Relative X:%d", value), MACRO_ICON_MOVE_X};
+    case MACRO_CODE_MOVE_X_MINUS: return {FormatText(L"Relative X:-%d", value), MACRO_ICON_MOVE_X};
+    case MACRO_CODE_MOVE_Y_MINUS: return {FormatText(L"Relative Y:-%d", value), MACRO_ICON_MOVE_Y};
+    case MACRO_CODE_MOVE_Y_PLUS: return {FormatText(L"Relative Y:%d", value), MACRO_ICON_MOVE_Y};
+    default: break;
     }
     const std::wstring delay = FormatText(L"%10d%s", value, L"ms");
     if (IsMouseButtonCode(event.map))
@@ -138,8 +133,8 @@ void CMacroRecorder::Stop() {
     m_bRecording = FALSE;
 }
 
-MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, const CHookInput& input, DWORD now,
-                                           BOOL excludedClick, tagMACRO_ROW* row, BOOL* addedRow) {
+MACRO_RECORD_RESULT CMacroRecorder::Record(CMacroEvents& events, const CHookInput& input, DWORD now, BOOL excludedClick,
+                                           tagMACRO_ROW* row, BOOL* addedRow) {
     if (addedRow) *addedRow = FALSE;
     if (!m_bRecording || input.IsSameReport(m_lastWParam, m_lastLParam)) return MACRO_RECORD_IGNORED;
 

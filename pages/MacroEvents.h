@@ -30,7 +30,7 @@ const BYTE MACRO_CODE_MOVE_X_PLUS = 0xBF;
 
 const int MACRO_DELAY_MIN = 1;
 const int MACRO_DELAY_MAX = 32767;
-const int MACRO_FIXED_DELAY = 20;        // every delay in record-delay mode
+const int MACRO_FIXED_DELAY = 20;  // every delay in record-delay mode
 const int MACRO_REPEAT_MAX = 65534;
 
 // One row of the event list: its text and its icon resource.
@@ -81,9 +81,9 @@ public:
 
 // What the recorder did with one hook report.
 enum MACRO_RECORD_RESULT {
-    MACRO_RECORD_IGNORED,   // not taken: no recording, a repeat, a held key, an excluded click
-    MACRO_RECORD_LIMIT,     // the buffer is full: the recording has stopped, warn the user
-    MACRO_RECORD_TAKEN,     // taken; a row was added when addedRow says so
+    MACRO_RECORD_IGNORED,  // not taken: no recording, a repeat, a held key, an excluded click
+    MACRO_RECORD_LIMIT,    // the buffer is full: the recording has stopped, warn the user
+    MACRO_RECORD_TAKEN,    // taken; a row was added when addedRow says so
 };
 
 // Records WM_HOOK_INPUT reports into a CMacroEvents.
@@ -91,10 +91,10 @@ class CMacroRecorder {
 public:
     BOOL m_bRecording = FALSE;
     BOOL m_bLimitReached = FALSE;
-    BOOL m_bFixedDelay = FALSE;          // record-delay mode: every delay is 20 ms
+    BOOL m_bFixedDelay = FALSE;  // record-delay mode: every delay is 20 ms
     WPARAM m_lastWParam = 0;
     LPARAM m_lastLParam = 0;
-    DWORD m_dwLastEventTime = 0;         // 0: no event recorded yet in this recording
+    DWORD m_dwLastEventTime = 0;  // 0: no event recorded yet in this recording
 
     void Start();
     void Stop();
@@ -102,6 +102,6 @@ public:
     // One report at tick count now. excludedClick tells that the cursor was in
     // the dialog's exclusion rectangle (only looked at for mouse-button reports).
     // A stored event's row goes to row and addedRow is set.
-    MACRO_RECORD_RESULT Record(CMacroEvents& events, const CHookInput& input, DWORD now,
-                               BOOL excludedClick, tagMACRO_ROW* row, BOOL* addedRow);
+    MACRO_RECORD_RESULT Record(CMacroEvents& events, const CHookInput& input, DWORD now, BOOL excludedClick,
+                               tagMACRO_ROW* row, BOOL* addedRow);
 };

@@ -128,10 +128,8 @@ void CPageInfoDlg::AskSaveChanges() {
         ClampProfileData(saved, 0);
         if (!IsProfileChanged(m_Settings.CurrentData, saved)) return;
     }
-    if (AskYes(this, WARN_SAVE_CHANGE))
-        ApplySettings(0);
-    else
-        m_Settings = m_SavedSettings;
+    if (AskYes(this, WARN_SAVE_CHANGE)) ApplySettings(0);
+    else m_Settings = m_SavedSettings;
 }
 
 void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }

@@ -42,7 +42,7 @@ CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr) {
 }
 
 CPageInfoDlg::~CPageInfoDlg() {
-    CloseSettingsMenu();   // a menu still open when the host removes the page
+    CloseSettingsMenu();  // a menu still open when the host removes the page
     DestroyWindow();
     if (m_pBackground) GdipDisposeImage(m_pBackground);
 }

@@ -17,8 +17,18 @@ class CBtnMenu;
 
 // The command buttons of the page, in the order they are declared.
 enum PageCommand {
-    CMD_MIN, CMD_CLOSE, CMD_SETTING, CMD_OK, CMD_CANCEL, CMD_APPLY,
-    CMD_MACRO, CMD_LAUNCH, CMD_RESET, CMD_BACKLIGHT, CMD_IMPORT, CMD_EXPORT,
+    CMD_MIN,
+    CMD_CLOSE,
+    CMD_SETTING,
+    CMD_OK,
+    CMD_CANCEL,
+    CMD_APPLY,
+    CMD_MACRO,
+    CMD_LAUNCH,
+    CMD_RESET,
+    CMD_BACKLIGHT,
+    CMD_IMPORT,
+    CMD_EXPORT,
     PAGE_COMMAND_COUNT
 };
 
@@ -120,11 +130,11 @@ private:
     std::wstring m_strNextDevice;
     CBtnMenu* m_pSettingMenu = nullptr;
 
-    CBitmap m_bmpPage;                     // MAIN_NORMAL: the buttons' normal looks
-    GpBitmap* m_pBackground = nullptr;     // MAIN_NORMAL from the Skins folder, painted
+    CBitmap m_bmpPage;                  // MAIN_NORMAL: the buttons' normal looks
+    GpBitmap* m_pBackground = nullptr;  // MAIN_NORMAL from the Skins folder, painted
     CBitmapBtn m_btnCommand[PAGE_COMMAND_COUNT];
-    CBitmapBtn m_btnProfile[PROFILE_SLOT_COUNT];   // index = slot, 0 = PC mode
-    CBitmapBtnEx m_btnKey[PROFILE_KEY_COUNT];      // index = key slot
+    CBitmapBtn m_btnProfile[PROFILE_SLOT_COUNT];  // index = slot, 0 = PC mode
+    CBitmapBtnEx m_btnKey[PROFILE_KEY_COUNT];     // index = key slot
     CBitmapBtn m_lblKeyText;
     CBitmapBtn m_lblFuncText;
 

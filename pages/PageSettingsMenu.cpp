@@ -60,8 +60,14 @@ void CPageInfoDlg::OnSettingsMenu(int itemCode) {
     switch (itemCode) {
     case ITEM_IMPORT: ImportProfile(); break;
     case ITEM_EXPORT: ExportProfile(); break;
-    case ITEM_ENGLISH: m_Settings.Language = LANGUAGE_ENGLISH; ReloadLanguage(); break;
-    case ITEM_CHINESE: m_Settings.Language = LANGUAGE_CHINESE; ReloadLanguage(); break;
+    case ITEM_ENGLISH:
+        m_Settings.Language = LANGUAGE_ENGLISH;
+        ReloadLanguage();
+        break;
+    case ITEM_CHINESE:
+        m_Settings.Language = LANGUAGE_CHINESE;
+        ReloadLanguage();
+        break;
     default: break;
     }
 }
@@ -83,7 +89,8 @@ void CPageInfoDlg::ImportProfile() {
 }
 
 void CPageInfoDlg::ExportProfile() {
-    CFileDialog save(FALSE, kProfileExtension, L".profile", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kProfileFilter, this);
+    CFileDialog save(FALSE, kProfileExtension, L".profile", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, kProfileFilter,
+                     this);
     save.SetInitialFolder(DesktopFolder().c_str());
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.

@@ -49,9 +49,9 @@ std::wstring SkinImageName(const wchar_t* key) { return GetXmlValue(g_docSkins, 
 // A command-row control: where it is, what it says, how it looks.
 struct PageControlSpec {
     const wchar_t* layoutKey;
-    const wchar_t* captionKey;    // in MAIN of the language document; null: none
-    const wchar_t* tooltipKey;    // in MAIN; null: the layout name the factory set
-    int alignment;                // 1 centred, 0 left
+    const wchar_t* captionKey;  // in MAIN of the language document; null: none
+    const wchar_t* tooltipKey;  // in MAIN; null: the layout name the factory set
+    int alignment;              // 1 centred, 0 left
     int fontHeight;
     bool whiteText;
 };
@@ -119,26 +119,25 @@ void CPageInfoDlg::BuildSkin() {
 
 void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {
     static const PageControlSpec kCommandSpecs[PAGE_COMMAND_COUNT] = {
-        /* CMD_MIN */       {L"BUTTON_MIN", L"BUTTON_MIN", nullptr, 1, kOwnFontHeight, false},
-        /* CMD_CLOSE */     {L"BUTTON_CLOSE", L"BUTTON_CLOSE", nullptr, 1, kOwnFontHeight, false},
-        /* CMD_SETTING */   {L"BUTTON_SETTING", L"BUTTON_SETTING", nullptr, 1, kOwnFontHeight, false},
-        /* CMD_OK */        {L"BUTTON_OK", L"OK", nullptr, 1, kCaptionFontHeight, true},
-        /* CMD_CANCEL */    {L"BUTTON_CANCEL", L"CANCEL", nullptr, 1, kCaptionFontHeight, true},
-        /* CMD_APPLY */     {L"BUTTON_APPLY", L"APPLY", nullptr, 1, kCaptionFontHeight, true},
-        /* CMD_MACRO */     {L"BUTTON_MACRO", L"MACRO", nullptr, 1, kCaptionFontHeight, true},
-        /* CMD_LAUNCH */    {L"BUTTON_LAUNCH", L"LAUNCH", nullptr, 1, kCaptionFontHeight, true},
-        /* CMD_RESET */     {L"BUTTON_RESET", L"RESETPROFILE", L"DEFAULT", 1, kCaptionFontHeight, true},
+        /* CMD_MIN */ {L"BUTTON_MIN", L"BUTTON_MIN", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_CLOSE */ {L"BUTTON_CLOSE", L"BUTTON_CLOSE", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_SETTING */ {L"BUTTON_SETTING", L"BUTTON_SETTING", nullptr, 1, kOwnFontHeight, false},
+        /* CMD_OK */ {L"BUTTON_OK", L"OK", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_CANCEL */ {L"BUTTON_CANCEL", L"CANCEL", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_APPLY */ {L"BUTTON_APPLY", L"APPLY", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_MACRO */ {L"BUTTON_MACRO", L"MACRO", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_LAUNCH */ {L"BUTTON_LAUNCH", L"LAUNCH", nullptr, 1, kCaptionFontHeight, true},
+        /* CMD_RESET */ {L"BUTTON_RESET", L"RESETPROFILE", L"DEFAULT", 1, kCaptionFontHeight, true},
         /* CMD_BACKLIGHT */ {L"BUTTON_BACKLIGHT", nullptr, nullptr, 1, kOwnFontHeight, false},
-        /* CMD_IMPORT */    {L"BUTTON_IMPORT", L"IMPORT", L"IMPORT", 1, kCaptionFontHeight, true},
-        /* CMD_EXPORT */    {L"BUTTON_EXPORT", L"EXPORT", L"EXPORT", 1, kCaptionFontHeight, true},
+        /* CMD_IMPORT */ {L"BUTTON_IMPORT", L"IMPORT", L"IMPORT", 1, kCaptionFontHeight, true},
+        /* CMD_EXPORT */ {L"BUTTON_EXPORT", L"EXPORT", L"EXPORT", 1, kCaptionFontHeight, true},
     };
     static const PageControlSpec kFuncTextSpec = {L"BUTTON_FUNC_TEXT", nullptr, nullptr, 0, kOwnFontHeight, true};
     static const PageControlSpec kKeyTextSpec = {L"BUTTON_KEY_TEXT", nullptr, nullptr, 1, kOwnFontHeight, true};
 
     auto create = [&](CBitmapBtn& button, const PageControlSpec& spec, const std::wstring& layoutKey,
                       const std::wstring& caption) {
-        CreateSkinButton(layout, &button, L"MAIN", layoutKey.c_str(), this, FALSE, spec.alignment, 0,
-                         spec.fontHeight);
+        CreateSkinButton(layout, &button, L"MAIN", layoutKey.c_str(), this, FALSE, spec.alignment, 0, spec.fontHeight);
         if (!caption.empty()) button.SetCaption(caption.c_str(), 0, TRUE);
         if (spec.tooltipKey) button.SetTooltipText(CaptionText(L"MAIN", spec.tooltipKey).c_str());
         if (spec.whiteText) SetTextColours(button, kWhite, kWhite);
@@ -171,9 +170,9 @@ std::wstring CPageInfoDlg::ProfileCaption(int slot) {
 void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
                                     const SkinPictureRef& disabledPicture, const SkinPictureRef& setPicture) {
     CXmlDoc keyboardLayout;
-    LoadXmlFile(FormatText(L"%s%s", UsesUkImages() ? stateFolder.c_str() : g_szLibraryFolder,
-                           L"KeyboardButtons.xml").c_str(),
-                keyboardLayout);
+    LoadXmlFile(
+        FormatText(L"%s%s", UsesUkImages() ? stateFolder.c_str() : g_szLibraryFolder, L"KeyboardButtons.xml").c_str(),
+        keyboardLayout);
     tagSKIN_LAYOUT layout = pageLayout;
     layout.pLayoutDoc = &keyboardLayout;
 
@@ -194,9 +193,12 @@ void CPageInfoDlg::CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std:
 }
 
 void CPageInfoDlg::SetCaptions() {
-    struct { int command; const wchar_t* key; } const captions[] = {
-        {CMD_OK, L"OK"}, {CMD_CANCEL, L"CANCEL"}, {CMD_APPLY, L"APPLY"}, {CMD_MACRO, L"MACRO"},
-        {CMD_RESET, L"RESETPROFILE"},
+    struct {
+        int command;
+        const wchar_t* key;
+    } const captions[] = {
+        {CMD_OK, L"OK"},       {CMD_CANCEL, L"CANCEL"},      {CMD_APPLY, L"APPLY"},
+        {CMD_MACRO, L"MACRO"}, {CMD_RESET, L"RESETPROFILE"},
     };
     for (const auto& caption : captions)
         m_btnCommand[caption.command].SetCaption(CaptionText(L"MAIN", caption.key).c_str(), 0, TRUE);

@@ -81,4 +81,3 @@ void CPageInfoDlg::ReloadSubDialogCaptions() {
     m_dlgKeyAssignment.LoadCaptions();
     m_dlgMacro.LoadCaptions();
 }
-

@@ -8,11 +8,9 @@ struct tagCODE_RANGE {
 };
 
 template <size_t Count>
-bool IsInRanges(int code, const tagCODE_RANGE (&ranges)[Count])
-{
+bool IsInRanges(int code, const tagCODE_RANGE (&ranges)[Count]) {
     for (const tagCODE_RANGE& range : ranges) {
-        if (code >= range.nFirst && code <= range.nLast)
-            return true;
+        if (code >= range.nFirst && code <= range.nLast) return true;
     }
     return false;
 }

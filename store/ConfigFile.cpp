@@ -15,9 +15,7 @@ const int kMinProfileCount = 4;
 
 CIniFile Config() { return CIniFile(ConfigFilePath()); }
 
-std::wstring DescriptorSection(int descriptor) {
-    return FormatText(L"MyXlistIconInfo%d", descriptor);
-}
+std::wstring DescriptorSection(int descriptor) { return FormatText(L"MyXlistIconInfo%d", descriptor); }
 
 std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
 
@@ -47,18 +45,15 @@ void ReadConfig(tagSETTING_INFO& settings) {
     settings.Language = (BYTE)config.GetInt(kSetting, L"Language", 0);
     settings.UI_Autorun = config.GetInt(kSetting, L"UI_Autorun", 1);
 
-    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount)
-        WriteProfileCount(kMinProfileCount);
+    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount) WriteProfileCount(kMinProfileCount);
 
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         int descriptor = ReadModeProfile(slot);
         if (descriptor == -1) {
             WriteModeProfile(slot, slot);
             // A descriptor that is there is the user's: only a missing one is made.
-            if (config.HasSection(DescriptorSection(slot).c_str()))
-                ReadProfileInfo(slot, settings.ProfileInfo[slot]);
-            else
-                WriteProfileInfo(slot, settings.ProfileInfo[slot]);
+            if (config.HasSection(DescriptorSection(slot).c_str())) ReadProfileInfo(slot, settings.ProfileInfo[slot]);
+            else WriteProfileInfo(slot, settings.ProfileInfo[slot]);
         } else {
             ReadProfileInfo(descriptor, settings.ProfileInfo[slot]);
         }
@@ -81,9 +76,7 @@ void WriteConfig(const tagSETTING_INFO& settings) {
 
 int ReadModeProfile(int slot) { return Config().GetInt(kProfileData, ModeKey(slot).c_str(), -1); }
 
-void WriteModeProfile(int slot, int descriptor) {
-    Config().WriteInt(kProfileData, ModeKey(slot).c_str(), descriptor);
-}
+void WriteModeProfile(int slot, int descriptor) { Config().WriteInt(kProfileData, ModeKey(slot).c_str(), descriptor); }
 
 void WriteProfileCount(int count) { Config().WriteInt(kTotalList, kProfileCountKey, count); }
 
@@ -93,8 +86,7 @@ void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info) {
     ZeroMemory(&info, sizeof(info));
     info.ProfileID = descriptor;
     CopyTextField(info.ProfileName, config.GetString(section.c_str(), L"ProfileName", L"").c_str());
-    CopyTextField(info.ProfileIconName,
-                  config.GetString(section.c_str(), L"ProfileIconName", L"").c_str());
+    CopyTextField(info.ProfileIconName, config.GetString(section.c_str(), L"ProfileIconName", L"").c_str());
     info.ProfileColor = config.GetInt(section.c_str(), L"ProfileColor", 0);
 }
 

@@ -16,8 +16,7 @@ const wchar_t kTrayWindowTitle[] = L"Orvek RT-P52 Keyboard_Nookbar";
 
 bool AppDataFolder(std::wstring& folder) {
     wchar_t path[MAX_PATH] = {};
-    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path)))
-        return false;
+    if (FAILED(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, path))) return false;
     folder = path;
     return true;
 }
@@ -64,13 +63,12 @@ void StartTrayProgram() {
 
     // The module holding this code: Setting.dll or Linkward.exe.
     HMODULE module = nullptr;
-    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCWSTR>(&StartTrayProgram), &module))
         return;
     wchar_t modulePath[MAX_PATH] = {};
     DWORD length = GetModuleFileNameW(module, modulePath, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;   // cut path: would start the wrong file
+    if (length == 0 || length >= MAX_PATH) return;  // cut path: would start the wrong file
     std::wstring folder(modulePath, length);
     size_t slash = folder.find_last_of(L'\\');
     if (slash == std::wstring::npos) return;

@@ -4,7 +4,7 @@
 #include <string>
 
 // The data folder's path relative to the application-data folder.
-extern const wchar_t* const DATA_FOLDER_RELATIVE;   // "\Orvek RT-P52 Keyboard\"
+extern const wchar_t* const DATA_FOLDER_RELATIVE;  // "\Orvek RT-P52 Keyboard\"
 
 // The application-data folder followed by relativePath (which begins and ends
 // with a backslash), after creating every missing folder along it. Without an

@@ -10,22 +10,18 @@ namespace {
 // Reads the whole file into movable global memory; null when it cannot.
 // Other readers are let in: Shellward, Linkward and a second page may read
 // the same skin picture at the same moment, and none may miss it.
-HGLOBAL ReadFileToGlobal(const wchar_t* path, DWORD* size)
-{
+HGLOBAL ReadFileToGlobal(const wchar_t* path, DWORD* size) {
     HANDLE file =
         CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return nullptr;
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
     HGLOBAL memory = nullptr;
     DWORD fileSize = GetFileSize(file, nullptr);
-    if (fileSize != INVALID_FILE_SIZE && fileSize != 0)
-        memory = GlobalAlloc(GMEM_MOVEABLE, fileSize);
+    if (fileSize != INVALID_FILE_SIZE && fileSize != 0) memory = GlobalAlloc(GMEM_MOVEABLE, fileSize);
     if (memory) {
         void* bytes = GlobalLock(memory);
         DWORD read = 0;
         BOOL ok = bytes && ReadFile(file, bytes, fileSize, &read, nullptr) && read == fileSize;
-        if (bytes)
-            GlobalUnlock(memory);
+        if (bytes) GlobalUnlock(memory);
         if (!ok) {
             GlobalFree(memory);
             memory = nullptr;
@@ -38,8 +34,7 @@ HGLOBAL ReadFileToGlobal(const wchar_t* path, DWORD* size)
 
 // The picture object owns its bitmap and deletes it when released, so the
 // caller gets a copy of its own.
-HBITMAP CopyPictureBitmap(IPicture* picture)
-{
+HBITMAP CopyPictureBitmap(IPicture* picture) {
     short type = PICTYPE_UNINITIALIZED;
     OLE_HANDLE handle = 0;
     if (FAILED(picture->get_Type(&type)) || type != PICTYPE_BITMAP || FAILED(picture->get_Handle(&handle)))
@@ -47,8 +42,7 @@ HBITMAP CopyPictureBitmap(IPicture* picture)
     return (HBITMAP)CopyImage((HANDLE)(UINT_PTR)handle, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
 }
 
-HBITMAP DecodePicture(HGLOBAL memory, DWORD size)
-{
+HBITMAP DecodePicture(HGLOBAL memory, DWORD size) {
     IStream* stream = nullptr;
     if (FAILED(CreateStreamOnHGlobal(memory, TRUE, &stream))) {
         GlobalFree(memory);
@@ -67,24 +61,19 @@ HBITMAP DecodePicture(HGLOBAL memory, DWORD size)
 class MemoryDc {
 public:
     explicit MemoryDc(HDC compatibleWith) : m_dc(CreateCompatibleDC(compatibleWith)) {}
-    ~MemoryDc()
-    {
+    ~MemoryDc() {
         if (m_dc) {
-            if (m_old)
-                SelectObject(m_dc, m_old);
+            if (m_old) SelectObject(m_dc, m_old);
             DeleteDC(m_dc);
         }
     }
     MemoryDc(const MemoryDc&) = delete;
     MemoryDc& operator=(const MemoryDc&) = delete;
     HDC Get() const { return m_dc; }
-    bool Select(HBITMAP bitmap)
-    {
+    bool Select(HBITMAP bitmap) {
         HGDIOBJ old = SelectObject(m_dc, bitmap);
-        if (!old || old == HGDI_ERROR)
-            return false;
-        if (!m_old)
-            m_old = old;
+        if (!old || old == HGDI_ERROR) return false;
+        if (!m_old) m_old = old;
         return true;
     }
 
@@ -93,8 +82,7 @@ private:
     HGDIOBJ m_old = nullptr;
 };
 
-HBITMAP CreateDib32Section(int width, int height, void** bits)
-{
+HBITMAP CreateDib32Section(int width, int height, void** bits) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -111,45 +99,38 @@ HBITMAP CreateDib32Section(int width, int height, void** bits)
 // every 2000 rectangles, so that huge masks stay within what GDI accepts.
 class RegionBuilder {
 public:
-    RegionBuilder() { m_buffer.resize(sizeof(RGNDATAHEADER) + kGrowth * sizeof(RECT)); Reset(); }
-    ~RegionBuilder()
-    {
-        if (m_result)
-            DeleteObject(m_result);
+    RegionBuilder() {
+        m_buffer.resize(sizeof(RGNDATAHEADER) + kGrowth * sizeof(RECT));
+        Reset();
+    }
+    ~RegionBuilder() {
+        if (m_result) DeleteObject(m_result);
     }
     RegionBuilder(const RegionBuilder&) = delete;
     RegionBuilder& operator=(const RegionBuilder&) = delete;
 
-    bool Add(LONG left, LONG top, LONG right, LONG bottom)
-    {
+    bool Add(LONG left, LONG top, LONG right, LONG bottom) {
         size_t needed = sizeof(RGNDATAHEADER) + (Header()->nCount + 1) * sizeof(RECT);
-        if (needed > m_buffer.size())
-            m_buffer.resize(m_buffer.size() + kGrowth * sizeof(RECT));
+        if (needed > m_buffer.size()) m_buffer.resize(m_buffer.size() + kGrowth * sizeof(RECT));
         RGNDATAHEADER* header = Header();
         RECT* rects = (RECT*)(m_buffer.data() + sizeof(RGNDATAHEADER));
         rects[header->nCount] = {left, top, right, bottom};
         header->nCount++;
         RECT& bounds = header->rcBound;
-        if (left < bounds.left)
-            bounds.left = left;
-        if (top < bounds.top)
-            bounds.top = top;
-        if (right > bounds.right)
-            bounds.right = right;
-        if (bottom > bounds.bottom)
-            bounds.bottom = bottom;
+        if (left < bounds.left) bounds.left = left;
+        if (top < bounds.top) bounds.top = top;
+        if (right > bounds.right) bounds.right = right;
+        if (bottom > bounds.bottom) bounds.bottom = bottom;
         return header->nCount < kBatch || Flush();
     }
 
     // Combines the gathered rectangles into the result, also when none.
-    bool Flush()
-    {
+    bool Flush() {
         RGNDATAHEADER* header = Header();
         DWORD size = sizeof(RGNDATAHEADER) + header->nCount * sizeof(RECT);
         HRGN batch = ExtCreateRegion(nullptr, size, (const RGNDATA*)m_buffer.data());
         Reset();
-        if (!batch)
-            return false;
+        if (!batch) return false;
         if (!m_result) {
             m_result = batch;
             return true;
@@ -159,8 +140,7 @@ public:
         return combined != ERROR;
     }
 
-    HRGN Release()
-    {
+    HRGN Release() {
         HRGN result = m_result;
         m_result = nullptr;
         return result;
@@ -171,8 +151,7 @@ private:
     static const DWORD kBatch = 2000;
 
     RGNDATAHEADER* Header() { return (RGNDATAHEADER*)m_buffer.data(); }
-    void Reset()
-    {
+    void Reset() {
         RGNDATAHEADER* header = Header();
         header->dwSize = sizeof(RGNDATAHEADER);
         header->iType = RDH_RECTANGLES;
@@ -185,14 +164,10 @@ private:
     HRGN m_result = nullptr;
 };
 
-bool IsWhite(const BYTE* pixel)
-{
-    return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255;
-}
+bool IsWhite(const BYTE* pixel) { return pixel[0] == 255 && pixel[1] == 255 && pixel[2] == 255; }
 
 // Runs of non-white pixels, row by row from the top, as one region.
-HRGN RegionOfNonWhitePixels(const BYTE* bits, int width, int height)
-{
+HRGN RegionOfNonWhitePixels(const BYTE* bits, int width, int height) {
     RegionBuilder builder;
     const size_t stride = (size_t)width * 4;
     for (int y = 0; y < height; ++y) {
@@ -200,13 +175,10 @@ HRGN RegionOfNonWhitePixels(const BYTE* bits, int width, int height)
         const BYTE* row = bits + (size_t)(height - 1 - y) * stride;
         int x = 0;
         while (x < width) {
-            while (x < width && IsWhite(row + x * 4))
-                ++x;
+            while (x < width && IsWhite(row + x * 4)) ++x;
             int runStart = x;
-            while (x < width && !IsWhite(row + x * 4))
-                ++x;
-            if (x > runStart && !builder.Add(runStart, y, x, y + 1))
-                return nullptr;
+            while (x < width && !IsWhite(row + x * 4)) ++x;
+            if (x > runStart && !builder.Add(runStart, y, x, y + 1)) return nullptr;
         }
     }
     return builder.Flush() ? builder.Release() : nullptr;
@@ -214,12 +186,10 @@ HRGN RegionOfNonWhitePixels(const BYTE* bits, int width, int height)
 
 }  // namespace
 
-HBITMAP DecodeImageFile(const wchar_t* path, SIZE* size)
-{
+HBITMAP DecodeImageFile(const wchar_t* path, SIZE* size) {
     DWORD fileSize = 0;
     HGLOBAL memory = ReadFileToGlobal(path, &fileSize);
-    if (!memory)
-        return nullptr;
+    if (!memory) return nullptr;
     HBITMAP bitmap = DecodePicture(memory, fileSize);
     if (bitmap && size) {
         BITMAP info = {};
@@ -230,20 +200,14 @@ HBITMAP DecodeImageFile(const wchar_t* path, SIZE* size)
     return bitmap;
 }
 
-HBITMAP CreateDib32(int width, int height)
-{
-    return CreateDib32Section(width, height, nullptr);
-}
+HBITMAP CreateDib32(int width, int height) { return CreateDib32Section(width, height, nullptr); }
 
-HBITMAP CopyBitmapRectToNew(HDC dc, HBITMAP source, int left, int top, int right, int bottom)
-{
-    if (!source)
-        return nullptr;
+HBITMAP CopyBitmapRectToNew(HDC dc, HBITMAP source, int left, int top, int right, int bottom) {
+    if (!source) return nullptr;
     int width = right - left;
     int height = bottom - top;
     HBITMAP copy = CreateDib32(width, height);
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     MemoryDc destinationDc(dc);
     MemoryDc sourceDc(dc);
     if (destinationDc.Get() && sourceDc.Get() && destinationDc.Select(copy) && sourceDc.Select(source)) {
@@ -254,20 +218,16 @@ HBITMAP CopyBitmapRectToNew(HDC dc, HBITMAP source, int left, int top, int right
     return copy;
 }
 
-HRGN BitmapToRegion(HBITMAP bitmap)
-{
-    if (!bitmap)
-        return nullptr;
+HRGN BitmapToRegion(HBITMAP bitmap) {
+    if (!bitmap) return nullptr;
     BITMAP info = {};
-    if (!GetObjectW(bitmap, sizeof(info), &info))
-        return nullptr;
+    if (!GetObjectW(bitmap, sizeof(info), &info)) return nullptr;
     int width = info.bmWidth;
     int height = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
 
     BYTE* bits = nullptr;
     HBITMAP copy = CreateDib32Section(width, height, (void**)&bits);
-    if (!copy)
-        return nullptr;
+    if (!copy) return nullptr;
     HRGN region = nullptr;
     {
         MemoryDc copyDc(nullptr);

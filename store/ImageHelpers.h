@@ -27,37 +27,29 @@ HRGN BitmapToRegion(HBITMAP bitmap);
 
 // An unreadable or undecodable file leaves the object and the size unchanged.
 template <class BitmapObject>
-void LoadImageFile(const wchar_t* path, BitmapObject* bitmap, SIZE* size = nullptr)
-{
+void LoadImageFile(const wchar_t* path, BitmapObject* bitmap, SIZE* size = nullptr) {
     HBITMAP decoded = DecodeImageFile(path, size);
-    if (!decoded)
-        return;
+    if (!decoded) return;
     bitmap->DeleteObject();
     bitmap->Attach(decoded);
 }
 
 // The object's old bitmap is deleted; it holds none when creation failed.
 template <class BitmapObject>
-HBITMAP CreateDib32(int width, int height, BitmapObject* bitmap)
-{
-    if (bitmap)
-        bitmap->DeleteObject();
+HBITMAP CreateDib32(int width, int height, BitmapObject* bitmap) {
+    if (bitmap) bitmap->DeleteObject();
     HBITMAP created = CreateDib32(width, height);
-    if (bitmap && created)
-        bitmap->Attach(created);
+    if (bitmap && created) bitmap->Attach(created);
     return created;
 }
 
 // A source without a bitmap leaves the destination untouched.
 template <class BitmapObject>
-void CopyBitmapRect(BitmapObject* destination, HDC dc, const BitmapObject* source,
-                    int left, int top, int right, int bottom)
-{
+void CopyBitmapRect(BitmapObject* destination, HDC dc, const BitmapObject* source, int left, int top, int right,
+                    int bottom) {
     HBITMAP sourceBitmap = (HBITMAP)source->GetSafeHandle();
-    if (!sourceBitmap)
-        return;
+    if (!sourceBitmap) return;
     destination->DeleteObject();
     HBITMAP copy = CopyBitmapRectToNew(dc, sourceBitmap, left, top, right, bottom);
-    if (copy)
-        destination->Attach(copy);
+    if (copy) destination->Attach(copy);
 }

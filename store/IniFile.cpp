@@ -12,20 +12,18 @@ CIniFile::CIniFile(const std::wstring& path) : m_strPath(path) {}
 
 void CIniFile::CreateIfMissing() {
     if (GetFileAttributesW(m_strPath.c_str()) != INVALID_FILE_ATTRIBUTES) return;
-    HANDLE file = CreateFileW(m_strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return;   // missing folder: the write then fails quietly
+    HANDLE file = CreateFileW(m_strPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;  // missing folder: the write then fails quietly
     static const BYTE kByteOrderMark[2] = {0xFF, 0xFE};
     DWORD written = 0;
     WriteFile(file, kByteOrderMark, sizeof(kByteOrderMark), &written, nullptr);
     CloseHandle(file);
 }
 
-std::wstring CIniFile::GetString(const wchar_t* section, const wchar_t* key,
-                                 const wchar_t* defaultText) {
+std::wstring CIniFile::GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText) {
     std::vector<wchar_t> buffer(kValueBufferSize, L'\0');
-    DWORD length = GetPrivateProfileStringW(section, key, defaultText, buffer.data(),
-                                            kValueBufferSize, m_strPath.c_str());
+    DWORD length =
+        GetPrivateProfileStringW(section, key, defaultText, buffer.data(), kValueBufferSize, m_strPath.c_str());
     if (length >= kValueBufferSize) length = kValueBufferSize - 1;
     return std::wstring(buffer.data(), length);
 }

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include "ProfileRecords.h"   // PROFILE_KEY_COUNT: one key slot per key record
+#include "ProfileRecords.h"  // PROFILE_KEY_COUNT: one key slot per key record
 
 const int KEY_MATRIX_ROWS = 6;
 const int KEY_MATRIX_COLUMNS = 23;

@@ -2,11 +2,9 @@
 #include "KeyTextDocuments.h"
 #include "SkinLookup.h"
 
-std::wstring GetKeyFunctionText(int code)
-{
+std::wstring GetKeyFunctionText(int code) {
     const tagKEY_FUNCTION_TEXT* entry = FindKeyFunctionText(code);
     CXmlDoc* language = GetKeyTextDocuments().pLanguage;
-    if (!entry || !language)
-        return L"";
+    if (!entry || !language) return L"";
     return GetXmlValue(*language, entry->pszSection, entry->pszKey);
 }

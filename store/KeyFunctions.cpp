@@ -68,19 +68,16 @@ const tagKEY_FUNCTION_TEXT kFunctionTexts[] = {
 };
 
 template <size_t Count>
-const tagKEY_FUNCTION_TEXT* FindIn(const tagKEY_FUNCTION_TEXT (&table)[Count], int code)
-{
+const tagKEY_FUNCTION_TEXT* FindIn(const tagKEY_FUNCTION_TEXT (&table)[Count], int code) {
     for (const tagKEY_FUNCTION_TEXT& entry : table) {
-        if (entry.nCode == code)
-            return &entry;
+        if (entry.nCode == code) return &entry;
     }
     return nullptr;
 }
 
 }  // namespace
 
-const tagKEY_FUNCTION_TEXT* FindKeyFunctionText(int code)
-{
+const tagKEY_FUNCTION_TEXT* FindKeyFunctionText(int code) {
     const tagKEY_FUNCTION_TEXT* entry = FindIn(kClassTexts, code);
     return entry ? entry : FindIn(kFunctionTexts, code);
 }

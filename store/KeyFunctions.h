@@ -7,14 +7,14 @@
 
 // Function classes (bySelFunc). Class values and function codes share only 0.
 const BYTE KEYCLASS_DEFAULT = 0;
-const BYTE KEYCLASS_DISABLE = 0x51;          // 'Q'
-const BYTE KEYCLASS_MACRO = 0x52;            // 'R'
-const BYTE KEYCLASS_PROFILE_SWITCH = 0x53;   // 'S'
-const BYTE KEYCLASS_LAUNCH_PROGRAM = 0x54;   // 'T'
-const BYTE KEYCLASS_MOUSE = 0x55;            // 'U'
-const BYTE KEYCLASS_KEYBOARD = 0x56;         // 'V'
-const BYTE KEYCLASS_MEDIA = 0x57;            // 'W', also for the Windows functions
-const BYTE KEYCLASS_WINDOWS = 0x58;          // 'X'
+const BYTE KEYCLASS_DISABLE = 0x51;         // 'Q'
+const BYTE KEYCLASS_MACRO = 0x52;           // 'R'
+const BYTE KEYCLASS_PROFILE_SWITCH = 0x53;  // 'S'
+const BYTE KEYCLASS_LAUNCH_PROGRAM = 0x54;  // 'T'
+const BYTE KEYCLASS_MOUSE = 0x55;           // 'U'
+const BYTE KEYCLASS_KEYBOARD = 0x56;        // 'V'
+const BYTE KEYCLASS_MEDIA = 0x57;           // 'W', also for the Windows functions
+const BYTE KEYCLASS_WINDOWS = 0x58;         // 'X'
 
 // Function codes (byBtnFun).
 const int KEYFUNC_NONE = 0;

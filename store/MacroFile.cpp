@@ -17,8 +17,7 @@ std::wstring MacroFolder() { return GetDataFolder() + L"Macros\\"; }
 std::wstring EventElementName(int index) { return FormatText(L"Event_%d", index); }
 
 bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
-    return !tail.empty() && text.size() >= tail.size() &&
-           SameFileName(text.substr(text.size() - tail.size()), tail);
+    return !tail.empty() && text.size() >= tail.size() && SameFileName(text.substr(text.size() - tail.size()), tail);
 }
 
 }  // namespace

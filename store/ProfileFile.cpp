@@ -27,7 +27,8 @@ struct LightingField {
     enum Kind { Byte, Color, Flag } kind;
     size_t offset;
 };
-#define LIGHTING_FIELD(field, kind) {L## #field, LightingField::kind, offsetof(tagLIGHT_SETTING, field)}
+#define LIGHTING_FIELD(field, kind)                                                                                    \
+    { L## #field, LightingField::kind, offsetof(tagLIGHT_SETTING, field) }
 const LightingField kLightingFields[] = {
     LIGHTING_FIELD(byLightEffect, Byte),     LIGHTING_FIELD(byLightEffectDirect, Byte),
     LIGHTING_FIELD(byLightBright, Byte),     LIGHTING_FIELD(byLightSpeed, Byte),
@@ -86,7 +87,7 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     LoadOrStartStoreDocument(*doc, path);
-    doc->FindElement(nullptr);   // the root, whatever its name
+    doc->FindElement(nullptr);  // the root, whatever its name
     doc->IntoElement();
 
     // Every search goes forward from the current element, so an existing file is

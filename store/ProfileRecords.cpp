@@ -53,16 +53,13 @@ void RepairLightingAndColorSets(tagPROFILE_DATA& data, int slot, BOOL full) {
 }
 
 // Texts compare up to their terminator: what lies behind it is not part of the text.
-bool SameText(const wchar_t* a, const wchar_t* b, size_t capacity) {
-    return std::wcsncmp(a, b, capacity) == 0;
-}
+bool SameText(const wchar_t* a, const wchar_t* b, size_t capacity) { return std::wcsncmp(a, b, capacity) == 0; }
 
 bool SameKey(const tagKEY_SETTING& a, const tagKEY_SETTING& b) {
-    return a.bySelFunc == b.bySelFunc && a.byBtnFun == b.byBtnFun &&
-           a.repeatTime == b.repeatTime && a.byKeyNumber == b.byKeyNumber &&
+    return a.bySelFunc == b.bySelFunc && a.byBtnFun == b.byBtnFun && a.repeatTime == b.repeatTime &&
+           a.byKeyNumber == b.byKeyNumber &&
            std::memcmp(a.byReservedTail, b.byReservedTail, sizeof(a.byReservedTail)) == 0 &&
-           SameText(a.launch, b.launch, LAUNCH_CAPACITY) &&
-           SameText(a.MacroName, b.MacroName, KEY_MACRO_NAME_CAPACITY);
+           SameText(a.launch, b.launch, LAUNCH_CAPACITY) && SameText(a.MacroName, b.MacroName, KEY_MACRO_NAME_CAPACITY);
 }
 
 }  // namespace
@@ -86,8 +83,7 @@ void InitSettings(tagSETTING_INFO& settings) {
 }
 
 void ValidateSettings(tagSETTING_INFO& settings) {
-    if (settings.Language < LANGUAGE_FIRST || settings.Language > LANGUAGE_LAST)
-        settings.Language = LANGUAGE_FIRST;
+    if (settings.Language < LANGUAGE_FIRST || settings.Language > LANGUAGE_LAST) settings.Language = LANGUAGE_FIRST;
     if (settings.UI_Autorun < 0 || settings.UI_Autorun > 1) settings.UI_Autorun = 1;
     if (settings.Profile > PROFILE_SLOT_COUNT - 1) settings.Profile = 1;
     SetProfileDefaults(settings.Profile, settings.CurrentData, FALSE);

@@ -7,8 +7,8 @@
 
 #include <cstddef>
 
-constexpr int PROFILE_SLOT_COUNT = 4;     // slot 0 is PC mode, 1..3 the profiles
-constexpr int PROFILE_KEY_COUNT = 111;    // key slots 0..110
+constexpr int PROFILE_SLOT_COUNT = 4;   // slot 0 is PC mode, 1..3 the profiles
+constexpr int PROFILE_KEY_COUNT = 111;  // key slots 0..110
 constexpr int COLOR_SET_COUNT = 5;
 constexpr int MACRO_EVENT_COUNT = 80;
 constexpr int PROFILE_RESERVED_SIZE = 2600;
@@ -22,30 +22,30 @@ constexpr int KEY_MACRO_NAME_CAPACITY = 50;
 constexpr int COLOR_SET_NAME_CAPACITY = 50;
 constexpr int MACRO_NAME_CAPACITY = 520;
 
-constexpr BYTE LANGUAGE_FIRST = 101;      // "Strings.xml" beside the library
+constexpr BYTE LANGUAGE_FIRST = 101;  // "Strings.xml" beside the library
 constexpr BYTE LANGUAGE_LAST = 107;
 
 // One key's assignment.
 struct tagKEY_SETTING {
-    BYTE bySelFunc;                       // function class; 0 = the key's default
-    int byBtnFun;                         // function code
-    wchar_t launch[LAUNCH_CAPACITY];      // program of a launch-program key
+    BYTE bySelFunc;                   // function class; 0 = the key's default
+    int byBtnFun;                     // function code
+    wchar_t launch[LAUNCH_CAPACITY];  // program of a launch-program key
     wchar_t MacroName[KEY_MACRO_NAME_CAPACITY];
-    WORD repeatTime;                      // carried only
-    BYTE byKeyNumber;                     // device key code of a single-key function
+    WORD repeatTime;                         // carried only
+    BYTE byKeyNumber;                        // device key code of a single-key function
     BYTE byReservedTail[KEY_RESERVED_SIZE];  // always zero
 };
 
 // One slot's lighting.
 struct tagLIGHT_SETTING {
-    BYTE byLightEffect;                   // 0..20
-    BYTE byLightEffectDirect;             // 0..2
-    BYTE byLightBright;                   // 0..4
-    BYTE byLightSpeed;                    // 0..4
-    BYTE byLightColorType;                // 0..7
-    BYTE byLightRGBNUM;                   // colour set being edited, 0..4
+    BYTE byLightEffect;        // 0..20
+    BYTE byLightEffectDirect;  // 0..2
+    BYTE byLightBright;        // 0..4
+    BYTE byLightSpeed;         // 0..4
+    BYTE byLightColorType;     // 0..7
+    BYTE byLightRGBNUM;        // colour set being edited, 0..4
     COLORREF byLightColor;
-    BYTE bKeyColorType;                   // 0..1
+    BYTE bKeyColorType;  // 0..1
     COLORREF bySingleKeyColor;
     COLORREF byAllKeyColor;
 };
@@ -60,24 +60,24 @@ struct tagCOLOR_SET {
 struct tagPROFILE_DATA {
     tagKEY_SETTING ButtonSet[PROFILE_KEY_COUNT];
     tagLIGHT_SETTING Lighting;
-    BYTE byReserved[PROFILE_RESERVED_SIZE];   // always zero, in no file
+    BYTE byReserved[PROFILE_RESERVED_SIZE];  // always zero, in no file
     tagCOLOR_SET ColorSet[COLOR_SET_COUNT];
 };
 
 // A profile descriptor, one per slot in config.ini.
 struct tagPROFILE_ICONINFO {
-    int ProfileID;                        // number of its [MyXlistIconInfo<n>] section
-    wchar_t ProfileName[PROFILE_NAME_CAPACITY];   // names Profiles\<name>.profile and .ini
+    int ProfileID;                               // number of its [MyXlistIconInfo<n>] section
+    wchar_t ProfileName[PROFILE_NAME_CAPACITY];  // names Profiles\<name>.profile and .ini
     wchar_t ProfileIconName[PROFILE_NAME_CAPACITY];
     int ProfileColor;
 };
 
 // The settings record.
 struct tagSETTING_INFO {
-    BYTE Plug;                            // as Linkward records it; not acted on
-    BYTE Profile;                         // current slot 0..3
-    BYTE Language;                        // 101..107
-    int UI_Autorun;                       // 0 or 1
+    BYTE Plug;       // as Linkward records it; not acted on
+    BYTE Profile;    // current slot 0..3
+    BYTE Language;   // 101..107
+    int UI_Autorun;  // 0 or 1
     tagPROFILE_ICONINFO ProfileInfo[PROFILE_SLOT_COUNT];
     tagPROFILE_DATA CurrentData;
 };
@@ -85,9 +85,9 @@ struct tagSETTING_INFO {
 // The upload sends the event array byte for byte: no padding allowed.
 #pragma pack(push, 1)
 struct tagMACRO_EVENT {
-    BYTE attributeH;                      // bit 7 press; bits 6..0 = value bits 14..8
-    BYTE attributeL;                      // value bits 7..0
-    BYTE map;                             // device key code, mouse button or move
+    BYTE attributeH;  // bit 7 press; bits 6..0 = value bits 14..8
+    BYTE attributeL;  // value bits 7..0
+    BYTE map;         // device key code, mouse button or move
 };
 #pragma pack(pop)
 static_assert(sizeof(tagMACRO_EVENT) == 3, "a macro event is exactly three bytes");

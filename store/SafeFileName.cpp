@@ -18,8 +18,8 @@ bool IsReservedDeviceName(const wchar_t* name) {
     static const wchar_t* const kDevices[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
     for (const wchar_t* device : kDevices)
         if (base == device) return true;
-    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) &&
-        base[3] >= L'0' && base[3] <= L'9')
+    if (base.size() == 4 && (base.compare(0, 3, L"COM") == 0 || base.compare(0, 3, L"LPT") == 0) && base[3] >= L'0' &&
+        base[3] <= L'9')
         return true;
     return false;
 }
@@ -40,8 +40,7 @@ bool SameFileName(const std::wstring& a, const std::wstring& b) {
     return CompareStringOrdinal(a.c_str(), (int)a.size(), b.c_str(), (int)b.size(), TRUE) == CSTR_EQUAL;
 }
 
-bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name,
-                    const wchar_t* extension) {
+bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name, const wchar_t* extension) {
     path.clear();
     if (!IsSafeFileName(name)) return false;
     std::wstring built = folder + name + extension;

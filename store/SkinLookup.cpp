@@ -22,9 +22,7 @@ std::wstring GetXmlValue(CXmlDoc& doc, const wchar_t* section, const wchar_t* ke
     return std::wstring();
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect) {
     std::wstring whole = value ? value : L"";

@@ -26,10 +26,8 @@ void FindOrAddElement(CXmlDoc& doc, const wchar_t* name) {
 }
 
 void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text) {
-    if (doc.FindElement(name))
-        doc.SetElementText(text, doc.GetCurrentPos());
-    else
-        doc.AddElement(name, text);
+    if (doc.FindElement(name)) doc.SetElementText(text, doc.GetCurrentPos());
+    else doc.AddElement(name, text);
 }
 
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value) {

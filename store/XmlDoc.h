@@ -8,34 +8,34 @@
 
 // Document flags (CXmlDoc::Flags, and the flags of LoadTextFile/SaveTextFile).
 enum : UINT {
-    XMLFLAG_UTF16LE_BOM   = 0x01,   // FF FE
-    XMLFLAG_UTF8_BOM      = 0x04,   // EF BB BF
-    XMLFLAG_IGNORE_CASE   = 0x08,   // scanning only: names match in either ASCII case
-    XMLFLAG_READING       = 0x10,
-    XMLFLAG_WRITING       = 0x20,
-    XMLFLAG_UTF16BE_BOM   = 0x80,   // FE FF
+    XMLFLAG_UTF16LE_BOM = 0x01,  // FF FE
+    XMLFLAG_UTF8_BOM = 0x04,     // EF BB BF
+    XMLFLAG_IGNORE_CASE = 0x08,  // scanning only: names match in either ASCII case
+    XMLFLAG_READING = 0x10,
+    XMLFLAG_WRITING = 0x20,
+    XMLFLAG_UTF16BE_BOM = 0x80,  // FE FF
 };
 
 // Element states (tagXML_ELEMENT::nState).
 enum : UINT {
-    XMLSTATE_LEVEL_MASK   = 0x0000FFFF,
-    XMLSTATE_FIRST_CHILD  = 0x00080000,
-    XMLSTATE_NOT_ENDED    = 0x00100000,
+    XMLSTATE_LEVEL_MASK = 0x0000FFFF,
+    XMLSTATE_FIRST_CHILD = 0x00080000,
+    XMLSTATE_NOT_ENDED = 0x00100000,
     XMLSTATE_ERROR_INSIDE = 0x00200000,
-    XMLSTATE_ILL_FORMED   = 0x00800000,   // record 0 only
+    XMLSTATE_ILL_FORMED = 0x00800000,  // record 0 only
 };
 
 // Token kinds returned by CXmlDoc::ScanToken.
 enum : int {
     XMLTOKEN_END_OF_TEXT = -2,
-    XMLTOKEN_ERROR       = -1,
-    XMLTOKEN_END_TAG     = 0,
-    XMLTOKEN_START_TAG   = 1,
-    XMLTOKEN_TEXT        = 2,
-    XMLTOKEN_WHITESPACE  = 4,
-    XMLTOKEN_CDATA       = 8,
-    XMLTOKEN_PI          = 16,
-    XMLTOKEN_COMMENT     = 32,
+    XMLTOKEN_ERROR = -1,
+    XMLTOKEN_END_TAG = 0,
+    XMLTOKEN_START_TAG = 1,
+    XMLTOKEN_TEXT = 2,
+    XMLTOKEN_WHITESPACE = 4,
+    XMLTOKEN_CDATA = 8,
+    XMLTOKEN_PI = 16,
+    XMLTOKEN_COMMENT = 32,
     XMLTOKEN_DECLARATION = 64,
 };
 
@@ -43,30 +43,30 @@ enum : UINT { XMLTOKENFLAG_EMPTY_ELEMENT = 0x10000 };
 
 // One element of the index; offsets and lengths count UTF-16 units of the text.
 struct tagXML_ELEMENT {
-    UINT nStart;          // offset of the element's '<'
-    int  nLength;         // through its end tag; its start tag alone when empty or not ended
-    UINT nStartTagLength; // '<' through '>'
-    UINT nEndTagLength;   // 0 for an empty-element tag and an element not ended
-    UINT nState;          // level and XMLSTATE_ bits
-    UINT nParent;         // 0 for a top-level element
-    int  nFirstChild;     // 0 when none
-    UINT nNext;           // 0 for the last child
-    UINT nPrev;           // for a first child: the last child of the parent
+    UINT nStart;           // offset of the element's '<'
+    int nLength;           // through its end tag; its start tag alone when empty or not ended
+    UINT nStartTagLength;  // '<' through '>'
+    UINT nEndTagLength;    // 0 for an empty-element tag and an element not ended
+    UINT nState;           // level and XMLSTATE_ bits
+    UINT nParent;          // 0 for a top-level element
+    int nFirstChild;       // 0 when none
+    UINT nNext;            // 0 for the last child
+    UINT nPrev;            // for a first child: the last child of the parent
 };
 
 struct tagXML_TOKEN {
-    int  nKind;
-    int  nStart;
-    int  nLength;
-    UINT nFlags;          // XMLTOKENFLAG_EMPTY_ELEMENT
-    std::wstring strText; // start tag or processing instruction name; error text
+    int nKind;
+    int nStart;
+    int nLength;
+    UINT nFlags;           // XMLTOKENFLAG_EMPTY_ELEMENT
+    std::wstring strText;  // start tag or processing instruction name; error text
 };
 
 struct tagXML_SCANPOS {
-    int nNameStart;       // first character of the last name read
-    int nNameEnd;         // its last character (inclusive)
-    int nNext;            // where the next scan begins
-    const wchar_t* pText; // ends with a zero unit
+    int nNameStart;        // first character of the last name read
+    int nNameEnd;          // its last character (inclusive)
+    int nNext;             // where the next scan begins
+    const wchar_t* pText;  // ends with a zero unit
     UINT nDocFlags;
 };
 
@@ -90,7 +90,9 @@ public:
     UINT GetCurrentPos() const { return m_nCurrentPos; }
     UINT GetChildPos() const { return m_nChildPos; }
     void SetPositions(UINT parent, UINT current, UINT child) {
-        m_nParentPos = parent; m_nCurrentPos = current; m_nChildPos = child;
+        m_nParentPos = parent;
+        m_nCurrentPos = current;
+        m_nChildPos = child;
     }
     void ResetPositions() { SetPositions(0, 0, 0); }
 
@@ -107,8 +109,8 @@ public:
     // Converts count units of data (bytes, UTF-16 units or UTF-32 units, by the
     // source encoding) into out (capacity outCount units of the target); with
     // out null it only counts. Returns the number of output units.
-    static int ConvertText(const wchar_t* targetName, const wchar_t* sourceName, const void* data,
-                           int count, void* out, int outCount, BOOL* usedDefault = nullptr);
+    static int ConvertText(const wchar_t* targetName, const wchar_t* sourceName, const void* data, int count, void* out,
+                           int outCount, BOOL* usedDefault = nullptr);
     static std::wstring LastErrorText();
 
     // Parser and element index.
@@ -134,8 +136,8 @@ public:
 
 private:
     struct InsertRequest {
-        UINT nOffset;         // where the new element begins, as settled
-        UINT nChangeAt;       // where the text went in
+        UINT nOffset;    // where the new element begins, as settled
+        UINT nChangeAt;  // where the text went in
         UINT nMode;
         std::wstring strText;
     };

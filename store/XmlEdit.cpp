@@ -56,8 +56,7 @@ int CXmlDoc::InsertText(UINT parent, UINT& prevSibling, InsertRequest& request) 
     tagXML_ELEMENT& p = Element(parent);
     const bool notEnded = parent && (p.nState & XMLSTATE_NOT_ENDED);
     const bool emptyTag = parent && UINT(p.nLength) == p.nStartTagLength;
-    const bool noContent = parent && !emptyTag &&
-                           p.nStartTagLength + p.nEndTagLength == UINT(p.nLength);
+    const bool noContent = parent && !emptyTag && p.nStartTagLength + p.nEndTagLength == UINT(p.nLength);
     const UINT startTagEnd = p.nStart + p.nStartTagLength;
 
     UINT offset;

@@ -15,18 +15,28 @@ inline bool EndsTagName(wchar_t c) { return c == 0 || IsSpace(c) || c == L'/' ||
 // Ends a tag name or word as element names are read (and a word of one delimiter).
 inline bool IsWordDelimiter(wchar_t c) {
     switch (c) {
-    case 0: case L' ': case L'\t': case L'\n': case L'\r': case L'<': case L'>': case L'=':
-    case L'\\': case L'/': case L'?': case L'!': case L'"': case L'\'': case L';':
-        return true;
-    default:
-        return false;
+    case 0:
+    case L' ':
+    case L'\t':
+    case L'\n':
+    case L'\r':
+    case L'<':
+    case L'>':
+    case L'=':
+    case L'\\':
+    case L'/':
+    case L'?':
+    case L'!':
+    case L'"':
+    case L'\'':
+    case L';': return true;
+    default: return false;
     }
 }
 
 // The name (L units) matches when the given name begins with it and goes on with
 // nothing or a space, '=', '/', '[' or ']'. givenLength -1: given ends with a zero.
-inline bool NameMatches(const wchar_t* name, int length, const wchar_t* given, int givenLength,
-                        bool ignoreCase) {
+inline bool NameMatches(const wchar_t* name, int length, const wchar_t* given, int givenLength, bool ignoreCase) {
     if (!given) return false;
     for (int k = 0; k < length; ++k) {
         if (givenLength >= 0 ? k >= givenLength : given[k] == 0) return false;

@@ -156,7 +156,10 @@ std::wstring CXmlDoc::UnescapeText(const wchar_t* text, int length) {
         // A name of at most 9 ASCII characters and its ';', all inside the stretch.
         int semicolon = -1;
         for (int k = i + 1; k <= i + 10 && k < length; ++k) {
-            if (text[k] == L';') { semicolon = k; break; }
+            if (text[k] == L';') {
+                semicolon = k;
+                break;
+            }
             if (text[k] >= 0x80) break;
         }
         UINT value = semicolon > 0 ? ReferenceValue(text + i + 1, semicolon - i - 1) : 0;

@@ -12,9 +12,7 @@ namespace {
 
 const int kPageSize = 65536;
 
-inline bool StartsTagName(wchar_t c) {
-    return (c >= L'A' && c <= L'Z') || c == L':' || c == L'_' || c > 0x60;
-}
+inline bool StartsTagName(wchar_t c) { return (c >= L'A' && c <= L'Z') || c == L':' || c == L'_' || c > 0x60; }
 
 std::wstring AtOffset(const wchar_t* what, int offset) {
     return std::wstring(what) + L" at offset " + std::to_wstring(offset);
@@ -44,7 +42,10 @@ int Malformed(tagXML_SCANPOS& pos, tagXML_TOKEN& token, const wchar_t* what, int
     token.strText = AtOffset(what, offset);
     int j = from;
     for (; p[j] && p[j] != L'<'; ++j) {
-        if (p[j] == L'>') { ++j; break; }
+        if (p[j] == L'>') {
+            ++j;
+            break;
+        }
     }
     return Finish(pos, token, XMLTOKEN_ERROR, j);
 }
@@ -56,7 +57,10 @@ int FindTerminator(const wchar_t* p, int from, const wchar_t* before, int before
         if (p[j] != L'>' || j - beforeLength < from) continue;
         bool complete = true;
         for (int k = 0; k < beforeLength; ++k)
-            if (p[j - beforeLength + k] != before[k]) { complete = false; break; }
+            if (p[j - beforeLength + k] != before[k]) {
+                complete = false;
+                break;
+            }
         if (complete) return j;
     }
     return -1;
@@ -85,14 +89,16 @@ int ScanDocumentType(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
         wchar_t c = p[j];
         if (c == 0) return Unterminated(pos, token, L"Doctype", j);
         if (c == L'>') return Finish(pos, token, XMLTOKEN_DECLARATION, j + 1);
-        if (c != L'<') { ++j; continue; }
+        if (c != L'<') {
+            ++j;
+            continue;
+        }
         // A construct of the internal subset, ending at its own terminator.
         wchar_t c1 = p[j + 1];
         int close = -1;
         if (c1 == L'!') {
             wchar_t c2 = p[j + 2];
-            if (c2 == L'D' || c2 == L'[')
-                return Malformed(pos, token, L"Incorrect ! tag", lastClose, j + 2);
+            if (c2 == L'D' || c2 == L'[') return Malformed(pos, token, L"Incorrect ! tag", lastClose, j + 2);
             if (c2 == L'-') {
                 if (p[j + 3] != L'-') {
                     if (p[j + 3] == 0) return Unterminated(pos, token, L"Doctype", j);
@@ -127,8 +133,7 @@ int ScanMarkupBang(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
     wchar_t c2 = p[i + 2];
     int close;
     switch (c2) {
-    case 0:
-        return Unterminated(pos, token, L"tag", i);
+    case 0: return Unterminated(pos, token, L"tag", i);
     case L'-':
         if (p[i + 3] == 0) return Unterminated(pos, token, L"tag", i);
         if (p[i + 3] != L'-') return Malformed(pos, token, L"Incorrect comment tag", i, i + 3);
@@ -141,14 +146,14 @@ int ScanMarkupBang(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
         close = FindTerminator(p, i + 4, L"]]", 2);
         if (close < 0) return Unterminated(pos, token, L"CDATA Section", i);
         return Finish(pos, token, XMLTOKEN_CDATA, close + 1);
-    case L'D':
-        return ScanDocumentType(pos, token);
-    case L'E': case L'A': case L'N':
+    case L'D': return ScanDocumentType(pos, token);
+    case L'E':
+    case L'A':
+    case L'N':
         close = FindDeclarationEnd(p, i + 2);
         if (close < 0) return Unterminated(pos, token, L"Doctype", i);
         return Finish(pos, token, XMLTOKEN_DECLARATION, close + 1);
-    default:
-        return Malformed(pos, token, L"Incorrect ! tag", i, i + 2);
+    default: return Malformed(pos, token, L"Incorrect ! tag", i, i + 2);
     }
 }
 
@@ -230,7 +235,10 @@ int ScanOneToken(tagXML_SCANPOS& pos, tagXML_TOKEN& token, bool copyName) {
     }
     // p[j] made this a text token; a later '>' ends it too.
     for (++j; p[j] && p[j] != L'<'; ++j) {
-        if (p[j] == L'>') { ++j; break; }
+        if (p[j] == L'>') {
+            ++j;
+            break;
+        }
     }
     return Finish(pos, token, XMLTOKEN_TEXT, j);
 }
@@ -273,18 +281,14 @@ private:
 
 }  // namespace
 
-int CXmlDoc::ScanToken(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
-    return ScanOneToken(pos, token, true);
-}
+int CXmlDoc::ScanToken(tagXML_SCANPOS& pos, tagXML_TOKEN& token) { return ScanOneToken(pos, token, true); }
 
 BOOL CXmlDoc::MatchName(const tagXML_SCANPOS& pos, const wchar_t* name) {
     return NameMatches(pos.pText + pos.nNameStart, pos.nNameEnd - pos.nNameStart + 1, name, -1,
                        (pos.nDocFlags & XMLFLAG_IGNORE_CASE) != 0);
 }
 
-CXmlDoc::CXmlDoc() {
-    Parse();
-}
+CXmlDoc::CXmlDoc() { Parse(); }
 
 CXmlDoc::~CXmlDoc() {
     if (m_nCapacity > 0) {
@@ -355,8 +359,7 @@ BOOL CXmlDoc::Parse() {
     else if (error.empty()) m_strResult = kept;
     else m_strResult = kept + L" " + error;
     const tagXML_ELEMENT& doc = Element(0);
-    return !(doc.nState & XMLSTATE_ILL_FORMED) && doc.nFirstChild != 0 &&
-           Element(UINT(doc.nFirstChild)).nNext == 0;
+    return !(doc.nState & XMLSTATE_ILL_FORMED) && doc.nFirstChild != 0 && Element(UINT(doc.nFirstChild)).nNext == 0;
 }
 
 UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
@@ -364,8 +367,8 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
     std::vector<OpenElement> open;
     open.reserve(6);
     UINT innermost = 0, first = 0;
-    bool moved = false;   // children were moved up: levels are set again at the end
-    std::wstring& error = m_strResult;   // Parse keeps the earlier result text aside
+    bool moved = false;                 // children were moved up: levels are set again at the end
+    std::wstring& error = m_strResult;  // Parse keeps the earlier result text aside
     tagXML_TOKEN token;
     // Unended elements make the document ill-formed without an error inside an element.
     auto noteError = [&](const std::wstring& text, bool insideElement) {
@@ -429,19 +432,22 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
             const bool closesInnermost =
                 match >= 0 && NameMatches(name, nameLength, p + open[match].nNameStart, open[match].nNameLength, false);
             if (!closesInnermost && match >= 0 && !mayClose(name, nameLength)) match = -1;
-            while (!closesInnermost && match >= 0 && !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart,
-                                              open[match].nNameLength, false))
+            while (!closesInnermost && match >= 0 &&
+                   !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart, open[match].nNameLength,
+                                false))
                 --match;
             if (match < 0) {
                 noteError(L"No start tag for end tag '" + std::wstring(p + pos.nNameStart, nameLength) +
-                          L"' at offset " + std::to_wstring(token.nStart), true);
+                              L"' at offset " + std::to_wstring(token.nStart),
+                          true);
                 continue;
             }
             if (match < int(open.size()) - 1) {
                 const OpenElement& inner = open.back();
                 noteError(L"End tag '" + std::wstring(p + pos.nNameStart, nameLength) + L"' at offset " +
-                          std::to_wstring(token.nStart + 1) + L" does not match start tag '" +
-                          openName(inner) + L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart), false);
+                              std::to_wstring(token.nStart + 1) + L" does not match start tag '" + openName(inner) +
+                              L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart),
+                          false);
                 closeOpen(size_t(match) + 1);
                 EndUnended(open, match);
                 moved = true;
@@ -458,7 +464,8 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
             if (!open.empty()) {
                 const OpenElement& inner = open.back();
                 noteError(L"Element '" + openName(inner) + L"' at offset " +
-                          std::to_wstring(Element(inner.nIndex).nStart) + L" not ended", false);
+                              std::to_wstring(Element(inner.nIndex).nStart) + L" not ended",
+                          false);
                 EndAtEndOfText(open);
             }
             break;

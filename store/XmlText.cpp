@@ -98,8 +98,7 @@ bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& o
     DWORD flags = codePage == kUtf8 ? 0 : WC_NO_BEST_FIT_CHARS;
     BOOL* ask = (codePage == kUtf8 || !usedDefault) ? nullptr : &used;
     int length = WideCharToMultiByte(UINT(codePage), flags, text, count, nullptr, 0, nullptr, ask);
-    if (length <= 0 && flags &&
-        (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_INVALID_FLAGS)) {
+    if (length <= 0 && flags && (GetLastError() == ERROR_INVALID_PARAMETER || GetLastError() == ERROR_INVALID_FLAGS)) {
         flags = 0;
         ask = nullptr;
         length = WideCharToMultiByte(UINT(codePage), 0, text, count, nullptr, 0, nullptr, nullptr);
@@ -159,9 +158,9 @@ std::wstring Number(long long value) { return std::to_wstring(value); }
 std::wstring CXmlDoc::LastErrorText() {
     DWORD error = GetLastError();
     wchar_t* message = nullptr;
-    DWORD length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
-                                      FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                                  nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::wstring text;
     if (length && message) text.assign(message, std::min<DWORD>(length, 100));
     if (message) LocalFree(message);
@@ -199,8 +198,8 @@ BOOL CXmlDoc::IsUtf8(const BYTE* data, int count) {
     return TRUE;
 }
 
-int CXmlDoc::ConvertText(const wchar_t* targetName, const wchar_t* sourceName, const void* data, int count,
-                         void* out, int outCount, BOOL* usedDefault) {
+int CXmlDoc::ConvertText(const wchar_t* targetName, const wchar_t* sourceName, const void* data, int count, void* out,
+                         int outCount, BOOL* usedDefault) {
     if (usedDefault) *usedDefault = FALSE;
     int source = CodePageFromName(sourceName), target = CodePageFromName(targetName);
     std::wstring wide;
@@ -211,8 +210,9 @@ int CXmlDoc::ConvertText(const wchar_t* targetName, const wchar_t* sourceName, c
         if (!DecodeToWide(source, static_cast<const char*>(data), bytes, wide)) return 0;
     }
     if (target == kUtf16) {
-        if (out) std::copy_n(wide.data(), std::min<size_t>(wide.size(), size_t(std::max(outCount, 0))),
-                             static_cast<wchar_t*>(out));
+        if (out)
+            std::copy_n(wide.data(), std::min<size_t>(wide.size(), size_t(std::max(outCount, 0))),
+                        static_cast<wchar_t*>(out));
         return int(wide.size());
     }
     std::string bytes;
@@ -227,7 +227,8 @@ bool xmlinternal::ReadWord(const wchar_t* text, int& i, int limit, int& wordStar
     if (i >= limit || text[i] == 0) return false;
     int j = i;
     if (IsWordDelimiter(text[j])) ++j;
-    else while (j < limit && !IsWordDelimiter(text[j])) ++j;
+    else
+        while (j < limit && !IsWordDelimiter(text[j])) ++j;
     wordStart = i;
     wordLength = j - i;
     i = j;
@@ -395,8 +396,8 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
                     readPart += L"(used UTF-8 detection) ";
                 }
                 // Data that does not convert must not become an empty document.
-                ok = DecodeToWide(UsableCodePage(CodePageFromName(encoding.c_str())), bytes.data(),
-                                  int(bytes.size()), text);
+                ok = DecodeToWide(UsableCodePage(CodePageFromName(encoding.c_str())), bytes.data(), int(bytes.size()),
+                                  text);
                 if (ok) readPart += L"to " + Number(LONGLONG(text.size())) + L" wide chars ";
             }
         }
@@ -428,7 +429,10 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
     UINT flags = (pFlags ? *pFlags : 0) | XMLFLAG_WRITING;
     const ByteOrderMark* mark = nullptr;
     for (const ByteOrderMark& candidate : kMarks) {
-        if (flags & candidate.nFlag) { mark = &candidate; break; }
+        if (flags & candidate.nFlag) {
+            mark = &candidate;
+            break;
+        }
     }
     std::wstring resultText, encoding;
     if (mark && mark->nLength == 2) resultText = std::wstring(mark->pName) + L" BOM + ";
@@ -475,8 +479,8 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
             // A stateful encoding (utf-7) may hide its own declaration from the
             // loader: such a file must read back as written, or not be written.
             std::wstring back;
-            if (CodePageReadBack(converted) != codePage || !DecodeToWide(codePage, converted.data(),
-                                                                      int(converted.size()), back)) {
+            if (CodePageReadBack(converted) != codePage ||
+                !DecodeToWide(codePage, converted.data(), int(converted.size()), back)) {
                 SetLastError(ERROR_NO_UNICODE_TRANSLATION);
                 if (result) *result = resultText + LastErrorText();
                 return FALSE;

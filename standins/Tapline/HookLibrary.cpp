@@ -24,14 +24,11 @@ HHOOK g_mouseHook = nullptr;
 HWND g_target = nullptr;
 volatile LONG g_enabled = 0;
 
-void Report(WPARAM wParam, LPARAM lParam)
-{
-    if (g_enabled && g_target)
-        PostMessageW(g_target, WM_HOOK_INPUT, wParam, lParam);
+void Report(WPARAM wParam, LPARAM lParam) {
+    if (g_enabled && g_target) PostMessageW(g_target, WM_HOOK_INPUT, wParam, lParam);
 }
 
-LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         const KBDLLHOOKSTRUCT* key = (const KBDLLHOOKSTRUCT*)lParam;
         Report(key->vkCode, key->flags & (LLKHF_EXTENDED | LLKHF_UP));
@@ -39,34 +36,28 @@ LRESULT CALLBACK KeyboardProc(int code, WPARAM wParam, LPARAM lParam)
     return CallNextHookEx(g_keyboardHook, code, wParam, lParam);
 }
 
-LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam)
-{
+LRESULT CALLBACK MouseProc(int code, WPARAM wParam, LPARAM lParam) {
     if (code == HC_ACTION) {
         switch (wParam) {
-        case WM_LBUTTONDOWN: case WM_RBUTTONDOWN: case WM_MBUTTONDOWN:
-            Report(wParam, 0);
-            break;
-        case WM_LBUTTONUP: case WM_RBUTTONUP: case WM_MBUTTONUP:
-            Report(wParam, 0x80);
-            break;
-        default:
-            break;
+        case WM_LBUTTONDOWN:
+        case WM_RBUTTONDOWN:
+        case WM_MBUTTONDOWN: Report(wParam, 0); break;
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP: Report(wParam, 0x80); break;
+        default: break;
         }
     }
     return CallNextHookEx(g_mouseHook, code, wParam, lParam);
 }
 
-void Unhook(HHOOK& hook)
-{
-    if (hook)
-        UnhookWindowsHookEx(hook);
+void Unhook(HHOOK& hook) {
+    if (hook) UnhookWindowsHookEx(hook);
     hook = nullptr;
 }
 
-BOOL InstallMouse()
-{
-    if (!g_mouseHook)
-        g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, g_instance, 0);
+BOOL InstallMouse() {
+    if (!g_mouseHook) g_mouseHook = SetWindowsHookExW(WH_MOUSE_LL, MouseProc, g_instance, 0);
     return g_mouseHook != nullptr;
 }
 
@@ -75,25 +66,21 @@ BOOL InstallMouse()
 extern "C" {
 
 // Reports go to this window from now on; a second call only changes the window.
-__declspec(dllexport) BOOL __cdecl installhook(HWND target)
-{
+__declspec(dllexport) BOOL __cdecl installhook(HWND target) {
     g_target = target;
-    if (!g_keyboardHook)
-        g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, g_instance, 0);
+    if (!g_keyboardHook) g_keyboardHook = SetWindowsHookExW(WH_KEYBOARD_LL, KeyboardProc, g_instance, 0);
 #ifndef TAPLINE_KEYS_ONLY
     InstallMouse();
 #endif
     return g_keyboardHook != nullptr;
 }
 
-__declspec(dllexport) BOOL __cdecl enablehook(int enable)
-{
+__declspec(dllexport) BOOL __cdecl enablehook(int enable) {
     InterlockedExchange(&g_enabled, enable ? 1 : 0);
     return TRUE;
 }
 
-__declspec(dllexport) BOOL __cdecl removehook()
-{
+__declspec(dllexport) BOOL __cdecl removehook() {
     Unhook(g_keyboardHook);
 #ifndef TAPLINE_KEYS_ONLY
     Unhook(g_mouseHook);
@@ -101,21 +88,15 @@ __declspec(dllexport) BOOL __cdecl removehook()
     return TRUE;
 }
 
-__declspec(dllexport) BOOL __cdecl installmousehook()
-{
-    return InstallMouse();
-}
+__declspec(dllexport) BOOL __cdecl installmousehook() { return InstallMouse(); }
 
-__declspec(dllexport) BOOL __cdecl removemousehook()
-{
+__declspec(dllexport) BOOL __cdecl removemousehook() {
     Unhook(g_mouseHook);
     return TRUE;
 }
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
-{
-    if (reason == DLL_PROCESS_ATTACH)
-        g_instance = instance;
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_ATTACH) g_instance = instance;
     return TRUE;
 }
 

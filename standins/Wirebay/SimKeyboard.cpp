@@ -7,19 +7,21 @@ namespace {
 
 struct Collection {
     bool present = false;
-    DWORD deviceId = 0;   // the id of its latest attach; kept after removal
+    DWORD deviceId = 0;  // the id of its latest attach; kept after removal
 };
 
 // The four values posted with each announcement; the library keeps them
 // alive after the post, so they come from a ring that is reused only much later.
-struct Announcement { DWORD dwEvent, dwDeviceID, dwUsage, dwUsagePage; };
+struct Announcement {
+    DWORD dwEvent, dwDeviceID, dwUsage, dwUsagePage;
+};
 const int kRingSize = 4096;
 
 SRWLOCK g_stateLock = SRWLOCK_INIT;
-SRWLOCK g_callbackLock = SRWLOCK_INIT;   // held while a report is delivered
+SRWLOCK g_callbackLock = SRWLOCK_INIT;  // held while a report is delivered
 SRWLOCK g_logLock = SRWLOCK_INIT;
 
-Collection g_collections[kCollections + 1];   // index = usage
+Collection g_collections[kCollections + 1];  // index = usage
 DWORD g_filter[WIREBAY_FILTER_VALUES] = {};
 bool g_open = false;
 HWND g_notifyWnd = nullptr;
@@ -27,7 +29,7 @@ UINT g_notifyMsg = 0;
 bool g_failWrite = false;
 bool g_failOpen = false;
 bool g_replyPending = false;
-BYTE g_firmwareReply[8] = {0x07, 0x80, 0x01, 0x05, 0, 0, 0, 0};   // version 1.5
+BYTE g_firmwareReply[8] = {0x07, 0x80, 0x01, 0x05, 0, 0, 0, 0};  // version 1.5
 DWORD g_nextSerial = 1;
 Announcement g_ring[kRingSize];
 int g_ringNext = 0;
@@ -37,7 +39,10 @@ HANDLE g_logFile = INVALID_HANDLE_VALUE;
 LARGE_INTEGER g_loadTime, g_frequency;
 
 struct LoadTime {
-    LoadTime() { QueryPerformanceFrequency(&g_frequency); QueryPerformanceCounter(&g_loadTime); }
+    LoadTime() {
+        QueryPerformanceFrequency(&g_frequency);
+        QueryPerformanceCounter(&g_loadTime);
+    }
 } g_loadTimeInit;
 
 std::wstring Env(const wchar_t* name) {
@@ -49,9 +54,9 @@ std::wstring Env(const wchar_t* name) {
 BOOL CALLBACK StartOnce(PINIT_ONCE, PVOID, PVOID*) {
     std::wstring logPath = Env(L"WIREBAY_LOG");
     if (!logPath.empty())
-        g_logFile = CreateFileW(logPath.c_str(), FILE_APPEND_DATA,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        g_logFile =
+            CreateFileW(logPath.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     bool attached = Env(L"WIREBAY_ATTACHED") != L"0";
     for (int usage = 1; usage <= kCollections; ++usage) {
         g_collections[usage].present = attached;
@@ -79,9 +84,7 @@ bool MatchesFilter(int usage) {
 }
 
 // Seen by the host: the link is open, the collection is plugged in and watched.
-bool Visible(int usage) {
-    return g_open && IsUsage(usage) && g_collections[usage].present && MatchesFilter(usage);
-}
+bool Visible(int usage) { return g_open && IsUsage(usage) && g_collections[usage].present && MatchesFilter(usage); }
 
 bool IsCurrentId(DWORD deviceId) {
     int usage = UsageOfId(deviceId);
@@ -109,7 +112,10 @@ public:
 std::string HexValue(DWORD value) {
     static const char digits[] = "0123456789ABCDEF";
     std::string text;
-    do { text.insert(text.begin(), digits[value & 0xF]); value >>= 4; } while (value);
+    do {
+        text.insert(text.begin(), digits[value & 0xF]);
+        value >>= 4;
+    } while (value);
     return text;
 }
 
@@ -128,8 +134,11 @@ public:
         m_data = m_base + m_page - bytes.size();
         if (!bytes.empty()) memcpy(m_data, bytes.data(), bytes.size());
     }
-    ~GuardedBuffer() { if (m_base) VirtualFree(m_base, 0, MEM_RELEASE); }
+    ~GuardedBuffer() {
+        if (m_base) VirtualFree(m_base, 0, MEM_RELEASE);
+    }
     BYTE* Data() const { return m_data; }
+
 private:
     DWORD m_page = 0;
     BYTE* m_base = nullptr;
@@ -210,8 +219,7 @@ void SetCallback(WirebayReportCallback callback) {
 int Write(DWORD deviceId, const BYTE* buffer, DWORD length) {
     StateLock lock;
     bool ok = !g_failWrite && buffer && length == 8 && IsCurrentId(deviceId);
-    if (ok && UsageOfId(deviceId) == 2 && buffer[0] == 0x07 && buffer[1] == 0x80)
-        g_replyPending = true;
+    if (ok && UsageOfId(deviceId) == 2 && buffer[0] == 0x07 && buffer[1] == 0x80) g_replyPending = true;
     DWORD shown = buffer ? (length < kMaxInput ? length : kMaxInput) : 0;
     Log("W u" + std::to_string(UsageOfId(deviceId)) + " " + Hex(buffer, shown) + (ok ? "" : " FAIL"));
     return ok ? 1 : 0;
@@ -219,8 +227,7 @@ int Write(DWORD deviceId, const BYTE* buffer, DWORD length) {
 
 int Read(DWORD deviceId, BYTE* buffer, DWORD length) {
     StateLock lock;
-    bool ok = buffer && length == 8 && IsCurrentId(deviceId) && UsageOfId(deviceId) == 2 &&
-              g_replyPending;
+    bool ok = buffer && length == 8 && IsCurrentId(deviceId) && UsageOfId(deviceId) == 2 && g_replyPending;
     if (buffer) {
         if (ok) memcpy(buffer, g_firmwareReply, 8);
         else memset(buffer, 0, length);
@@ -260,8 +267,7 @@ void Input(int usage, const std::vector<BYTE>& report) {
         GuardedBuffer buffer(report);
         if (buffer.Data()) {
             g_callback(deviceId, buffer.Data(), (DWORD)report.size());
-            Log("INPUT u" + std::to_string(usage) + (report.empty() ? "" : " ") +
-                Hex(report.data(), report.size()));
+            Log("INPUT u" + std::to_string(usage) + (report.empty() ? "" : " ") + Hex(report.data(), report.size()));
         }
     }
     ReleaseSRWLockExclusive(&g_callbackLock);
@@ -272,7 +278,13 @@ void SetFirmwareReply(const BYTE reply[8]) {
     memcpy(g_firmwareReply, reply, 8);
 }
 
-void SetFailWrite(bool on) { StateLock lock; g_failWrite = on; }
-void SetFailOpen(bool on) { StateLock lock; g_failOpen = on; }
+void SetFailWrite(bool on) {
+    StateLock lock;
+    g_failWrite = on;
+}
+void SetFailOpen(bool on) {
+    StateLock lock;
+    g_failOpen = on;
+}
 
 }  // namespace sim

@@ -26,7 +26,7 @@ namespace sim {
 const DWORD kVendorId = 0x258A;
 const DWORD kProductId = 0x0090;
 const DWORD kUsagePage = 0xFF00;
-const int kCollections = 5;        // usages 1..5
+const int kCollections = 5;  // usages 1..5
 const DWORD kMaxInput = 64;
 
 // Reads the environment (WIREBAY_LOG, WIREBAY_CTL, WIREBAY_ATTACHED) once,

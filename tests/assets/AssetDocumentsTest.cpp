@@ -20,48 +20,134 @@ struct Entry {
 };
 
 // The language document's entries, as the pages, dialogs, frame and loading bar read them.
-const std::vector<Entry>& StringEntries()
-{
+const std::vector<Entry>& StringEntries() {
     static std::vector<Entry> entries = [] {
         std::vector<Entry> e = {
-            {L"GLOBAL", L"LANG"}, {L"GLOBAL", L"FONT"}, {L"GLOBAL", L"SIZE"},
+            {L"GLOBAL", L"LANG"},
+            {L"GLOBAL", L"FONT"},
+            {L"GLOBAL", L"SIZE"},
             {L"NOOKBAR", L"LOADING"},
-            {L"MAIN", L"BUTTON_SETTING"}, {L"MAIN", L"BUTTON_MIN"}, {L"MAIN", L"BUTTON_CLOSE"},
-            {L"MAIN", L"OK"}, {L"MAIN", L"APPLY"}, {L"MAIN", L"CANCEL"}, {L"MAIN", L"PCMODE"},
-            {L"MAIN", L"PROFILE"}, {L"MAIN", L"MACRO"}, {L"MAIN", L"LAUNCH"}, {L"MAIN", L"RESETPROFILE"},
-            {L"MAIN", L"DEFAULT"}, {L"MAIN", L"EXPORT"}, {L"MAIN", L"IMPORT"}, {L"MAIN", L"LIGHTING"},
-            {L"MAIN", L"SINGLEKEY"}, {L"MAIN", L"MEDIAKEY"},
-            {L"LANGUAGE", L"ENGLISH"}, {L"LANGUAGE", L"CHINESE"},
-            {L"SINGLE_KEY", L"TITLE"}, {L"MEDIA_KEY", L"TITLE"}, {L"LAUNCH_PROGRAM", L"TITLE"},
-            {L"WARN_STRING", L"WARNING"}, {L"WARN_STRING", L"SAVE_CHANGE"}, {L"WARN_STRING", L"DEL_MACRO"},
-            {L"WARN_STRING", L"DEL_SPECTRUM"}, {L"WARN_STRING", L"LAYER_RESET"}, {L"WARN_STRING", L"MAXWARN"},
-            {L"WARN_STRING", L"RECORD_OUTOFRANGE"}, {L"WARN_STRING", L"YES"}, {L"WARN_STRING", L"NO"},
+            {L"MAIN", L"BUTTON_SETTING"},
+            {L"MAIN", L"BUTTON_MIN"},
+            {L"MAIN", L"BUTTON_CLOSE"},
+            {L"MAIN", L"OK"},
+            {L"MAIN", L"APPLY"},
+            {L"MAIN", L"CANCEL"},
+            {L"MAIN", L"PCMODE"},
+            {L"MAIN", L"PROFILE"},
+            {L"MAIN", L"MACRO"},
+            {L"MAIN", L"LAUNCH"},
+            {L"MAIN", L"RESETPROFILE"},
+            {L"MAIN", L"DEFAULT"},
+            {L"MAIN", L"EXPORT"},
+            {L"MAIN", L"IMPORT"},
+            {L"MAIN", L"LIGHTING"},
+            {L"MAIN", L"SINGLEKEY"},
+            {L"MAIN", L"MEDIAKEY"},
+            {L"LANGUAGE", L"ENGLISH"},
+            {L"LANGUAGE", L"CHINESE"},
+            {L"SINGLE_KEY", L"TITLE"},
+            {L"MEDIA_KEY", L"TITLE"},
+            {L"LAUNCH_PROGRAM", L"TITLE"},
+            {L"WARN_STRING", L"WARNING"},
+            {L"WARN_STRING", L"SAVE_CHANGE"},
+            {L"WARN_STRING", L"DEL_MACRO"},
+            {L"WARN_STRING", L"DEL_SPECTRUM"},
+            {L"WARN_STRING", L"LAYER_RESET"},
+            {L"WARN_STRING", L"MAXWARN"},
+            {L"WARN_STRING", L"RECORD_OUTOFRANGE"},
+            {L"WARN_STRING", L"YES"},
+            {L"WARN_STRING", L"NO"},
             {L"WARN_STRING", L"OK"},
-            {L"WARN_DLG", L"BUTTON_EXIT"}, {L"WARN_DLG", L"BUTTON_OK"}, {L"WARN_DLG", L"BUTTON_CANCEL"},
-            {L"WARN_DLG", L"BUTTON_OK_2"}, {L"WARN_DLG", L"BUTTON_CANCEL_2"}, {L"WARN_DLG", L"BUTTON_OK_3"},
+            {L"WARN_DLG", L"BUTTON_EXIT"},
+            {L"WARN_DLG", L"BUTTON_OK"},
+            {L"WARN_DLG", L"BUTTON_CANCEL"},
+            {L"WARN_DLG", L"BUTTON_OK_2"},
+            {L"WARN_DLG", L"BUTTON_CANCEL_2"},
+            {L"WARN_DLG", L"BUTTON_OK_3"},
             {L"WARN_DLG", L"TEXT_TITLE"},
-            {L"LIGHT_STRING", L"APPLY"}, {L"LIGHT_STRING", L"CANCEL"}, {L"LIGHT_STRING", L"BRIGHTNESS"},
-            {L"LIGHT_STRING", L"SPEED"}, {L"LIGHT_STRING", L"COLOR"},
-            {L"FUNC_ADVANCE", L"DEFAULT"}, {L"FUNC_ADVANCE", L"DISABLE"}, {L"FUNC_ADVANCE", L"MACRO"},
-            {L"FUNC_ADVANCE", L"PROFILE_SWITCH"}, {L"FUNC_ADVANCE", L"LAUNCH_PROGRAM"},
-            {L"FUNC_ADVANCE", L"MOUSE_FUNC"}, {L"FUNC_ADVANCE", L"KEYBOARD_FUNC"},
-            {L"FUNC_ADVANCE", L"MEDIA_FUNC"}, {L"FUNC_ADVANCE", L"WINDOWS_FUNC"},
+            {L"LIGHT_STRING", L"APPLY"},
+            {L"LIGHT_STRING", L"CANCEL"},
+            {L"LIGHT_STRING", L"BRIGHTNESS"},
+            {L"LIGHT_STRING", L"SPEED"},
+            {L"LIGHT_STRING", L"COLOR"},
+            {L"FUNC_ADVANCE", L"DEFAULT"},
+            {L"FUNC_ADVANCE", L"DISABLE"},
+            {L"FUNC_ADVANCE", L"MACRO"},
+            {L"FUNC_ADVANCE", L"PROFILE_SWITCH"},
+            {L"FUNC_ADVANCE", L"LAUNCH_PROGRAM"},
+            {L"FUNC_ADVANCE", L"MOUSE_FUNC"},
+            {L"FUNC_ADVANCE", L"KEYBOARD_FUNC"},
+            {L"FUNC_ADVANCE", L"MEDIA_FUNC"},
+            {L"FUNC_ADVANCE", L"WINDOWS_FUNC"},
         };
-        for (const wchar_t* k : {L"MACRONAME", L"DELAYS", L"REPEAT", L"RECORD", L"STOP", L"CLEAR", L"UP",
-                                 L"DOWN", L"TOP", L"BOTTOM", L"DELETE", L"DELAY_SETTING", L"RECORD_DELAY",
-                                 L"DEFAULT_DELAY", L"MS", L"NO_DELAY", L"INSERT_EVENT", L"KEY_STROKE",
-                                 L"MOUSE_BUTTON", L"DELAY_TIME", L"MOUSE_MOVEMENT", L"X", L"Y"})
+        for (const wchar_t* k : {L"MACRONAME",
+                                 L"DELAYS",
+                                 L"REPEAT",
+                                 L"RECORD",
+                                 L"STOP",
+                                 L"CLEAR",
+                                 L"UP",
+                                 L"DOWN",
+                                 L"TOP",
+                                 L"BOTTOM",
+                                 L"DELETE",
+                                 L"DELAY_SETTING",
+                                 L"RECORD_DELAY",
+                                 L"DEFAULT_DELAY",
+                                 L"MS",
+                                 L"NO_DELAY",
+                                 L"INSERT_EVENT",
+                                 L"KEY_STROKE",
+                                 L"MOUSE_BUTTON",
+                                 L"DELAY_TIME",
+                                 L"MOUSE_MOVEMENT",
+                                 L"X",
+                                 L"Y"})
             e.push_back({L"MACRO_STRING", k});
-        for (const wchar_t* k : {L"MODE_SWITCH1", L"MODE_SWITCH2", L"MODE_SWITCH3", L"MODE_SWITCH_CYCLE",
-                                 L"MODE_SWITCH_UP", L"MODE_SWITCH_DOWN", L"MODE_SWITCHEX1", L"MODE_SWITCHEX2",
-                                 L"MODE_SWITCHEX3", L"LAUNCH_PROGRAM_FUNC", L"MODE_SNIPER1", L"MODE_DPISWITCH1",
-                                 L"MODE_DPISWITCH2", L"MODE_DPISWITCH3", L"MODE_DPISWITCH4", L"MODE_DPISWITCH5",
-                                 L"MODE_DPISWITCH6", L"MODE_DPISWITCH7", L"LEFT_CLICK", L"RIGHT_CLICK",
-                                 L"WHEEL_CLICK", L"DOUBLE_CLICK", L"BACKWRARD", L"SCROLL_UP", L"SCROLL_DOWN",
-                                 L"MEDIAPLAYER", L"VOLUMN_UP", L"VOLUMN_DOWN", L"MUTE", L"PLAY_PAUSE",
-                                 L"PREVIOUS_TRACK", L"NEXT_TRACK", L"STOP", L"SINGLE_KEY", L"WINDOWS_DESKTOP",
-                                 L"WINDOWS_CALCULATOR", L"WINDOWS_ZOOM_IN", L"WINDOWS_ZOOM_OUT",
-                                 L"WINDOWS_MYCOMPUTER", L"WINDOWS_MAIL", L"WINDOWS_WEBHOME", L"FORWARD", L"MACRO"})
+        for (const wchar_t* k : {L"MODE_SWITCH1",
+                                 L"MODE_SWITCH2",
+                                 L"MODE_SWITCH3",
+                                 L"MODE_SWITCH_CYCLE",
+                                 L"MODE_SWITCH_UP",
+                                 L"MODE_SWITCH_DOWN",
+                                 L"MODE_SWITCHEX1",
+                                 L"MODE_SWITCHEX2",
+                                 L"MODE_SWITCHEX3",
+                                 L"LAUNCH_PROGRAM_FUNC",
+                                 L"MODE_SNIPER1",
+                                 L"MODE_DPISWITCH1",
+                                 L"MODE_DPISWITCH2",
+                                 L"MODE_DPISWITCH3",
+                                 L"MODE_DPISWITCH4",
+                                 L"MODE_DPISWITCH5",
+                                 L"MODE_DPISWITCH6",
+                                 L"MODE_DPISWITCH7",
+                                 L"LEFT_CLICK",
+                                 L"RIGHT_CLICK",
+                                 L"WHEEL_CLICK",
+                                 L"DOUBLE_CLICK",
+                                 L"BACKWRARD",
+                                 L"SCROLL_UP",
+                                 L"SCROLL_DOWN",
+                                 L"MEDIAPLAYER",
+                                 L"VOLUMN_UP",
+                                 L"VOLUMN_DOWN",
+                                 L"MUTE",
+                                 L"PLAY_PAUSE",
+                                 L"PREVIOUS_TRACK",
+                                 L"NEXT_TRACK",
+                                 L"STOP",
+                                 L"SINGLE_KEY",
+                                 L"WINDOWS_DESKTOP",
+                                 L"WINDOWS_CALCULATOR",
+                                 L"WINDOWS_ZOOM_IN",
+                                 L"WINDOWS_ZOOM_OUT",
+                                 L"WINDOWS_MYCOMPUTER",
+                                 L"WINDOWS_MAIL",
+                                 L"WINDOWS_WEBHOME",
+                                 L"FORWARD",
+                                 L"MACRO"})
             e.push_back({L"FUNC_STRING", k});
         static std::vector<std::wstring> names;  // keeps the formatted keys alive
         names.reserve(200);
@@ -81,9 +167,8 @@ const std::vector<Entry>& StringEntries()
 // Captions that must stay empty: a caption would hide the swatch, the palette,
 // the colour preset or the check mark drawn in the button's own picture.
 const Entry kEmptyCaptions[] = {
-    {L"LIGHTING", L"BUTTON_ALLKEYRECT"}, {L"LIGHTING", L"BUTTON_SINGLERECT"}, {L"LIGHTING", L"RECT_COLOR"},
-    {L"LIGHTING", L"RECT_COLORSLIDER_1"}, {L"LIGHTING", L"RECT_COLORSLIDER_8"},
-    {L"MACRO", L"BUTTON_RECORDDELAY"},
+    {L"LIGHTING", L"BUTTON_ALLKEYRECT"},  {L"LIGHTING", L"BUTTON_SINGLERECT"},  {L"LIGHTING", L"RECT_COLOR"},
+    {L"LIGHTING", L"RECT_COLORSLIDER_1"}, {L"LIGHTING", L"RECT_COLORSLIDER_8"}, {L"MACRO", L"BUTTON_RECORDDELAY"},
 };
 
 struct LanguageFile {
@@ -104,8 +189,7 @@ const LanguageFile kLanguages[] = {
     {Place::Linkward, L"Strings.xml", L"EN"},
 };
 
-TEST(AssetDocuments, EveryLanguageHoldsEveryCaption)
-{
+TEST(AssetDocuments, EveryLanguageHoldsEveryCaption) {
     for (const auto& file : kLanguages) {
         CXmlDoc& doc = Document(file.place, file.path);
         SCOPED_TRACE(testing::PrintToString(std::wstring(file.path)));
@@ -119,13 +203,11 @@ TEST(AssetDocuments, EveryLanguageHoldsEveryCaption)
     }
 }
 
-TEST(AssetDocuments, TranslationsDifferFromEnglishWhereTheyShould)
-{
+TEST(AssetDocuments, TranslationsDifferFromEnglishWhereTheyShould) {
     // A translation that fell back to English would show English captions.
     CXmlDoc& english = Document(Place::Device, L"Strings.xml");
     for (const auto& file : kLanguages) {
-        if (std::wstring(file.lang) == L"EN")
-            continue;
+        if (std::wstring(file.lang) == L"EN") continue;
         CXmlDoc& doc = Document(file.place, file.path);
         for (auto [section, key] : {Entry{L"MAIN", L"APPLY"}, Entry{L"WARN_STRING", L"SAVE_CHANGE"},
                                     Entry{L"FUNC_STRING", L"MUTE"}, Entry{L"MACRO_STRING", L"RECORD"}})
@@ -142,39 +224,82 @@ struct LayoutWindow {
     std::vector<const wchar_t*> keys;
 };
 
-const std::vector<LayoutWindow>& LayoutWindows()
-{
+const std::vector<LayoutWindow>& LayoutWindows() {
     static const std::vector<LayoutWindow> windows = {
-        {Place::Device, L"Buttons.xml", L"MAIN", 1330, 560,
+        {Place::Device,
+         L"Buttons.xml",
+         L"MAIN",
+         1330,
+         560,
          {L"BUTTON_SETTING", L"BUTTON_MIN", L"BUTTON_CLOSE", L"BUTTON_OK", L"BUTTON_APPLY", L"BUTTON_CANCEL",
           L"BUTTON_FUNC_TEXT", L"BUTTON_KEY_TEXT", L"BUTTON_PROFILE_0", L"BUTTON_PROFILE_1", L"BUTTON_PROFILE_2",
           L"BUTTON_PROFILE_3", L"BUTTON_MACRO", L"BUTTON_LAUNCH", L"BUTTON_BACKLIGHT", L"BUTTON_RESET",
           L"BUTTON_EXPORT", L"BUTTON_IMPORT", L"PROFILE_ICON"}},
-        {Place::Device, L"Buttons.xml", L"KEY_ASSIGNMENT", 1060, 452,
-         {L"BUTTON_TITLE", L"BUTTON_MACROTITLE", L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_SINGLEKEY",
-          L"BUTTON_MACRO", L"BUTTON_MEDIA", L"BUTTON_LAUNCH", L"BUTTON_RESET", L"BUTTON_CKEY", L"BUTTON_MEDIAMENU"}},
-        {Place::Device, L"Buttons.xml", L"MACRO", 1060, 452,
-         {L"BUTTON_TXDELAY", L"BUTTON_TXREPEAT", L"EDIT_MACRONAME", L"BUTTON_MACROMENU", L"BUTTON_MACRONEW",
-          L"BUTTON_MACRODELETE", L"BUTTON_RECORD", L"BUTTON_CLEAR", L"BUTTON_UP", L"BUTTON_DOWN", L"BUTTON_TOP",
-          L"BUTTON_BOTTOM", L"BUTTON_DELETE", L"BUTTON_RECORDDELAY", L"MACRO_DISPLAY", L"EDIT_REPEAT",
-          L"BUTTON_TITLE", L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_EXIT"}},
-        {Place::Device, L"Buttons.xml", L"LIGHTING", 1330, 560,
-         {L"BUTTON_CUS_ASSIGN", L"BUTTON_CUS_DELETE", L"BUTTON_CUS_ALLKEY", L"BUTTON_CUS_SINGLEKEY",
-          L"BUTTON_ALLKEYRECT", L"BUTTON_SINGLERECT", L"RECT_COLOR", L"BUTTON_MENU", L"TEXT_BRIGHT",
-          L"TEXT_SPEED", L"TEXT_COLOR", L"EDIT_R", L"EDIT_G", L"EDIT_B", L"BUTTON_APPLY", L"BUTTON_CANCEL",
-          L"RECT_COLORSLIDER_1", L"RECT_COLORSLIDER_2", L"RECT_COLORSLIDER_3", L"RECT_COLORSLIDER_4",
-          L"RECT_COLORSLIDER_5", L"RECT_COLORSLIDER_6", L"RECT_COLORSLIDER_7", L"RECT_COLORSLIDER_8",
-          L"SLIDER_BRIGHT", L"SLIDER_SPEED", L"SLIDER_COLOR"}},
-        {Place::Device, L"Buttons.xml", L"WARN_DLG", 640, 250,
+        {Place::Device,
+         L"Buttons.xml",
+         L"KEY_ASSIGNMENT",
+         1060,
+         452,
+         {L"BUTTON_TITLE", L"BUTTON_MACROTITLE", L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_SINGLEKEY", L"BUTTON_MACRO",
+          L"BUTTON_MEDIA", L"BUTTON_LAUNCH", L"BUTTON_RESET", L"BUTTON_CKEY", L"BUTTON_MEDIAMENU"}},
+        {Place::Device,
+         L"Buttons.xml",
+         L"MACRO",
+         1060,
+         452,
+         {L"BUTTON_TXDELAY",     L"BUTTON_TXREPEAT", L"EDIT_MACRONAME", L"BUTTON_MACROMENU",   L"BUTTON_MACRONEW",
+          L"BUTTON_MACRODELETE", L"BUTTON_RECORD",   L"BUTTON_CLEAR",   L"BUTTON_UP",          L"BUTTON_DOWN",
+          L"BUTTON_TOP",         L"BUTTON_BOTTOM",   L"BUTTON_DELETE",  L"BUTTON_RECORDDELAY", L"MACRO_DISPLAY",
+          L"EDIT_REPEAT",        L"BUTTON_TITLE",    L"BUTTON_OK",      L"BUTTON_CANCEL",      L"BUTTON_EXIT"}},
+        {Place::Device,
+         L"Buttons.xml",
+         L"LIGHTING",
+         1330,
+         560,
+         {L"BUTTON_CUS_ASSIGN",
+          L"BUTTON_CUS_DELETE",
+          L"BUTTON_CUS_ALLKEY",
+          L"BUTTON_CUS_SINGLEKEY",
+          L"BUTTON_ALLKEYRECT",
+          L"BUTTON_SINGLERECT",
+          L"RECT_COLOR",
+          L"BUTTON_MENU",
+          L"TEXT_BRIGHT",
+          L"TEXT_SPEED",
+          L"TEXT_COLOR",
+          L"EDIT_R",
+          L"EDIT_G",
+          L"EDIT_B",
+          L"BUTTON_APPLY",
+          L"BUTTON_CANCEL",
+          L"RECT_COLORSLIDER_1",
+          L"RECT_COLORSLIDER_2",
+          L"RECT_COLORSLIDER_3",
+          L"RECT_COLORSLIDER_4",
+          L"RECT_COLORSLIDER_5",
+          L"RECT_COLORSLIDER_6",
+          L"RECT_COLORSLIDER_7",
+          L"RECT_COLORSLIDER_8",
+          L"SLIDER_BRIGHT",
+          L"SLIDER_SPEED",
+          L"SLIDER_COLOR"}},
+        {Place::Device,
+         L"Buttons.xml",
+         L"WARN_DLG",
+         640,
+         250,
          {L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_OK_3", L"BUTTON_EXIT"}},
-        {Place::Shellward, L"FrameButtons.xml", L"WARN_DLG", 520, 220,
+        {Place::Shellward,
+         L"FrameButtons.xml",
+         L"WARN_DLG",
+         520,
+         220,
          {L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_OK_2", L"BUTTON_CANCEL_2", L"BUTTON_OK_3", L"TEXT_TITLE"}},
     };
     return windows;
 }
 
-TEST(AssetDocuments, EveryControlLiesInsideItsWindow)
-{
+TEST(AssetDocuments, EveryControlLiesInsideItsWindow) {
     for (const auto& w : LayoutWindows()) {
         CXmlDoc& doc = Document(w.place, w.document);
         for (const wchar_t* key : w.keys) {
@@ -190,8 +315,7 @@ TEST(AssetDocuments, EveryControlLiesInsideItsWindow)
     }
 }
 
-TEST(AssetDocuments, NoLayoutValueMakesAToggle)
-{
+TEST(AssetDocuments, NoLayoutValueMakesAToggle) {
     // The pages set the checked looks themselves; a toggle would flip them back.
     for (const auto& w : LayoutWindows())
         for (const wchar_t* key : w.keys) {
@@ -202,8 +326,7 @@ TEST(AssetDocuments, NoLayoutValueMakesAToggle)
         }
 }
 
-TEST(AssetDocuments, KeyRectanglesDoNotOverlapAndFitThePage)
-{
+TEST(AssetDocuments, KeyRectanglesDoNotOverlapAndFitThePage) {
     // The lighting dialog shows all 111 key buttons at once, hidden slots too.
     for (const wchar_t* path : {L"KeyboardButtons.xml", L"Skins\\Languages\\UK\\KeyboardButtons.xml"}) {
         CXmlDoc& doc = Document(Place::Device, path);
@@ -223,8 +346,7 @@ TEST(AssetDocuments, KeyRectanglesDoNotOverlapAndFitThePage)
     }
 }
 
-TEST(AssetDocuments, FrameDocumentsNameTheirPicturesAndDebugDevice)
-{
+TEST(AssetDocuments, FrameDocumentsNameTheirPicturesAndDebugDevice) {
     CXmlDoc& skins = Document(Place::Shellward, L"FrameSkins.xml");
     EXPECT_EQ(GetXmlValue(skins, L"DEBUG", L"DEBUG"), L"0");
     EXPECT_FALSE(GetXmlValue(skins, L"DEBUG", L"DEBUG_NAME").empty());
@@ -233,8 +355,7 @@ TEST(AssetDocuments, FrameDocumentsNameTheirPicturesAndDebugDevice)
     EXPECT_FALSE(GetXmlValue(skins, L"BASE", L"BK_MASK").empty());
 }
 
-TEST(AssetDocuments, KeyTableNamesTheFixedKeys)
-{
+TEST(AssetDocuments, KeyTableNamesTheFixedKeys) {
     CXmlDoc& table = Document(Place::Device, L"table.xml");
     for (const wchar_t* key : {L"CODE_08", L"CODE_0d", L"CODE_20", L"CODE_201"})
         EXPECT_FALSE(GetXmlValue(table, L"KEYTABLE", key).empty()) << testing::PrintToString(key);

@@ -24,50 +24,58 @@ struct Expected {
     int width, height;
 };
 
-std::wstring SkinValue(Place place, const wchar_t* doc, const wchar_t* section, const wchar_t* key)
-{
+std::wstring SkinValue(Place place, const wchar_t* doc, const wchar_t* section, const wchar_t* key) {
     return GetXmlValue(Document(place, doc), section, key);
 }
 
-std::vector<Expected> ExpectedPictures()
-{
+std::vector<Expected> ExpectedPictures() {
     std::vector<Expected> e;
-    auto fromSkins = [&](const wchar_t* folder, const wchar_t* section, std::vector<const wchar_t*> keys, int w, int h) {
+    auto fromSkins = [&](const wchar_t* folder, const wchar_t* section, std::vector<const wchar_t*> keys, int w,
+                         int h) {
         for (const wchar_t* key : keys) {
             std::wstring name = SkinValue(Place::Device, L"Skins.xml", section, key);
             EXPECT_FALSE(name.empty()) << testing::PrintToString(std::wstring(section) + L"/" + key);
             e.push_back({Place::Device, std::wstring(folder) + name, w, h});
         }
     };
-    const std::vector<const wchar_t*> pageStates = {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN", L"MAIN_DISABLE", L"MAIN_SET"};
+    const std::vector<const wchar_t*> pageStates = {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN", L"MAIN_DISABLE",
+                                                    L"MAIN_SET"};
     fromSkins(L"Skins\\", L"MAIN", pageStates, kPageW, kPageH);
     fromSkins(L"Skins\\Languages\\UK\\", L"MAIN", pageStates, kPageW, kPageH);
     fromSkins(L"Skins\\", L"MAIN", {L"MAIN_MASK"}, kPageW, kPageH);
     fromSkins(L"Skins\\", L"KEY_ASSIGNMENT", {L"MAIN_BASE", L"MAIN_NORMAL", L"MAIN_OVER"}, 1060, 452);
     fromSkins(L"Skins\\", L"MACRO", {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"}, 1060, 452);
-    fromSkins(L"Skins\\", L"LIGHTING", {L"MAIN_BASE", L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN", L"CUSTOMIZE_NORMAL",
-                                        L"CUSTOMIZE_OVER", L"BREATHING_NORMAL", L"BREATHING_DOWN"}, kPageW, kPageH);
-    fromSkins(L"Skins\\Languages\\UK\\", L"LIGHTING", {L"MAIN_BASE", L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"}, kPageW, kPageH);
+    fromSkins(L"Skins\\", L"LIGHTING",
+              {L"MAIN_BASE", L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN", L"CUSTOMIZE_NORMAL", L"CUSTOMIZE_OVER",
+               L"BREATHING_NORMAL", L"BREATHING_DOWN"},
+              kPageW, kPageH);
+    fromSkins(L"Skins\\Languages\\UK\\", L"LIGHTING", {L"MAIN_BASE", L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"},
+              kPageW, kPageH);
     fromSkins(L"Skins\\", L"LIGHTING", {L"SLIDER_NORMAL_JPG"}, 12, 18);
     fromSkins(L"Skins\\Warn\\", L"WARN_0", {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"}, 640, 250);
     fromSkins(L"Skins\\Warn\\", L"WARN_1", {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"}, 640, 250);
     RECT enter = assets::LayoutRect(Document(Place::Device, L"KeyboardButtons.xml"), L"KEYBOARD", L"BUTTON_71");
     e.push_back({Place::Device, L"Skins\\EnterMask.bmp", enter.right - enter.left, enter.bottom - enter.top});
     e.push_back({Place::Device, L"Skins\\Lighting_Custom_mask.bmp", kPageW, kPageH});
-    for (auto [name, w] : {std::pair{L"Menu_normal.jpg", 182}, {L"Menu_over.jpg", 182}, {L"Menu_Media_Normal.jpg", 302},
-                           {L"Menu_Media_Over.jpg", 302}, {L"menu_effect_normal.jpg", 220}, {L"menu_effect_over.jpg", 220}})
+    for (auto [name, w] : {std::pair{L"Menu_normal.jpg", 182},
+                           {L"Menu_over.jpg", 182},
+                           {L"Menu_Media_Normal.jpg", 302},
+                           {L"Menu_Media_Over.jpg", 302},
+                           {L"menu_effect_normal.jpg", 220},
+                           {L"menu_effect_over.jpg", 220}})
         e.push_back({Place::Device, std::wstring(L"Skins\\") + name, w, w == 220 ? 80 : 144});
-    e.push_back({Place::Shellward, L"skins\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"BASE", L"BK_MASK"), kPageW, kPageH});
+    e.push_back({Place::Shellward, L"skins\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"BASE", L"BK_MASK"),
+                 kPageW, kPageH});
     for (Place place : {Place::Shellward, Place::Device})
         for (const wchar_t* key : {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN"})
-            e.push_back({place, L"FrameSkins\\Warn\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"WARN_0", key), 520, 220});
+            e.push_back({place, L"FrameSkins\\Warn\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"WARN_0", key),
+                         520, 220});
     for (const wchar_t* name : {L"updatebar_Mask.bmp", L"updatebar_n.jpg", L"updatebar_o.jpg"})
         e.push_back({Place::Linkward, std::wstring(L"skins\\") + name, 750, 160});
     return e;
 }
 
-TEST(AssetImages, EveryPictureDecodesAtItsWindowsSize)
-{
+TEST(AssetImages, EveryPictureDecodesAtItsWindowsSize) {
     for (const auto& x : ExpectedPictures()) {
         Picture p(assets::Folder(x.place) + x.path);
         SCOPED_TRACE(testing::PrintToString(x.path));
@@ -77,14 +85,12 @@ TEST(AssetImages, EveryPictureDecodesAtItsWindowsSize)
     }
 }
 
-int Distance(COLORREF a, COLORREF b)
-{
+int Distance(COLORREF a, COLORREF b) {
     return std::abs(int(a & 0xFF) - int(b & 0xFF)) + std::abs(int((a >> 8) & 0xFF) - int((b >> 8) & 0xFF)) +
            std::abs(int((a >> 16) & 0xFF) - int((b >> 16) & 0xFF));
 }
 
-std::vector<RECT> KeyRects()
-{
+std::vector<RECT> KeyRects() {
     std::vector<RECT> keys;
     for (int n = 1; n <= 111; ++n)
         keys.push_back(assets::LayoutRect(Document(Place::Device, L"KeyboardButtons.xml"), L"KEYBOARD",
@@ -92,17 +98,14 @@ std::vector<RECT> KeyRects()
     return keys;
 }
 
-bool InAnyKey(const std::vector<RECT>& keys, int x, int y)
-{
+bool InAnyKey(const std::vector<RECT>& keys, int x, int y) {
     POINT pt{x, y};
     for (const auto& k : keys)
-        if (PtInRect(&k, pt))
-            return true;
+        if (PtInRect(&k, pt)) return true;
     return false;
 }
 
-TEST(AssetImages, PageStatePicturesDrawEveryKeyAtItsRectangle)
-{
+TEST(AssetImages, PageStatePicturesDrawEveryKeyAtItsRectangle) {
     std::vector<RECT> keys = KeyRects();
     for (const wchar_t* state : {L"MAIN_NORMAL", L"MAIN_OVER", L"MAIN_DOWN", L"MAIN_DISABLE", L"MAIN_SET"}) {
         Picture p(assets::Folder(Place::Device) + L"Skins\\" + SkinValue(Place::Device, L"Skins.xml", L"MAIN", state));
@@ -122,8 +125,7 @@ TEST(AssetImages, PageStatePicturesDrawEveryKeyAtItsRectangle)
     }
 }
 
-TEST(AssetImages, LightingKeysAreGreySoThatTintingColoursThem)
-{
+TEST(AssetImages, LightingKeysAreGreySoThatTintingColoursThem) {
     Picture p(assets::Folder(Place::Device) + L"Skins\\" +
               SkinValue(Place::Device, L"Skins.xml", L"LIGHTING", L"BREATHING_NORMAL"));
     ASSERT_NE(p.bitmap, nullptr);
@@ -136,13 +138,16 @@ TEST(AssetImages, LightingKeysAreGreySoThatTintingColoursThem)
     }
 }
 
-TEST(AssetImages, PaletteHoldsKnownColoursWhereTheDialogPicks)
-{
+TEST(AssetImages, PaletteHoldsKnownColoursWhereTheDialogPicks) {
     // The palette rectangle (25, 401)-(257, 433): hues across its middle row.
-    struct Known { int x, y; COLORREF rgb; };  // rgb as 0x00RRGGBB
+    struct Known {
+        int x, y;
+        COLORREF rgb;
+    };  // rgb as 0x00RRGGBB
     const Known known[] = {{25, 417, 0xFF0100}, {97, 417, 0x00FF00}, {169, 417, 0x0000FF}, {241, 401, 0xFFFFFF}};
     for (const wchar_t* key : {L"MAIN_BASE", L"CUSTOMIZE_NORMAL"}) {
-        Picture p(assets::Folder(Place::Device) + L"Skins\\" + SkinValue(Place::Device, L"Skins.xml", L"LIGHTING", key));
+        Picture p(assets::Folder(Place::Device) + L"Skins\\" +
+                  SkinValue(Place::Device, L"Skins.xml", L"LIGHTING", key));
         ASSERT_NE(p.bitmap, nullptr);
         for (const auto& k : known)
             EXPECT_EQ(p.Pixel(k.x, k.y), k.rgb) << testing::PrintToString(key) << " at " << k.x << "," << k.y;
@@ -163,30 +168,44 @@ struct RegionCase {
 
 POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
-TEST(AssetImages, MasksGiveTheRegionsTheirWindowsNeed)
-{
+TEST(AssetImages, MasksGiveTheRegionsTheirWindowsNeed) {
     CXmlDoc& buttons = Document(Place::Device, L"Buttons.xml");
-    auto at = [&](const wchar_t* section, const wchar_t* key) { return Centre(assets::LayoutRect(buttons, section, key)); };
+    auto at = [&](const wchar_t* section, const wchar_t* key) {
+        return Centre(assets::LayoutRect(buttons, section, key));
+    };
     std::vector<POINT> keys;
-    for (const RECT& k : KeyRects())
-        keys.push_back(Centre(k));
+    for (const RECT& k : KeyRects()) keys.push_back(Centre(k));
     std::vector<POINT> pageControls = keys, lightingControls = keys;
-    for (const wchar_t* key : {L"BUTTON_SETTING", L"BUTTON_CLOSE", L"BUTTON_PROFILE_0", L"BUTTON_BACKLIGHT", L"BUTTON_APPLY"})
+    for (const wchar_t* key :
+         {L"BUTTON_SETTING", L"BUTTON_CLOSE", L"BUTTON_PROFILE_0", L"BUTTON_BACKLIGHT", L"BUTTON_APPLY"})
         pageControls.push_back(at(L"MAIN", key));
     for (const wchar_t* key : {L"BUTTON_MENU", L"SLIDER_BRIGHT", L"SLIDER_SPEED", L"RECT_COLOR", L"EDIT_R",
                                L"BUTTON_CUS_ASSIGN", L"RECT_COLORSLIDER_8", L"BUTTON_APPLY", L"BUTTON_CANCEL"})
         lightingControls.push_back(at(L"LIGHTING", key));
     const std::vector<RegionCase> cases = {
-        {Place::Device, L"Skins\\" + SkinValue(Place::Device, L"Skins.xml", L"MAIN", L"MAIN_MASK"),
-         pageControls, {{0, 0}, {kPageW - 1, kPageH - 1}}},
+        {Place::Device,
+         L"Skins\\" + SkinValue(Place::Device, L"Skins.xml", L"MAIN", L"MAIN_MASK"),
+         pageControls,
+         {{0, 0}, {kPageW - 1, kPageH - 1}}},
         // The lighting dialog covers its panel and the keyboard, never the page's
         // title bar, profiles, lighting switch, caption or command buttons.
-        {Place::Device, L"Skins\\Lighting_Custom_mask.bmp", lightingControls,
-         {at(L"MAIN", L"BUTTON_BACKLIGHT"), at(L"MAIN", L"BUTTON_PROFILE_3"), at(L"MAIN", L"BUTTON_CLOSE"),
-          at(L"MAIN", L"BUTTON_OK"), at(L"MAIN", L"BUTTON_MACRO"), {60, 265}}},
-        {Place::Shellward, L"skins\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"BASE", L"BK_MASK"),
-         pageControls, {{0, 0}}},
-        {Place::Linkward, L"skins\\updatebar_Mask.bmp", {{175, 60}, {574, 104}, {20, 126}, {730, 126}}, {{0, 0}, {749, 159}}},
+        {Place::Device,
+         L"Skins\\Lighting_Custom_mask.bmp",
+         lightingControls,
+         {at(L"MAIN", L"BUTTON_BACKLIGHT"),
+          at(L"MAIN", L"BUTTON_PROFILE_3"),
+          at(L"MAIN", L"BUTTON_CLOSE"),
+          at(L"MAIN", L"BUTTON_OK"),
+          at(L"MAIN", L"BUTTON_MACRO"),
+          {60, 265}}},
+        {Place::Shellward,
+         L"skins\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"BASE", L"BK_MASK"),
+         pageControls,
+         {{0, 0}}},
+        {Place::Linkward,
+         L"skins\\updatebar_Mask.bmp",
+         {{175, 60}, {574, 104}, {20, 126}, {730, 126}},
+         {{0, 0}, {749, 159}}},
         {Place::Device, L"Skins\\EnterMask.bmp", {{25, 20}, {3, 20}}, {{0, 0}}},
     };
     for (const auto& c : cases) {
@@ -195,10 +214,8 @@ TEST(AssetImages, MasksGiveTheRegionsTheirWindowsNeed)
         ASSERT_NE(p.bitmap, nullptr);
         HRGN region = BitmapToRegion(p.bitmap);
         ASSERT_NE(region, nullptr);
-        for (POINT pt : c.inside)
-            EXPECT_TRUE(PtInRegion(region, pt.x, pt.y)) << pt.x << "," << pt.y;
-        for (POINT pt : c.outside)
-            EXPECT_FALSE(PtInRegion(region, pt.x, pt.y)) << pt.x << "," << pt.y;
+        for (POINT pt : c.inside) EXPECT_TRUE(PtInRegion(region, pt.x, pt.y)) << pt.x << "," << pt.y;
+        for (POINT pt : c.outside) EXPECT_FALSE(PtInRegion(region, pt.x, pt.y)) << pt.x << "," << pt.y;
         DeleteObject(region);
     }
 }

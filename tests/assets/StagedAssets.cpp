@@ -9,8 +9,7 @@
 
 namespace assets {
 
-std::wstring Folder(Place place)
-{
+std::wstring Folder(Place place) {
     switch (place) {
     case Place::Shellward: return testsupport::StageShellwardDir();
     case Place::Linkward: return testsupport::StageLinkwardDir();
@@ -18,8 +17,7 @@ std::wstring Folder(Place place)
     }
 }
 
-CXmlDoc& Document(Place place, const std::wstring& relativePath)
-{
+CXmlDoc& Document(Place place, const std::wstring& relativePath) {
     static std::map<std::wstring, std::unique_ptr<CXmlDoc>> loaded;
     std::wstring path = Folder(place) + relativePath;
     auto& doc = loaded[path];
@@ -30,20 +28,16 @@ CXmlDoc& Document(Place place, const std::wstring& relativePath)
     return *doc;
 }
 
-RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key)
-{
+RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
     tagSKIN_RECT parsed{};
     std::wstring value = GetXmlValue(doc, section, key);
-    if (!value.empty())
-        ParseSkinRect(value.c_str(), parsed);
+    if (!value.empty()) ParseSkinRect(value.c_str(), parsed);
     return parsed.rcPos;
 }
 
-Picture::Picture(const std::wstring& path)
-{
+Picture::Picture(const std::wstring& path) {
     bitmap = DecodeImageFile(path.c_str(), &size);
-    if (!bitmap)
-        return;
+    if (!bitmap) return;
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = size.cx;
@@ -56,16 +50,12 @@ Picture::Picture(const std::wstring& path)
     ReleaseDC(nullptr, dc);
 }
 
-Picture::~Picture()
-{
-    if (bitmap)
-        DeleteObject(bitmap);
+Picture::~Picture() {
+    if (bitmap) DeleteObject(bitmap);
 }
 
-COLORREF Picture::Pixel(int x, int y) const
-{
-    if (x < 0 || y < 0 || x >= size.cx || y >= size.cy)
-        return 0;
+COLORREF Picture::Pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= size.cx || y >= size.cy) return 0;
     return pixels[size_t(y) * size.cx + x] & 0xFFFFFF;
 }
 

@@ -6,10 +6,8 @@
 #include <cstring>
 #include <vector>
 
-int wmain(int argc, wchar_t** argv)
-{
-    if (argc < 3)
-        return 3;
+int wmain(int argc, wchar_t** argv) {
+    if (argc < 3) return 3;
     const int w = 400, h = 40;
     HDC dc = CreateCompatibleDC(nullptr);
     BITMAPINFO bi{};
@@ -31,13 +29,11 @@ int wmain(int argc, wchar_t** argv)
     std::vector<WORD> glyphs(n);
     GetGlyphIndicesW(dc, text, n, glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS);
     for (WORD g : glyphs)
-        if (g == 0xFFFF)
-            return 1;
+        if (g == 0xFFFF) return 1;
     RECT r{0, 0, w, h};
     DrawTextW(dc, text, n, &r, DT_LEFT | DT_SINGLELINE | DT_NOPREFIX);
     int lit = 0;
     for (int i = 0; i < w * h; ++i)
-        if (static_cast<DWORD*>(bits)[i] & 0xFFFFFF)
-            ++lit;
+        if (static_cast<DWORD*>(bits)[i] & 0xFFFFFF) ++lit;
     return lit > 0 ? 0 : 2;
 }

@@ -29,8 +29,7 @@ protected:
         runModal = (INT_PTR(__cdecl*)(HWND, ProbeReport*))GetProcAddress(module, "RunModalProbe");
         preTranslate = (BOOL(__cdecl*)(MSG*))GetProcAddress(module, "ProbePreTranslateMessage");
         ASSERT_TRUE(openModeless && readModeless && isProbeObject && closeModeless && runModal && preTranslate);
-        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr,
-                                  nullptr));
+        ASSERT_TRUE(host.CreateEx(0, nullptr, L"host", WS_POPUP | WS_VISIBLE, 0, 0, 400, 300, nullptr, nullptr));
     }
     void TearDown() override {
         if (closeModeless) closeModeless();

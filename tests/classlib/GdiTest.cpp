@@ -9,7 +9,6 @@
 #include "TestSupport.h"
 #include "Wnd.h"
 
-
 namespace {
 
 bool Alive(HGDIOBJ handle) { return handle && GetObjectType(handle) != 0; }
@@ -28,7 +27,7 @@ TEST(Gdi, WrappersDeleteWhatTheyOwnEvenWhenSelected) {
         ASSERT_TRUE(fnt.CreateFont(14, 0, 0, 0, 500, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, FF_SWISS, L"Arial"));
         ASSERT_TRUE(rgn.CreateRectRgn(0, 0, 4, 4));
         CDC dc;
-        ASSERT_TRUE(dc.CreateCompatibleDC((HDC)nullptr));
+        ASSERT_TRUE(dc.CreateCompatibleDC((HDC) nullptr));
         HDC screen = GetDC(nullptr);
         ASSERT_TRUE(compatibleBmp.CreateCompatibleBitmap(screen, 4, 4));
         ReleaseDC(nullptr, screen);
@@ -95,7 +94,7 @@ TEST(GdiPlus, StartsDrawsAndShutsDown) {
     CBitmap target;
     ASSERT_TRUE(target.Create32BitBitmap(20, 20));
     CDC dc;
-    ASSERT_TRUE(dc.CreateCompatibleDC((HDC)nullptr));
+    ASSERT_TRUE(dc.CreateCompatibleDC((HDC) nullptr));
     dc.SelectObject(&target);
     dc.FillSolidRect(0, 0, 20, 20, RGB(0, 0, 0));
     GpGraphics* graphics = nullptr;
@@ -112,9 +111,9 @@ TEST(GdiPlus, StartsDrawsAndShutsDown) {
 
 // A 2 x 1 24-bit BMP: blue, then white.
 std::vector<unsigned char> TinyBmp() {
-    std::vector<unsigned char> file = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0,
-                                       40, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0,
-                                       0, 0, 0, 0, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> file = {'B', 'M', 62, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0,
+                                       2,   0,   0,  0, 1, 0, 0, 0, 1, 0, 24, 0, 0, 0, 0,  0, 8, 0,
+                                       0,   0,   0,  0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0,  0, 0, 0};
     const unsigned char pixels[] = {255, 0, 0, 255, 255, 255, 0, 0};
     file.insert(file.end(), pixels, pixels + 8);
     return file;
@@ -124,18 +123,22 @@ TEST(Image, LoadsPictureFileAndRefusesOthers) {
     std::wstring folder = testsupport::ScratchFolder(L"image");
     ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"tiny.bmp", TinyBmp()));
     ASSERT_TRUE(testsupport::WriteFileBytes(folder + L"text.bmp", {'n', 'o', 't'}));
-    struct Case { std::wstring path; bool loads; };
-    const Case cases[] = {{folder + L"tiny.bmp", true}, {folder + L"text.bmp", false},
-                          {folder + L"missing.png", false}, {L"", false}};
+    struct Case {
+        std::wstring path;
+        bool loads;
+    };
+    const Case cases[] = {
+        {folder + L"tiny.bmp", true}, {folder + L"text.bmp", false}, {folder + L"missing.png", false}, {L"", false}};
     for (const auto& item : cases) {
         CImage image;
-        EXPECT_EQ(image.Load(item.path.c_str()) != FALSE, item.loads) << std::string(item.path.begin(), item.path.end());
+        EXPECT_EQ(image.Load(item.path.c_str()) != FALSE, item.loads)
+            << std::string(item.path.begin(), item.path.end());
         EXPECT_EQ(!image.IsNull(), item.loads);
         if (!item.loads) continue;
         EXPECT_EQ(image.GetWidth(), 2);
         EXPECT_EQ(image.GetHeight(), 1);
         CDC dc;
-        dc.CreateCompatibleDC((HDC)nullptr);
+        dc.CreateCompatibleDC((HDC) nullptr);
         dc.SelectObject((HGDIOBJ)(HBITMAP)image);
         EXPECT_EQ(dc.GetPixel(0, 0), RGB(0, 0, 255));
         EXPECT_EQ(dc.GetPixel(1, 0), RGB(255, 255, 255));

@@ -21,9 +21,7 @@ public:
 
 class CTopParent : public CWnd {
 public:
-    bool Make() {
-        return CreateEx(0, nullptr, L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr);
-    }
+    bool Make() { return CreateEx(0, nullptr, L"parent", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, nullptr, nullptr); }
 };
 
 class CDialogParent : public CDialog {
@@ -96,8 +94,8 @@ TEST_P(MeasureReflection, ListBoxMeasuresItsOwnItems) {
     CListBox plainNeighbour;  // same parent, another id: must not take the request
     ASSERT_TRUE(plainNeighbour.Create(WS_VISIBLE, CRect(150, 0, 250, 100), &parent, GetParam().id + 1));
     CTallItemList list;
-    ASSERT_TRUE(list.Create(WS_VISIBLE | GetParam().style | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &parent,
-                            GetParam().id));
+    ASSERT_TRUE(
+        list.Create(WS_VISIBLE | GetParam().style | LBS_HASSTRINGS, CRect(0, 0, 100, 100), &parent, GetParam().id));
     list.AddString(L"a");
     list.AddString(L"b");
     EXPECT_GE(list.measured, 1);
@@ -168,7 +166,8 @@ TEST(Reflection, CtlColorGoesToTheChildThatHandlesIt) {
     HDC dc = GetDC(coloured);
     EXPECT_EQ((HBRUSH)parent.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)coloured.m_hWnd), (HBRUSH)coloured.brush);
     EXPECT_EQ(parent.colours, 0);
-    EXPECT_EQ((HBRUSH)parent.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)plain.m_hWnd), GetStockObject(WHITE_BRUSH));
+    EXPECT_EQ((HBRUSH)parent.SendMessage(WM_CTLCOLOREDIT, (WPARAM)dc, (LPARAM)plain.m_hWnd),
+              GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(parent.colours, 1);
     ReleaseDC(coloured, dc);
     // The edit's own painting asks its parent, and the answer comes from the edit.

@@ -7,7 +7,10 @@
 namespace {
 
 TEST(CString, FormatUsesWideStrings) {
-    struct Case { const wchar_t* expected; CString actual; };
+    struct Case {
+        const wchar_t* expected;
+        CString actual;
+    };
     CString a, b, c, d, e;
     a.Format(L"%s%s%s.ini", L"C:\\Data\\", L"Profiles\\", L"Profile 1");
     b.Format(L"[%ls]", L"wide");
@@ -15,15 +18,21 @@ TEST(CString, FormatUsesWideStrings) {
     d.Format(L"%02x%02X", 5, 0xAB);
     e = L"x=";
     e.AppendFormat(L"%d/%s", 3, L"\x65E5\x672C");
-    const Case cases[] = {{L"C:\\Data\\Profiles\\Profile 1.ini", a}, {L"[wide]", b}, {L"-12345", c},
-                          {L"05AB", d}, {L"x=3/\x65E5\x672C", e}};
+    const Case cases[] = {{L"C:\\Data\\Profiles\\Profile 1.ini", a},
+                          {L"[wide]", b},
+                          {L"-12345", c},
+                          {L"05AB", d},
+                          {L"x=3/\x65E5\x672C", e}};
     for (const auto& item : cases) EXPECT_STREQ(item.actual, item.expected);
 }
 
 TEST(CString, SlicesClampOutOfRangeArguments) {
     CString text(L"Keyboard");
-    struct Case { CString actual; const wchar_t* expected; };
-    const Case cases[] = {{text.Left(3), L"Key"},   {text.Left(99), L"Keyboard"}, {text.Left(-1), L""},
+    struct Case {
+        CString actual;
+        const wchar_t* expected;
+    };
+    const Case cases[] = {{text.Left(3), L"Key"},    {text.Left(99), L"Keyboard"},  {text.Left(-1), L""},
                           {text.Right(5), L"board"}, {text.Right(99), L"Keyboard"}, {text.Mid(3), L"board"},
                           {text.Mid(3, 2), L"bo"},   {text.Mid(50, 2), L""},        {text.Mid(-2, 3), L"Key"}};
     for (const auto& item : cases) EXPECT_STREQ(item.actual, item.expected);

@@ -29,10 +29,10 @@ CTestDialogsApp theApp;
 }  // namespace
 
 struct ProbeReport {
-    int createStep;       // when WM_CREATE reached the object (0: never)
-    int initDialogStep;   // when OnInitDialog ran
-    int ownerDisabled;    // the owner was disabled while the dialog ran
-    int menuNotices;      // 0x10001..0x10003 received
+    int createStep;      // when WM_CREATE reached the object (0: never)
+    int initDialogStep;  // when OnInitDialog ran
+    int ownerDisabled;   // the owner was disabled while the dialog ran
+    int menuNotices;     // 0x10001..0x10003 received
     int escapesSwallowed;
     HWND window;
 };

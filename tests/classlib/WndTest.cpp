@@ -65,8 +65,7 @@ TEST_P(CreationOrder, ObjectSeesNcCreateThenCreate) {
 INSTANTIATE_TEST_SUITE_P(Classes, CreationOrder,
                          ::testing::Values(CreationCase{nullptr, 0}, CreationCase{L"Button", BS_PUSHBUTTON},
                                            CreationCase{L"Button", BS_OWNERDRAW}, CreationCase{L"Edit", 0},
-                                           CreationCase{L"ListBox", LBS_NOTIFY},
-                                           CreationCase{L"ScrollBar", SBS_VERT}));
+                                           CreationCase{L"ListBox", LBS_NOTIFY}, CreationCase{L"ScrollBar", SBS_VERT}));
 
 TEST(Wnd, TopLevelWindowSeesCreateAndIsDestroyedWithItsObject) {
     HWND hwnd;
@@ -88,8 +87,10 @@ TEST(Wnd, SubclassedControlsKeepTheirClassBehaviour) {
     ASSERT_TRUE(parent.CreateTop());
     CEdit edit;
     ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(0, 0, 120, 24), &parent, 7));
-    edit.SetWindowText(L"Gr\x00FC\x00DF" L"e");
-    EXPECT_EQ(edit.GetWindowText(), CString(L"Gr\x00FC\x00DF" L"e"));
+    edit.SetWindowText(L"Gr\x00FC\x00DF"
+                       L"e");
+    EXPECT_EQ(edit.GetWindowText(), CString(L"Gr\x00FC\x00DF"
+                                            L"e"));
     CListBox list;
     ASSERT_TRUE(list.Create(WS_VISIBLE, CRect(0, 30, 120, 100), &parent, 8));
     list.AddString(L"one");
@@ -214,7 +215,8 @@ TEST(Wnd, PostNcDestroyRunsAfterTheWindowIsUnmapped) {
 }
 
 TEST(Wnd, AttachBorrowsAndNeverDestroys) {
-    HWND hwnd = CreateWindowExW(0, L"Static", L"host frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    HWND hwnd =
+        CreateWindowExW(0, L"Static", L"host frame", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(hwnd, nullptr);
     {
         CWnd frame;
@@ -316,8 +318,7 @@ TEST_P(ProgramRun, EntryPointRunsAppAndLoop) {
     EXPECT_EQ(program.Wait(20000), GetParam().exitCode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun,
-                         ::testing::Values(ProgramCase{L"", 11}, ProgramCase{L"refuse", 10}));
+INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun, ::testing::Values(ProgramCase{L"", 11}, ProgramCase{L"refuse", 10}));
 
 TEST(Controls, ToolTipTakesOneToolPerButton) {
     CWnd parent;

@@ -152,9 +152,8 @@ TEST_F(RealPointerTest, PressDragAndReleaseActLikeAPushButton) {
         }
         testsupport::RealInput().LeftUp().Send();
         // Released over the button it clicks (and hovers again); off it, the capture goes.
-        EXPECT_TRUE(PumpUntil([&] {
-            return c.commands.empty() ? GetCapture() != button.m_hWnd : !CommandsFrom(button.m_hWnd).empty();
-        }));
+        EXPECT_TRUE(PumpUntil(
+            [&] { return c.commands.empty() ? GetCapture() != button.m_hWnd : !CommandsFrom(button.m_hWnd).empty(); }));
         Pump();
         EXPECT_FALSE(Pushed());
         EXPECT_EQ(CommandsFrom(button.m_hWnd), c.commands);

@@ -19,9 +19,9 @@ TEST_F(InputTest, ClickNotifiesByModeAndEveryPressIsPosted) {
         BOOL checkedAfter;
     };
     const ClickCase cases[] = {
-        {FALSE, {0}, FALSE},                   // the ordinary click, id 0 and BN_CLICKED
-        {TRUE, {BTN_NOTIFY_TOGGLE}, TRUE},     // only the toggle notice
-        {TRUE, {BTN_NOTIFY_TOGGLE}, FALSE},    // and back
+        {FALSE, {0}, FALSE},                 // the ordinary click, id 0 and BN_CLICKED
+        {TRUE, {BTN_NOTIFY_TOGGLE}, TRUE},   // only the toggle notice
+        {TRUE, {BTN_NOTIFY_TOGGLE}, FALSE},  // and back
     };
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.toggle ? "toggle" : "push");
@@ -64,10 +64,12 @@ TEST_F(InputTest, AutoRepeatPostsWhileHeld) {
     button.m_bAutoRepeat = 1;
     button.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, kInside);
     std::vector<DWORD> times;
-    ASSERT_TRUE(PumpUntil([&] {
-        for (size_t k = times.size(); k < host.Of(WM_COMMAND).size(); ++k) times.push_back(GetTickCount());
-        return times.size() >= 3;
-    }, 3000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            for (size_t k = times.size(); k < host.Of(WM_COMMAND).size(); ++k) times.push_back(GetTickCount());
+            return times.size() >= 3;
+        },
+        3000));
     for (WPARAM command : Commands()) EXPECT_EQ(command, BTN_NOTIFY_REPEAT);
     EXPECT_GE(times[2] - times[0], 150u);  // about one tick per 100 ms
     button.SendMessage(WM_LBUTTONUP, 0, kInside);

@@ -134,9 +134,9 @@ TEST_F(ButtonTest, SwatchIsPaintedIntoTheImageOnlyWithoutCaption) {
 
 TEST_F(ButtonTest, TintingScalesEveryChannelByTheBlueByte) {
     struct TintCase {
-        BYTE b, g, r;             // source pixel
-        BYTE red, green, blue;    // tint
-        BYTE eb, eg, er, ea;      // expected bytes
+        BYTE b, g, r;           // source pixel
+        BYTE red, green, blue;  // tint
+        BYTE eb, eg, er, ea;    // expected bytes
     };
     const TintCase cases[] = {
         {128, 50, 60, 255, 0, 0, 0, 0, 128, 128},
@@ -218,27 +218,35 @@ TEST_F(ButtonTest, RegionComesFromTheMaskImage) {
 // Closes the message box the thread shows and tells the texts it held.
 std::wstring DismissMessageBox(DWORD thread, DWORD timeoutMs) {
     std::wstring said;
-    testsupport::WaitFor([&] {
-        HWND box = nullptr;
-        EnumThreadWindows(thread, [](HWND hwnd, LPARAM found) -> BOOL {
-            wchar_t name[16] = L"";
-            GetClassNameW(hwnd, name, 16);
-            if (wcscmp(name, L"#32770") != 0) return TRUE;
-            *(HWND*)found = hwnd;
-            return FALSE;
-        }, (LPARAM)&box);
-        if (!box) return false;
-        said.clear();
-        EnumChildWindows(box, [](HWND child, LPARAM texts) -> BOOL {
-            wchar_t text[64] = L"";
-            GetWindowTextW(child, text, 64);
-            *(std::wstring*)texts += std::wstring(text) + L"|";
-            return TRUE;
-        }, (LPARAM)&said);
-        if (said.find(L"error") == std::wstring::npos) return false;  // still being built
-        PostMessageW(box, WM_COMMAND, IDOK, 0);
-        return true;
-    }, timeoutMs);
+    testsupport::WaitFor(
+        [&] {
+            HWND box = nullptr;
+            EnumThreadWindows(
+                thread,
+                [](HWND hwnd, LPARAM found) -> BOOL {
+                    wchar_t name[16] = L"";
+                    GetClassNameW(hwnd, name, 16);
+                    if (wcscmp(name, L"#32770") != 0) return TRUE;
+                    *(HWND*)found = hwnd;
+                    return FALSE;
+                },
+                (LPARAM)&box);
+            if (!box) return false;
+            said.clear();
+            EnumChildWindows(
+                box,
+                [](HWND child, LPARAM texts) -> BOOL {
+                    wchar_t text[64] = L"";
+                    GetWindowTextW(child, text, 64);
+                    *(std::wstring*)texts += std::wstring(text) + L"|";
+                    return TRUE;
+                },
+                (LPARAM)&said);
+            if (said.find(L"error") == std::wstring::npos) return false;  // still being built
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+            return true;
+        },
+        timeoutMs);
     return said;
 }
 
@@ -255,8 +263,7 @@ TEST_F(ButtonTest, MaskThatGivesNoRegionReportsError) {
 }
 
 // The caption as a font made for this one drawing would show it over the normal look.
-Pixels CaptionWithOwnFont(const CBitmap& look, const wchar_t* caption, const wchar_t* face, int height,
-                          int weight) {
+Pixels CaptionWithOwnFont(const CBitmap& look, const wchar_t* caption, const wchar_t* face, int height, int weight) {
     SIZE size = look.GetSize();
     CBitmap composed;
     MakeSolid(composed, size.cx, size.cy, 0);
@@ -265,8 +272,8 @@ Pixels CaptionWithOwnFont(const CBitmap& look, const wchar_t* caption, const wch
     HDC source = CreateCompatibleDC(nullptr);
     HGDIOBJ oldSource = SelectObject(source, look.GetSafeHandle());
     BitBlt(dc, 0, 0, size.cx, size.cy, source, 0, 0, SRCCOPY);
-    HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, face);
+    HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, FF_SWISS, face);
     HGDIOBJ oldFont = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, kTextNormal);
@@ -304,9 +311,9 @@ TEST_F(ButtonTest, CaptionFollowsEveryFontChange) {
         button.m_nFontWeight = c.weight;
         Pixels shown = PrintClient(button);
         ASSERT_TRUE(shown.Has(kTextNormal));
-        EXPECT_TRUE(shown.colours ==
-                    CaptionWithOwnFont(button.m_bmpFirst[CBitmapBtn::LOOK_NORMAL], L"Wide Mm", c.face, c.height,
-                                       c.weight).colours);
+        EXPECT_TRUE(shown.colours == CaptionWithOwnFont(button.m_bmpFirst[CBitmapBtn::LOOK_NORMAL], L"Wide Mm", c.face,
+                                                        c.height, c.weight)
+                                         .colours);
         // Every step shows another caption than the one before.
         if (!previous.colours.empty()) {
             EXPECT_FALSE(shown.colours == previous.colours);
@@ -344,8 +351,8 @@ TEST(SkinnedButtonFont, ComesFromTheLanguageDocument) {
         CXmlDoc strings;
         SetSkinButtonHost({FALSE, &strings, folder.c_str(), nullptr});
         CBitmapBtn button;
-        ASSERT_TRUE(button.CreateEx(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 20, 20},
-                                    &host, 0));
+        ASSERT_TRUE(
+            button.CreateEx(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 20, 20}, &host, 0));
         EXPECT_EQ(button.m_strFontFace.Str(), c.face);
         EXPECT_EQ(button.m_nFontHeight, c.height);
         // The subclassing made it owner-drawn and took it out of the tab order.

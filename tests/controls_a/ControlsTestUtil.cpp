@@ -166,10 +166,8 @@ bool IsRecorded(UINT message) {
     case WM_VSCROLL:
     case WM_SLIDER_POS:
     case WM_BTN_DRAGOVER:
-    case WM_BTN_DROP:
-        return true;
-    default:
-        return false;
+    case WM_BTN_DROP: return true;
+    default: return false;
     }
 }
 
@@ -181,11 +179,13 @@ bool HostWindow::Open(int x, int y, int width, int height) {
 }
 
 bool HostWindow::Activate() {
-    return PumpUntil([this] {
-        ::SetForegroundWindow(m_hWnd);
-        ::SetActiveWindow(m_hWnd);
-        return ::GetActiveWindow() == m_hWnd;
-    }, 3000);
+    return PumpUntil(
+        [this] {
+            ::SetForegroundWindow(m_hWnd);
+            ::SetActiveWindow(m_hWnd);
+            return ::GetActiveWindow() == m_hWnd;
+        },
+        3000);
 }
 
 std::vector<HostWindow::Record> HostWindow::Of(UINT message) const {

@@ -16,7 +16,9 @@ namespace {
 
 struct OleScope {
     OleScope() { ok = SUCCEEDED(OleInitialize(nullptr)); }
-    ~OleScope() { if (ok) OleUninitialize(); }
+    ~OleScope() {
+        if (ok) OleUninitialize();
+    }
     bool ok;
 };
 

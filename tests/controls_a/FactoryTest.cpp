@@ -10,11 +10,10 @@ using namespace ctltest;
 
 namespace {
 
-const wchar_t kLayout[] =
-    L"<Buttons><MAIN>"
-    L"<PLAY>btn,100,40,30,20,Play tip,TRUE</PLAY>"
-    L"<STOP>btn,10,10,40,16,Stop tip,FALSE</STOP>"
-    L"</MAIN><LIGHT><BRIGHT>bar,20,150,200,20,,x</BRIGHT></LIGHT></Buttons>";
+const wchar_t kLayout[] = L"<Buttons><MAIN>"
+                          L"<PLAY>btn,100,40,30,20,Play tip,TRUE</PLAY>"
+                          L"<STOP>btn,10,10,40,16,Stop tip,FALSE</STOP>"
+                          L"</MAIN><LIGHT><BRIGHT>bar,20,150,200,20,,x</BRIGHT></LIGHT></Buttons>";
 const wchar_t kStrings[] =
     L"<Strings><GLOBAL><SIZE>19</SIZE></GLOBAL><MAIN><PLAY>Play</PLAY><STOP>Stop</STOP></MAIN></Strings>";
 
@@ -30,8 +29,8 @@ struct FactoryTest : ::testing::Test {
         LoadDoc(layoutDoc, kLayout);
         LoadDoc(processStrings, kStrings);
         SetSkinButtonHost({FALSE, &processStrings, L"", &processButtons});
-        layout = {&sources.looks[0], nullptr, &sources.looks[1], &sources.looks[2], &sources.looks[3], 0, &layoutDoc,
-                  0, 0};
+        layout = {
+            &sources.looks[0], nullptr, &sources.looks[1], &sources.looks[2], &sources.looks[3], 0, &layoutDoc, 0, 0};
     }
     void TearDown() override { SetSkinButtonHost({}); }
     RECT PlaceOf(const CWnd& wnd) const {

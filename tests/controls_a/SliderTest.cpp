@@ -51,13 +51,12 @@ TEST_F(SliderTest, ReleaseReportsTheValueUnderTheMouse) {
         WPARAM value;
     };
     const ValueCase cases[] = {
-        {119, 2},  // e 114, v 2.4
-        {129, 3},  // e 124, v 2.61
-        {9, 0},    // e below half a thumb: the minimum
-        {10, 0},
-        {34, 1},   // e 29, v 0.61
-        {195, 4},  // e 190 = span
-        {196, 4},  // beyond the span: the maximum
+        {119, 2},           // e 114, v 2.4
+        {129, 3},           // e 124, v 2.61
+        {9, 0},             // e below half a thumb: the minimum
+        {10, 0},  {34, 1},  // e 29, v 0.61
+        {195, 4},           // e 190 = span
+        {196, 4},           // beyond the span: the maximum
         {-50, 0},
     };
     for (const ValueCase& c : cases) {
@@ -122,7 +121,7 @@ TEST_F(SliderTest, PaintsBarFillAndTheThumbOfTheState) {
         fresh.Invalidate();
         fresh.UpdateWindow();
         Pixels pixels = ReadWindow(fresh);
-        EXPECT_EQ(pixels.At(95, 0), c.thumb);    // thumbs given: at the top
+        EXPECT_EQ(pixels.At(95, 0), c.thumb);  // thumbs given: at the top
         EXPECT_EQ(pixels.At(104, 7), c.thumb);
         EXPECT_EQ(pixels.At(99, 15), kFill);
         EXPECT_EQ(pixels.At(100, 15), kBar);

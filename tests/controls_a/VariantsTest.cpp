@@ -117,18 +117,21 @@ struct ForeignIcon {
     HINSTANCE saved = GetResourceHandle();
     ForeignIcon() {
         HMODULE user32 = GetModuleHandleW(L"user32.dll");
-        EnumResourceNamesW(user32, RT_BITMAP, [](HMODULE m, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
-            if (!IS_INTRESOURCE(name)) return TRUE;
-            ForeignIcon* self = (ForeignIcon*)param;
-            HBITMAP bitmap = (HBITMAP)LoadImageW(m, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
-            BITMAP info{};
-            if (bitmap && GetObjectW(bitmap, sizeof(info), &info) && info.bmWidth >= 8 && info.bmWidth <= 40) {
-                self->id = (UINT)(UINT_PTR)name;
-                self->width = info.bmWidth;
-            }
-            if (bitmap) DeleteObject(bitmap);
-            return self->id == 0;
-        }, (LONG_PTR)this);
+        EnumResourceNamesW(
+            user32, RT_BITMAP,
+            [](HMODULE m, LPCWSTR, LPWSTR name, LONG_PTR param) -> BOOL {
+                if (!IS_INTRESOURCE(name)) return TRUE;
+                ForeignIcon* self = (ForeignIcon*)param;
+                HBITMAP bitmap = (HBITMAP)LoadImageW(m, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+                BITMAP info{};
+                if (bitmap && GetObjectW(bitmap, sizeof(info), &info) && info.bmWidth >= 8 && info.bmWidth <= 40) {
+                    self->id = (UINT)(UINT_PTR)name;
+                    self->width = info.bmWidth;
+                }
+                if (bitmap) DeleteObject(bitmap);
+                return self->id == 0;
+            },
+            (LONG_PTR)this);
         SetResourceHandle(user32);
     }
     ~ForeignIcon() { SetResourceHandle(saved); }
@@ -187,8 +190,8 @@ TEST_F(VariantsTest, MenuRowDrawsTheIconWithBlackTransparent) {
     Pixels shown = PrintClient(row);
     for (int y = 0; y < expected.height && y + 2 < shown.height; ++y) {
         for (int x = 0; x < expected.width; ++x) {
-            COLORREF want = expected.At(x, y) == RGB(0, 0, 0) ? SourcePixel(10 + 4 + x, 10 + 2 + y, kTags[0])
-                                                              : expected.At(x, y);
+            COLORREF want =
+                expected.At(x, y) == RGB(0, 0, 0) ? SourcePixel(10 + 4 + x, 10 + 2 + y, kTags[0]) : expected.At(x, y);
             ASSERT_EQ(shown.At(4 + x, 2 + y), want) << x << "," << y;
         }
     }

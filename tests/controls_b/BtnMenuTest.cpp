@@ -71,7 +71,8 @@ struct MenuFixture : ::testing::Test {
         delete menu;
         DeleteObject(scrollSkin);
     }
-    void Open(int items, int visibleRows, int rowHeight = 18, const std::wstring& mask = L"", BOOL cutAtOrigin = FALSE) {
+    void Open(int items, int visibleRows, int rowHeight = 18, const std::wstring& mask = L"",
+              BOOL cutAtOrigin = FALSE) {
         for (int i = 0; i < items; ++i)
             menu->AddItem(std::to_wstring(i).insert(0, L"Item ").c_str(), 100 + i, 0, i != 1);
         menu->SetImages(normal.c_str(), over.c_str(), down.c_str(), disabled.c_str(), mask.c_str(), cutAtOrigin);

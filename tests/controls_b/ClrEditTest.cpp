@@ -25,20 +25,18 @@ TEST_P(ClrEditTyping, FilterRefusesSomeCharacters) {
     edit.SetWindowText(GetParam().initial);
     int end = edit.GetWindowText().GetLength();
     edit.SetSel(end, end);
-    for (const wchar_t* c = GetParam().typed; *c; ++c)
-        PostMessageW(edit, WM_CHAR, *c, 1);
+    for (const wchar_t* c = GetParam().typed; *c; ++c) PostMessageW(edit, WM_CHAR, *c, 1);
     PumpPending();
     EXPECT_EQ(edit.GetWindowText(), CString(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClrEditTyping,
-    ::testing::Values(TypingCase{"MinusIntoTextWithout", L"12", L"-", L"12-"},
-                      TypingCase{"SecondMinusRefused", L"", L"-5-", L"-5"},
-                      TypingCase{"MinusRefusedWhenTextHasOne", L"-3", L"-", L"-3"},
-                      TypingCase{"DotAndSlashNeverEnter", L"", L"./1.2/3", L"123"},
-                      TypingCase{"OtherCharactersPass", L"", L"ab+,", L"ab+,"}),
-    [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClrEditTyping,
+                         ::testing::Values(TypingCase{"MinusIntoTextWithout", L"12", L"-", L"12-"},
+                                           TypingCase{"SecondMinusRefused", L"", L"-5-", L"-5"},
+                                           TypingCase{"MinusRefusedWhenTextHasOne", L"-3", L"-", L"-3"},
+                                           TypingCase{"DotAndSlashNeverEnter", L"", L"./1.2/3", L"123"},
+                                           TypingCase{"OtherCharactersPass", L"", L"ab+,", L"ab+,"}),
+                         [](const ::testing::TestParamInfo<TypingCase>& info) { return std::string(info.param.name); });
 
 TEST(ClrEdit, EveryKeyReleaseIsPostedToTheParent) {
     CRecordingParent parent({WM_CLREDIT_KEYUP});
@@ -73,8 +71,7 @@ TEST(ClrEdit, PaintsItsOwnColoursAndFollowsAChange) {
     // The text is drawn in the text colour somewhere in the middle.
     bool textSeen = false;
     for (int x = 80; x < 110 && !textSeen; ++x)
-        for (int y = 2; y < 22 && !textSeen; ++y)
-            textSeen = PixelAt(edit, x, y) == RGB(255, 255, 255);
+        for (int y = 2; y < 22 && !textSeen; ++y) textSeen = PixelAt(edit, x, y) == RGB(255, 255, 255);
     EXPECT_TRUE(textSeen);
 }
 

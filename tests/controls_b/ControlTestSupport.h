@@ -27,7 +27,7 @@ struct Received {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
-    bool posted;    // came through the queue
+    bool posted;  // came through the queue
     DWORD tick;
 };
 
@@ -41,6 +41,7 @@ public:
     // Optional reaction to each watched message (after it is recorded).
     std::function<LRESULT(UINT, WPARAM, LPARAM)> react;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
 private:
     std::vector<UINT> m_watched;
 };

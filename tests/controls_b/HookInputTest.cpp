@@ -19,8 +19,7 @@ using testsupport::SendKey;
 
 namespace {
 
-void Mouse(DWORD flags)
-{
+void Mouse(DWORD flags) {
     INPUT input{};
     input.type = INPUT_MOUSE;
     input.mi.dwFlags = flags;
@@ -76,8 +75,8 @@ TEST_F(HookFixture, TaplineFromTheLibraryFolderReportsKeysAndButtons) {
     Mouse(MOUSEEVENTF_RIGHTUP);
     ASSERT_TRUE(PumpUntil([&] { return Reports(target).size() >= 6; }))
         << "low-level hooks did not report injected input";
-    std::vector<std::pair<WPARAM, LPARAM>> expected = {
-        {'A', 0}, {'A', 0x80}, {VK_RIGHT, 1}, {VK_RIGHT, 0x81}, {WM_RBUTTONDOWN, 0}, {WM_RBUTTONUP, 0x80}};
+    std::vector<std::pair<WPARAM, LPARAM>> expected = {{'A', 0},         {'A', 0x80},         {VK_RIGHT, 1},
+                                                       {VK_RIGHT, 0x81}, {WM_RBUTTONDOWN, 0}, {WM_RBUTTONUP, 0x80}};
     EXPECT_EQ(Reports(target), expected);
 }
 
@@ -145,9 +144,11 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
     SendKey('A', false);
     SendKey('A', true);
     std::wstring name = GetKeyName(KeyCodeToVirtualKey(0x04));
-    EXPECT_TRUE(PumpUntil([&] { return editor->m_keyCode == 0x04 && editor->m_editBox.GetWindowText() == name.c_str(); }))
-        << "Shift then A shows A's name; shown: " << testing::PrintToString(std::wstring(editor->m_editBox.GetWindowText().GetString()))
-        << " code " << editor->m_keyCode;
+    EXPECT_TRUE(PumpUntil([&] {
+        return editor->m_keyCode == 0x04 && editor->m_editBox.GetWindowText() == name.c_str();
+    })) << "Shift then A shows A's name; shown: "
+        << testing::PrintToString(std::wstring(editor->m_editBox.GetWindowText().GetString())) << " code "
+        << editor->m_keyCode;
     // Focus moving away ends the edit as Enter does.
     elsewhere.SetFocus();
     ASSERT_TRUE(PumpUntil([&] { return !owner.Of(WM_RENAME_DONE).empty(); }));
@@ -165,8 +166,7 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
 
 // Enter ends the edit and Esc cancels it; neither becomes the key captured,
 // which stays the key pressed before.
-TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured)
-{
+TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured) {
     struct Case {
         const char* what;
         WORD key;
@@ -181,7 +181,7 @@ TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured)
         ASSERT_TRUE(editor.Create(&owner));
         editor.MoveWindow(40, 40, 160, 24);
         editor.m_keyCode = 0x2C;
-        editor.m_textLimit = 1;   // as the macro editor opens it
+        editor.m_textLimit = 1;  // as the macro editor opens it
         editor.SetText(L"Space", 0);
         editor.BeginEdit();
         editor.ShowWindow(SW_SHOW);
@@ -269,8 +269,8 @@ TEST(SkinScrollBarPointer, TrackRepeatStopsUnderThePointer) {
     HBITMAP skin = MakeScrollSkin();
     CRecordingParent parent({WM_VSCROLL});
     CSkinScrollBar bar;
-    ASSERT_TRUE(bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 30, 110), &parent,
-                             101));
+    ASSERT_TRUE(
+        bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 30, 110), &parent, 101));
     bar.SetBitmap(skin);
     SCROLLINFO info{sizeof(info), SIF_RANGE | SIF_PAGE | SIF_POS, 0, 99, 10, 0};
     bar.SetScrollInfo(&info, TRUE);
@@ -285,11 +285,13 @@ TEST(SkinScrollBarPointer, TrackRepeatStopsUnderThePointer) {
     bar.ClientToScreen(&cursor);
     SetCursorPos(cursor.x, cursor.y);
     // The pointer must be there before the press: the repeat reads it.
-    ASSERT_TRUE(PumpUntil([&] {
-        POINT now{};
-        GetCursorPos(&now);
-        return now.x == cursor.x && now.y == cursor.y;
-    }, 2000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            POINT now{};
+            GetCursorPos(&now);
+            return now.x == cursor.x && now.y == cursor.y;
+        },
+        2000));
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 80));
     auto position = [&] {
         SCROLLINFO now{sizeof(now), SIF_POS};

@@ -26,15 +26,14 @@ TEST_P(ListRowSplit, NameAndValueColumns) {
     EXPECT_EQ(value, CString(GetParam().value));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ListRowSplit,
-    ::testing::Values(SplitCase{L"A                 120 ms", L"A", L"120 ms"},
-                      SplitCase{L"MS Left Button    120 ms", L"MS Left Button", L""},
-                      SplitCase{L"Shift  20 ms", L"Shift", L""},               // 12 characters
-                      SplitCase{L"Left Ctrl                1234 ms", L"Left Ctrl", L"1234 ms"},
-                      SplitCase{L"Left Ctrl  1234 ms", L"Left Ctrl", L"l  1234 ms"},
-                      SplitCase{L" One blank each here ", L"One blank each here", L"each here"},
-                      SplitCase{L"", L"", L""}));
+INSTANTIATE_TEST_SUITE_P(Cases, ListRowSplit,
+                         ::testing::Values(SplitCase{L"A                 120 ms", L"A", L"120 ms"},
+                                           SplitCase{L"MS Left Button    120 ms", L"MS Left Button", L""},
+                                           SplitCase{L"Shift  20 ms", L"Shift", L""},  // 12 characters
+                                           SplitCase{L"Left Ctrl                1234 ms", L"Left Ctrl", L"1234 ms"},
+                                           SplitCase{L"Left Ctrl  1234 ms", L"Left Ctrl", L"l  1234 ms"},
+                                           SplitCase{L" One blank each here ", L"One blank each here", L"each here"},
+                                           SplitCase{L"", L"", L""}));
 
 const COLORREF ICON_COLOUR = RGB(0, 230, 40);
 const COLORREF TEXT_COLOUR = 0xC8C8C8;
@@ -44,9 +43,9 @@ struct ListFixture : ::testing::Test {
     CListBoxEx list;
 
     void SetUp() override {
-        ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS |
-                                    LBS_NOTIFY,
-                                CRect(10, 10, 260, 100), &parent, 0x1012));
+        ASSERT_TRUE(
+            list.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS | LBS_NOTIFY,
+                        CRect(10, 10, 260, 100), &parent, 0x1012));
         list.m_textColour = TEXT_COLOUR;
         list.m_selectedTextColour = 0xFFFFFF;
         list.m_selectionColour = 0x0B01C6;
@@ -57,8 +56,7 @@ struct ListFixture : ::testing::Test {
         for (int x = from; x < to; ++x)
             for (int y = row * 15 + 2; y < row * 15 + 13; ++y) {
                 COLORREF c = PixelAt(list, x, y);
-                if (GetRValue(c) > 90 && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c))
-                    return x;
+                if (GetRValue(c) > 90 && GetRValue(c) == GetGValue(c) && GetGValue(c) == GetBValue(c)) return x;
             }
         return -1;
     }
@@ -113,15 +111,13 @@ TEST_F(ListFixture, MissingIconStillDrawsTheText) {
 TEST_F(ListFixture, GridStaysAtFixedClientRowsAfterScrolling) {
     for (int i = 0; i < 20; ++i) list.AddItem(CString(FormatText(L"Row %d", i)), 0);
     PaintNow(parent);
-    for (int y : {14, 29, 44, 59, 74})
-        EXPECT_EQ(PixelAt(list, 150, y), (COLORREF)0x686868) << y;
+    for (int y : {14, 29, 44, 59, 74}) EXPECT_EQ(PixelAt(list, 150, y), (COLORREF)0x686868) << y;
     MSG wheel{list.m_hWnd, WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), MAKELPARAM(100, 100)};
     PostMessageW(wheel.hwnd, wheel.message, wheel.wParam, wheel.lParam);
     PumpPending();
     PaintNow(list);
     EXPECT_GT(list.GetTopIndex(), 0);
-    for (int y : {14, 29, 44, 59, 74})
-        EXPECT_EQ(PixelAt(list, 150, y), (COLORREF)0x686868) << y;
+    for (int y : {14, 29, 44, 59, 74}) EXPECT_EQ(PixelAt(list, 150, y), (COLORREF)0x686868) << y;
 }
 
 TEST_F(ListFixture, SelectedRowIsFilledWithTheSelectionColour) {

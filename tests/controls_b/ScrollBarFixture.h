@@ -50,9 +50,7 @@ struct BarFixture : ::testing::Test {
         bar.SetScrollInfo(&info, TRUE);
         PaintNow(bar);
     }
-    LPARAM Along(int along) const {
-        return bar.IsVertical() ? MAKELPARAM(6, along) : MAKELPARAM(along, 6);
-    }
+    LPARAM Along(int along) const { return bar.IsVertical() ? MAKELPARAM(6, along) : MAKELPARAM(along, 6); }
     int Position() const {
         SCROLLINFO info{sizeof(info), SIF_POS};
         bar.GetScrollInfo(&info, SIF_POS);
@@ -63,9 +61,7 @@ struct BarFixture : ::testing::Test {
         for (const Received& r : parent.received) codes.push_back(LOWORD(r.wParam));
         return codes;
     }
-    COLORREF At(int along) const {
-        return bar.IsVertical() ? PixelAt(bar, 6, along) : PixelAt(bar, along, 6);
-    }
+    COLORREF At(int along) const { return bar.IsVertical() ? PixelAt(bar, 6, along) : PixelAt(bar, along, 6); }
 };
 
 }  // namespace scrolltest

@@ -21,29 +21,27 @@ class SkinScrollLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(SkinScrollLayout, PartsAlongTheBar) {
     const LayoutCase& c = GetParam();
-    tagSKINSCROLL_LAYOUT layout =
-        ComputeSkinScrollLayout(c.cell, c.length, c.minimum, c.maximum, c.page, c.position);
+    tagSKINSCROLL_LAYOUT layout = ComputeSkinScrollLayout(c.cell, c.length, c.minimum, c.maximum, c.page, c.position);
     EXPECT_EQ(layout.nArrow, c.arrow);
     EXPECT_EQ(layout.nTrack, c.track);
     EXPECT_EQ(layout.nThumbStart, c.thumbStart);
     EXPECT_EQ(layout.nThumbLength, c.thumbLength);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SkinScrollLayout,
-    ::testing::Values(
-        // 10 x 74 / 100 = 7, raised to the 12-pixel minimum.
-        LayoutCase{"SmallPageRaisedToMinimum", 13, 100, 0, 99, 10, 0, 13, 74, 13, 12},
-        LayoutCase{"LastPosition", 13, 100, 0, 99, 10, 90, 13, 74, 75, 12},
-        LayoutCase{"HalfPage", 13, 100, 0, 99, 50, 25, 13, 74, 31, 37},
-        LayoutCase{"TrackOfElevenHasNoThumb", 13, 37, 0, 99, 10, 0, 13, 11, 13, 0},
-        LayoutCase{"TrackOfTwelveHasThumb", 13, 38, 0, 99, 10, 0, 13, 12, 13, 12},
-        LayoutCase{"NoTrackSplitsBetweenArrows", 13, 21, 0, 99, 10, 0, 10, 0, 10, 0},
-        LayoutCase{"EmptyRangeCentresNothing", 13, 100, 0, 9, 10, 0, 13, 74, 50, 0},
-        // Ranges an owner may set that would divide by zero or overflow the track.
-        LayoutCase{"MaximumBelowMinimum", 13, 100, 5, 3, 2, 0, 13, 74, 13, 0},
-        LayoutCase{"PageLargerThanItems", 13, 100, 0, 5, 10, 0, 13, 74, 13, 74}),
-    [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, SkinScrollLayout,
+                         ::testing::Values(
+                             // 10 x 74 / 100 = 7, raised to the 12-pixel minimum.
+                             LayoutCase{"SmallPageRaisedToMinimum", 13, 100, 0, 99, 10, 0, 13, 74, 13, 12},
+                             LayoutCase{"LastPosition", 13, 100, 0, 99, 10, 90, 13, 74, 75, 12},
+                             LayoutCase{"HalfPage", 13, 100, 0, 99, 50, 25, 13, 74, 31, 37},
+                             LayoutCase{"TrackOfElevenHasNoThumb", 13, 37, 0, 99, 10, 0, 13, 11, 13, 0},
+                             LayoutCase{"TrackOfTwelveHasThumb", 13, 38, 0, 99, 10, 0, 13, 12, 13, 12},
+                             LayoutCase{"NoTrackSplitsBetweenArrows", 13, 21, 0, 99, 10, 0, 10, 0, 10, 0},
+                             LayoutCase{"EmptyRangeCentresNothing", 13, 100, 0, 9, 10, 0, 13, 74, 50, 0},
+                             // Ranges an owner may set that would divide by zero or overflow the track.
+                             LayoutCase{"MaximumBelowMinimum", 13, 100, 5, 3, 2, 0, 13, 74, 13, 0},
+                             LayoutCase{"PageLargerThanItems", 13, 100, 0, 5, 10, 0, 13, 74, 13, 74}),
+                         [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
 
 struct LookCase {
     DWORD orientation;
@@ -92,11 +90,12 @@ INSTANTIATE_TEST_SUITE_P(Orientations, SkinScrollLooks,
 
 TEST_F(BarFixture, HitTestFollowsTheThumb) {
     Create(SBS_VERT);
-    struct { int along, part; } cases[] = {{-1, SKINSCROLL_NONE}, {0, SKINSCROLL_FIRST_ARROW},
-                                           {12, SKINSCROLL_FIRST_ARROW}, {13, SKINSCROLL_THUMB},
-                                           {24, SKINSCROLL_THUMB}, {25, SKINSCROLL_TRACK_AFTER},
-                                           {86, SKINSCROLL_TRACK_AFTER}, {87, SKINSCROLL_SECOND_ARROW},
-                                           {99, SKINSCROLL_SECOND_ARROW}, {100, SKINSCROLL_NONE}};
+    struct {
+        int along, part;
+    } cases[] = {{-1, SKINSCROLL_NONE},        {0, SKINSCROLL_FIRST_ARROW},   {12, SKINSCROLL_FIRST_ARROW},
+                 {13, SKINSCROLL_THUMB},       {24, SKINSCROLL_THUMB},        {25, SKINSCROLL_TRACK_AFTER},
+                 {86, SKINSCROLL_TRACK_AFTER}, {87, SKINSCROLL_SECOND_ARROW}, {99, SKINSCROLL_SECOND_ARROW},
+                 {100, SKINSCROLL_NONE}};
     for (auto& c : cases) EXPECT_EQ(bar.HitTest(c.along), c.part) << c.along;
     SCROLLINFO info{sizeof(info), SIF_POS, 0, 0, 0, 45};
     bar.SetScrollInfo(&info, TRUE);
@@ -125,8 +124,7 @@ TEST_F(BarFixture, DragSendsTrackOnlyOnChangeAndPositionOnce) {
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, Along(15));
     EXPECT_TRUE(parent.received.empty()) << "a press on the thumb sends nothing";
     EXPECT_TRUE(bar.IsDragging());
-    for (int along : {15, 16, 16, 17, 17, 200})
-        bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(along));
+    for (int along : {15, 16, 16, 17, 17, 200}) bar.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, Along(along));
     EXPECT_EQ(At(13 + 90 * 62 / 90), ThumbHeadColour(1)) << "the dragged thumb shows row 1";
     bar.SendMessage(WM_LBUTTONUP, 0, Along(200));
     std::vector<std::pair<int, int>> sent;
@@ -166,8 +164,8 @@ TEST_F(BarFixture, HoverShowsRowOneOnArrowsAndThumbOnly) {
 }
 
 TEST_F(BarFixture, WithoutSkinNothingIsDrawn) {
-    ASSERT_TRUE(bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 23, 110),
-                             &parent, 101));
+    ASSERT_TRUE(
+        bar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(10, 10, 23, 110), &parent, 101));
     PaintNow(parent);
     COLORREF before = PixelAt(bar, 6, 50);
     bar.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(6, 95));

@@ -210,9 +210,8 @@ TEST_F(FrameFixture, BothBarsShowTheCornerBox) {
     for (int i = 0; i < 20; ++i) wide.AddItem(L"row", 0);
     wide.SendMessage(LB_SETHORIZONTALEXTENT, 1000);
     PaintNow(*dialog);
-    ASSERT_TRUE(PumpUntil([&] {
-        return wideFrame->GetVertBar().IsWindowVisible() && wideFrame->GetHorzBar().IsWindowVisible();
-    }, 2000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return wideFrame->GetVertBar().IsWindowVisible() && wideFrame->GetHorzBar().IsWindowVisible(); }, 2000));
     EXPECT_EQ(wideFrame->GetCorner(), 2);
     CRect horizontal;
     wideFrame->GetHorzBar().GetWindowRect(&horizontal);

@@ -28,9 +28,11 @@ struct WarningFixture : ::testing::Test {
         wcscpy(g_szLibraryFolder, folder.c_str());
         CreateDirectoryW((folder + L"Skins").c_str(), nullptr);
         CreateDirectoryW((folder + L"Skins\\Warn").c_str(), nullptr);
-        struct { const wchar_t* file; COLORREF colour; } images[] = {
-            {L"w0_n.bmp", SET0_BACKGROUND}, {L"w0_o.bmp", RGB(200, 0, 0)}, {L"w0_d.bmp", RGB(0, 0, 200)},
-            {L"w1_n.bmp", SET1_BACKGROUND}, {L"w1_o.bmp", RGB(200, 0, 0)}, {L"w1_d.bmp", RGB(0, 0, 200)}};
+        struct {
+            const wchar_t* file;
+            COLORREF colour;
+        } images[] = {{L"w0_n.bmp", SET0_BACKGROUND}, {L"w0_o.bmp", RGB(200, 0, 0)}, {L"w0_d.bmp", RGB(0, 0, 200)},
+                      {L"w1_n.bmp", SET1_BACKGROUND}, {L"w1_o.bmp", RGB(200, 0, 0)}, {L"w1_d.bmp", RGB(0, 0, 200)}};
         for (auto& image : images) {
             HBITMAP bitmap = MakeSolidBitmap(620, 230, image.colour);
             ASSERT_TRUE(SaveBitmapFile(folder + L"Skins\\Warn\\" + image.file, bitmap));
@@ -63,8 +65,7 @@ struct WarningFixture : ::testing::Test {
 };
 
 // Runs the dialog modally; `act` runs once the dialog is up and painted.
-INT_PTR RunModal(CWarningDlg& dialog, std::function<void(HWND)> act)
-{
+INT_PTR RunModal(CWarningDlg& dialog, std::function<void(HWND)> act) {
     static std::function<void(HWND)> s_act;
     static bool s_done;
     s_act = std::move(act);
@@ -82,18 +83,13 @@ INT_PTR RunModal(CWarningDlg& dialog, std::function<void(HWND)> act)
     return result;
 }
 
-void Click(HWND dialog, const CBitmapBtn& button)
-{
+void Click(HWND dialog, const CBitmapBtn& button) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)button.m_hWnd);
 }
 
-void Key(HWND dialog, UINT key)
-{
-    PostMessageW(dialog, WM_KEYDOWN, key, 1);
-}
+void Key(HWND dialog, UINT key) { PostMessageW(dialog, WM_KEYDOWN, key, 1); }
 
-bool WhiteIn(HWND window, RECT rect)
-{
+bool WhiteIn(HWND window, RECT rect) {
     for (int y = rect.top; y < rect.bottom; y += 1)
         for (int x = rect.left; x < rect.right; x += 1)
             if (PixelAt(window, x, y) == RGB(255, 255, 255)) return true;
@@ -123,13 +119,13 @@ TEST_P(WarningAnswers, ButtonsAndKeysEndTheRun) {
     EXPECT_EQ(result, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, WarningAnswers,
-    ::testing::Values(AnswerCase{"YesIsOk", 5, 0, IDOK}, AnswerCase{"NoIsCancel", 5, 1, IDCANCEL},
-                      AnswerCase{"CloseIsCancel", 5, 2, IDCANCEL}, AnswerCase{"EscapeIsCancel", 5, 4, IDCANCEL},
-                      AnswerCase{"EnterIsOk", 6, 3, IDOK}, AnswerCase{"OkIsOk", 6, 0, IDOK},
-                      AnswerCase{"CloseOfOneButtonType", 7, 2, IDCANCEL}),
-    [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, WarningAnswers,
+                         ::testing::Values(AnswerCase{"YesIsOk", 5, 0, IDOK}, AnswerCase{"NoIsCancel", 5, 1, IDCANCEL},
+                                           AnswerCase{"CloseIsCancel", 5, 2, IDCANCEL},
+                                           AnswerCase{"EscapeIsCancel", 5, 4, IDCANCEL},
+                                           AnswerCase{"EnterIsOk", 6, 3, IDOK}, AnswerCase{"OkIsOk", 6, 0, IDOK},
+                                           AnswerCase{"CloseOfOneButtonType", 7, 2, IDCANCEL}),
+                         [](const ::testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 TEST_F(WarningFixture, TypeSixShowsOneOkButtonOnImageSetOne) {
     CWarningDlg dialog(&owner, L"never shown A", L"never shown B", 6);
@@ -200,10 +196,12 @@ TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
 }
 
 TEST(WarningMessages, KeyOfEachType) {
-    struct { int type; const wchar_t* key; } cases[] = {
-        {1, L"SAVE_CHANGE"}, {2, L"DEL_MACRO"}, {3, L"DEL_SPECTRUM"}, {5, L"LAYER_RESET"}, {6, L"MAXWARN"},
-        {7, L"RECORD_OUTOFRANGE"}, {0, L"SAVE_CHANGE"}, {4, L"SAVE_CHANGE"}, {-3, L"SAVE_CHANGE"},
-        {8, L"SAVE_CHANGE"}};
+    struct {
+        int type;
+        const wchar_t* key;
+    } cases[] = {{1, L"SAVE_CHANGE"},  {2, L"DEL_MACRO"},         {3, L"DEL_SPECTRUM"}, {5, L"LAYER_RESET"},
+                 {6, L"MAXWARN"},      {7, L"RECORD_OUTOFRANGE"}, {0, L"SAVE_CHANGE"},  {4, L"SAVE_CHANGE"},
+                 {-3, L"SAVE_CHANGE"}, {8, L"SAVE_CHANGE"}};
     for (auto& c : cases) EXPECT_STREQ(CWarningDlg::MessageKey(c.type), c.key) << c.type;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 struct Device {
     const wchar_t* key;
-    int plug;   // -1: no config.ini at all
+    int plug;  // -1: no config.ini at all
 };
 
 class InstalledDevices : public ::testing::Test {
@@ -31,25 +31,21 @@ protected:
 struct ChoiceCase {
     const char* name;
     std::vector<Device> devices;
-    const wchar_t* exitDevice;   // null: no ExitDeviceName value
-    const wchar_t* chosen;       // empty: none can be chosen
+    const wchar_t* exitDevice;  // null: no ExitDeviceName value
+    const wchar_t* chosen;      // empty: none can be chosen
 };
 
 const ChoiceCase kChoices[] = {
-    {"the remembered plugged device wins over others",
-     {{L"A", 1}, {L"B", 1}, {L"C", 1}}, L"B", L"B"},
+    {"the remembered plugged device wins over others", {{L"A", 1}, {L"B", 1}, {L"C", 1}}, L"B", L"B"},
     {"an unplugged remembered device: the search goes upward first",
-     {{L"A", 1}, {L"B", 0}, {L"C", 0}, {L"D", 1}}, L"C", L"D"},
-    {"then downward",
-     {{L"A", 0}, {L"B", 1}, {L"C", 0}, {L"D", 0}}, L"C", L"B"},
-    {"no remembered device: from the first",
-     {{L"A", 0}, {L"B", 0}, {L"C", 1}}, nullptr, L"C"},
-    {"a remembered name that is not listed: from the first",
-     {{L"A", 1}, {L"B", 1}}, L"Gone", L"A"},
-    {"names match case-sensitively",
-     {{L"A", 1}, {L"Kbd", 1}}, L"KBD", L"A"},
-    {"a device without config.ini is never plugged",
-     {{L"A", -1}, {L"B", 1}}, L"A", L"B"},
+     {{L"A", 1}, {L"B", 0}, {L"C", 0}, {L"D", 1}},
+     L"C",
+     L"D"},
+    {"then downward", {{L"A", 0}, {L"B", 1}, {L"C", 0}, {L"D", 0}}, L"C", L"B"},
+    {"no remembered device: from the first", {{L"A", 0}, {L"B", 0}, {L"C", 1}}, nullptr, L"C"},
+    {"a remembered name that is not listed: from the first", {{L"A", 1}, {L"B", 1}}, L"Gone", L"A"},
+    {"names match case-sensitively", {{L"A", 1}, {L"Kbd", 1}}, L"KBD", L"A"},
+    {"a device without config.ini is never plugged", {{L"A", -1}, {L"B", 1}}, L"A", L"B"},
     {"nothing plugged", {{L"A", 0}, {L"B", -1}}, L"A", L""},
     {"nothing installed", {}, L"A", L""},
 };
@@ -98,9 +94,16 @@ TEST_F(InstalledDevices, OverlongValuesAreCutToTheField) {
 TEST_F(InstalledDevices, PluggedNeighboursOfTheCurrentDevice) {
     Install({{L"A", 1}, {L"B", 0}, {L"C", 1}, {L"D", 0}, {L"E", 1}});
     CSwitchDevice list;
-    struct Case { const wchar_t* current; const wchar_t* previous; const wchar_t* next; };
+    struct Case {
+        const wchar_t* current;
+        const wchar_t* previous;
+        const wchar_t* next;
+    };
     const Case cases[] = {
-        {L"A", L"", L"C"}, {L"B", L"A", L"C"}, {L"C", L"A", L"E"}, {L"E", L"C", L""},
+        {L"A", L"", L"C"},
+        {L"B", L"A", L"C"},
+        {L"C", L"A", L"E"},
+        {L"E", L"C", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.current));
@@ -137,7 +140,7 @@ TEST_F(InstalledDevices, ExitDeviceIsRecordedOnlyWhenTheUserKeyExists) {
         ClearProductKeys();
         ASSERT_TRUE(CreateUserKey());
         SetExitDeviceName(L"B");
-        list.LoadDeviceList();   // the current index is now outside the list
+        list.LoadDeviceList();  // the current index is now outside the list
     }
     EXPECT_TRUE(UserKeyExists());
     EXPECT_EQ(ReadExitDeviceName(), L"");

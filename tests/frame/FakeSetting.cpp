@@ -79,7 +79,7 @@ FAKE_EXPORT int __cdecl InitialPageInfo(HWND frame) {
     wc.lpfnWndProc = PageProc;
     wc.hInstance = g_instance;
     wc.lpszClassName = kPageClass;
-    RegisterClassW(&wc);   // already there when a library with the marker is loaded again
+    RegisterClassW(&wc);  // already there when a library with the marker is loaded again
     g_page = CreateWindowExW(0, kPageClass, L"Orvek RT-P52 Keyboard", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, frame,
                              nullptr, g_instance, nullptr);
     return 1;

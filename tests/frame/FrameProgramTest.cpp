@@ -23,7 +23,7 @@ class FrameProgram : public ::testing::Test {
 protected:
     void SetUp() override { ClearProductKeys(); }
     void TearDown() override {
-        m_run.reset();   // ends a Shellward still running
+        m_run.reset();  // ends a Shellward still running
         ClearProductKeys();
     }
 
@@ -87,14 +87,13 @@ TEST_F(FrameProgram, DebugModeHostsTheLibraryFromALongProgramFolder) {
     ASSERT_EQ(folder.size(), 200u);
     CreateDirectoryW(folder.c_str(), nullptr);
     ASSERT_NE(GetFileAttributesW(folder.c_str()), INVALID_FILE_ATTRIBUTES);
-    DeleteFileW((folder + L"calls.log").c_str());   // a scratch folder is emptied only at its top
+    DeleteFileW((folder + L"calls.log").c_str());  // a scratch folder is emptied only at its top
     Prepare(folder, true, "DBG");
     ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, folder));
 
     HWND frame = StartAndWaitForFrame();
     ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] []"));
-    std::vector<std::string> start = {Attached(folder + L"Setting.dll"), PageCreated(frame),
-                                      "SetPreAndNextDev [] []"};
+    std::vector<std::string> start = {Attached(folder + L"Setting.dll"), PageCreated(frame), "SetPreAndNextDev [] []"};
     EXPECT_EQ(CallsButParentDef(), start);
 
     // The page is a child of the frame with the frame's title.
@@ -132,7 +131,7 @@ TEST_F(FrameProgram, ASecondInstanceEndsAtOnce) {
     ShellwardRun second(folder);
     ASSERT_TRUE(second.Start());
     EXPECT_EQ(second.WaitForExit(20000), 0);
-    EXPECT_TRUE(second.Lines().empty());   // it never loaded the library
+    EXPECT_TRUE(second.Lines().empty());  // it never loaded the library
     EXPECT_TRUE(m_run->Running());
     CloseAndExpectExit(frame);
 }
@@ -143,13 +142,18 @@ TEST_F(FrameProgram, MessagesAreRoutedToTheLibraryByTheirRange) {
     HWND frame = StartAndWaitForFrame();
     ASSERT_TRUE(m_run->Sync());
 
-    struct Case { UINT message; WPARAM wParam; LPARAM lParam; const char* logged; };
+    struct Case {
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+        const char* logged;
+    };
     const Case cases[] = {
         {WM_NULL, 0x1234, 0x5678, "ProcessParentDef 0x0 0x1234 0x5678"},
         {WM_USER - 1, 7, 8, "ProcessParentDef 0x3ff 0x7 0x8"},
         {WM_USER + 1, 9, 10, "ProcessFunction 0x401 0x9 0xa"},
         {0x10001, 11, 12, "ProcessFunction 0x10001 0xb 0xc"},
-        {WM_USER, 13, 14, nullptr},   // neither export
+        {WM_USER, 13, 14, nullptr},  // neither export
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.message));
@@ -162,12 +166,16 @@ TEST_F(FrameProgram, MessagesAreRoutedToTheLibraryByTheirRange) {
 }
 
 TEST_F(FrameProgram, EscAndEnterNeverEndTheFrame) {
-    struct Case { UINT key; int consumedKey; bool pageGetsIt; };
+    struct Case {
+        UINT key;
+        int consumedKey;
+        bool pageGetsIt;
+    };
     const Case cases[] = {
         {VK_ESCAPE, -1, false},
         {VK_RETURN, -1, false},
         {'A', -1, true},
-        {'A', 'A', false},   // the library consumed it: not dispatched
+        {'A', 'A', false},  // the library consumed it: not dispatched
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Hex(c.key) + " consumed " + std::to_string(c.consumedKey));
@@ -190,7 +198,7 @@ TEST_F(FrameProgram, EscAndEnterNeverEndTheFrame) {
 TEST_F(FrameProgram, PlugChangeTellsTheLibraryWhetherTheCurrentDeviceIsPlugged) {
     struct Case {
         const char* name;
-        int devicePlug;   // -1: no DevicePlug value
+        int devicePlug;  // -1: no DevicePlug value
         int libraryResult;
         WPARAM attached;
         bool closes;
@@ -247,7 +255,10 @@ TEST_F(FrameProgram, StartsOnTheRememberedDeviceAndRecordsTheLastOne) {
 }
 
 TEST_F(FrameProgram, DeviceStepReleasesTheOldLibraryUnlessItCarriesTheMarker) {
-    struct Case { FakeLibrary first; bool unloaded; };
+    struct Case {
+        FakeLibrary first;
+        bool unloaded;
+    };
     for (const Case& c : {Case{FakeLibrary::Full, true}, Case{FakeLibrary::ExitMarker, false}}) {
         SCOPED_TRACE(c.unloaded ? "plain library" : "library with the marker");
         ClearProductKeys();
@@ -276,7 +287,11 @@ TEST_F(FrameProgram, DeviceStepReleasesTheOldLibraryUnlessItCarriesTheMarker) {
 }
 
 TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
-    struct Case { const char* name; bool install; bool pageShown; };
+    struct Case {
+        const char* name;
+        bool install;
+        bool pageShown;
+    };
     for (const Case& c : {Case{"no Setting.dll", false, false}, Case{"only InitialPageInfo", true, true}}) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
@@ -285,7 +300,7 @@ TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
         if (c.install) ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::OnlyInitial, folder));
         else {
             CreateDirectoryW(folder.c_str(), nullptr);
-            DeleteFileW((folder + L"\\Setting.dll").c_str());   // scratch subfolders outlive a run
+            DeleteFileW((folder + L"\\Setting.dll").c_str());  // scratch subfolders outlive a run
         }
         ASSERT_TRUE(AddDevice(L"K", folder));
         WritePlugState(L"K", 1);
@@ -302,27 +317,30 @@ TEST_F(FrameProgram, AMissingOrBareLibraryLeavesTheFrameWorking) {
 
 TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
     enum class Answer { Button, Enter, Esc };
-    struct Case { const char* name; Answer answer; };
-    for (const Case& c : {Case{"its one button", Answer::Button}, Case{"Enter", Answer::Enter},
-                          Case{"Esc", Answer::Esc}}) {
+    struct Case {
+        const char* name;
+        Answer answer;
+    };
+    for (const Case& c :
+         {Case{"its one button", Answer::Button}, Case{"Enter", Answer::Enter}, Case{"Esc", Answer::Esc}}) {
         SCOPED_TRACE(c.name);
         ClearProductKeys();
         Prepare(FreshFolder(L"nodevice"), false);
         Device(L"A", 0);
         ASSERT_TRUE(m_run->Start());
         HWND warning = nullptr;
-        ASSERT_TRUE(testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; },
-                                         20000));
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; }, 20000));
         RECT rect;
         GetWindowRect(warning, &rect);
-        EXPECT_EQ(rect.right - rect.left, 300);   // sized to its picture
+        EXPECT_EQ(rect.right - rect.left, 300);  // sized to its picture
         HWND button = WarningButton(warning, L"BUTTON_OK_3");
         ASSERT_TRUE(button);
         EXPECT_FALSE(WarningButton(warning, L"BUTTON_CANCEL"));
         if (c.answer == Answer::Button) PostMessageW(warning, WM_COMMAND, 0, (LPARAM)button);
         else PostMessageW(warning, WM_KEYDOWN, c.answer == Answer::Enter ? VK_RETURN : VK_ESCAPE, 0);
         EXPECT_EQ(m_run->WaitForExit(20000), 0);
-        EXPECT_TRUE(m_run->Lines().empty());   // no library was loaded
+        EXPECT_TRUE(m_run->Lines().empty());  // no library was loaded
     }
 }
 
@@ -345,8 +363,8 @@ TEST_F(FrameProgram, AStepWithNoPluggedDeviceThatWayWarnsFromTheDeviceFolderThen
 
         PostMessageW(frame, 0x5400, 0, direction);
         HWND warning = nullptr;
-        ASSERT_TRUE(testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; },
-                                         20000));
+        ASSERT_TRUE(
+            testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; }, 20000));
         RECT rect;
         GetWindowRect(warning, &rect);
         EXPECT_EQ(rect.right - rect.left, 260);
@@ -359,9 +377,9 @@ TEST_F(FrameProgram, AStepWithNoPluggedDeviceThatWayWarnsFromTheDeviceFolderThen
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[lines.size() - 2], "UnIntialPageInfo");
         EXPECT_EQ(lines.back(), Detached(b));
-        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-                      return line.rfind("attach ", 0) == 0;
-                  }), 1);
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                                [](const std::string& line) { return line.rfind("attach ", 0) == 0; }),
+                  1);
         EXPECT_EQ(ReadExitDeviceName(), L"B");
     }
 }
@@ -371,7 +389,7 @@ TEST_F(FrameProgram, TheDebugDeviceAlwaysHostsTheLibraryBesideShellward) {
     Prepare(folder, true, "D1");
     ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, folder));
     std::wstring own = folder + L"Setting.dll";
-    std::wstring d1 = Device(L"D1", 0);   // unplugged: debug mode does not look
+    std::wstring d1 = Device(L"D1", 0);  // unplugged: debug mode does not look
     std::wstring d2 = Device(L"D2", 1);
     HWND frame = StartAndWaitForFrame();
     ASSERT_TRUE(m_run->WaitForLine("SetPreAndNextDev [] [D2]"));
@@ -388,13 +406,24 @@ TEST_F(FrameProgram, TheDebugDeviceAlwaysHostsTheLibraryBesideShellward) {
     ASSERT_TRUE(m_run->Sync());
 
     std::vector<std::string> expected = {
-        Attached(own), PageCreated(frame), "SetPreAndNextDev [] [D2]",
-        "SetPreAndNextDev [] [D2]", "ProcessFunction 0x5401 0x1 0x0",
-        "UnIntialPageInfo", Detached(own), Attached(d2), PageCreated(frame), "SetPreAndNextDev [D1] []",
-        "UnIntialPageInfo", Detached(d2), Attached(own), PageCreated(frame), "SetPreAndNextDev [] [D2]",
+        Attached(own),
+        PageCreated(frame),
+        "SetPreAndNextDev [] [D2]",
+        "SetPreAndNextDev [] [D2]",
+        "ProcessFunction 0x5401 0x1 0x0",
+        "UnIntialPageInfo",
+        Detached(own),
+        Attached(d2),
+        PageCreated(frame),
+        "SetPreAndNextDev [D1] []",
+        "UnIntialPageInfo",
+        Detached(d2),
+        Attached(own),
+        PageCreated(frame),
+        "SetPreAndNextDev [] [D2]",
     };
     std::vector<std::string> lines = CallsButParentDef();
-    lines.resize(std::min(lines.size(), expected.size()));   // the sync message follows
+    lines.resize(std::min(lines.size(), expected.size()));  // the sync message follows
     EXPECT_EQ(lines, expected);
     EXPECT_FALSE(m_run->HasLine(Attached(d1)));
     CloseAndExpectExit(frame);
@@ -413,7 +442,7 @@ TEST_F(FrameProgram, WithoutItsSkinDocumentsTheFrameKeepsItsTemplateRectangle) {
     EXPECT_GT(window.right - window.left, 0);
     EXPECT_NE(window.right - window.left, kMaskWidth);
     HRGN region = CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(GetWindowRgn(frame, region), ERROR);   // not shaped
+    EXPECT_EQ(GetWindowRgn(frame, region), ERROR);  // not shaped
     DeleteObject(region);
     EXPECT_TRUE(FindWindowExW(frame, nullptr, nullptr, kTitle));
     CloseAndExpectExit(frame);

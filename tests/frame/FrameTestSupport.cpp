@@ -15,8 +15,8 @@ bool WriteString(HKEY root, const std::wstring& subkey, const wchar_t* name, con
     HKEY key = nullptr;
     if (RegCreateKeyExW(root, subkey.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
-    LONG result = RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)value.c_str(),
-                                 (DWORD)((value.size() + 1) * sizeof(wchar_t)));
+    LONG result =
+        RegSetValueExW(key, name, 0, REG_SZ, (const BYTE*)value.c_str(), (DWORD)((value.size() + 1) * sizeof(wchar_t)));
     RegCloseKey(key);
     return result == ERROR_SUCCESS;
 }
@@ -57,8 +57,7 @@ void RemovePlugState(const std::wstring& key) {
 
 bool CreateUserKey() {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) !=
-        ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, kProduct, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
     return true;
@@ -98,7 +97,7 @@ bool WriteBmp(const std::wstring& path, int width, int height, bool (*white)(int
     BITMAPINFOHEADER info = {};
     info.biSize = sizeof(info);
     info.biWidth = width;
-    info.biHeight = height;   // bottom-up
+    info.biHeight = height;  // bottom-up
     info.biPlanes = 1;
     info.biBitCount = 24;
     info.biSizeImage = stride * height;
@@ -136,7 +135,9 @@ std::string Hex(unsigned long long value) {
 }
 
 std::wstring FakeLibraryPath(FakeLibrary kind) {
-    const wchar_t* folder = kind == FakeLibrary::Full ? L"full" : kind == FakeLibrary::ExitMarker ? L"marker" : L"initial";
+    const wchar_t* folder = kind == FakeLibrary::Full         ? L"full"
+                            : kind == FakeLibrary::ExitMarker ? L"marker"
+                                                              : L"initial";
     return testsupport::OwnFolder() + folder + L"\\Setting.dll";
 }
 
@@ -147,20 +148,19 @@ bool InstallFakeLibrary(FakeLibrary kind, const std::wstring& folder) {
     return CopyFileW(FakeLibraryPath(kind).c_str(), (target + L"Setting.dll").c_str(), FALSE) != FALSE;
 }
 
-const char FRAME_BUTTONS[] =
-    "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FrameButtons><WARN_DLG>\n"
-    "<TEXT_TITLE>L,0,0,300,20,,FALSE</TEXT_TITLE>\n"
-    "<BUTTON_OK>B,10,80,50,20,,FALSE</BUTTON_OK>\n"
-    "<BUTTON_CANCEL>B,70,80,50,20,,FALSE</BUTTON_CANCEL>\n"
-    "<BUTTON_OK_2>B,130,80,50,20,,FALSE</BUTTON_OK_2>\n"
-    "<BUTTON_CANCEL_2>B,190,80,50,20,,FALSE</BUTTON_CANCEL_2>\n"
-    "<BUTTON_OK_3>B,240,90,55,25,,FALSE</BUTTON_OK_3>\n"
-    "</WARN_DLG></FrameButtons>\n";
+const char FRAME_BUTTONS[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<FrameButtons><WARN_DLG>\n"
+                             "<TEXT_TITLE>L,0,0,300,20,,FALSE</TEXT_TITLE>\n"
+                             "<BUTTON_OK>B,10,80,50,20,,FALSE</BUTTON_OK>\n"
+                             "<BUTTON_CANCEL>B,70,80,50,20,,FALSE</BUTTON_CANCEL>\n"
+                             "<BUTTON_OK_2>B,130,80,50,20,,FALSE</BUTTON_OK_2>\n"
+                             "<BUTTON_CANCEL_2>B,190,80,50,20,,FALSE</BUTTON_CANCEL_2>\n"
+                             "<BUTTON_OK_3>B,240,90,55,25,,FALSE</BUTTON_OK_3>\n"
+                             "</WARN_DLG></FrameButtons>\n";
 
 std::wstring WarningKeyOf(HWND button) {
     static const std::map<std::wstring, RECT> places = {
-        {L"TEXT_TITLE", {0, 0, 300, 20}},         {L"BUTTON_OK", {10, 80, 60, 100}},
-        {L"BUTTON_CANCEL", {70, 80, 120, 100}},   {L"BUTTON_OK_2", {130, 80, 180, 100}},
+        {L"TEXT_TITLE", {0, 0, 300, 20}},          {L"BUTTON_OK", {10, 80, 60, 100}},
+        {L"BUTTON_CANCEL", {70, 80, 120, 100}},    {L"BUTTON_OK_2", {130, 80, 180, 100}},
         {L"BUTTON_CANCEL_2", {190, 80, 240, 100}}, {L"BUTTON_OK_3", {240, 90, 295, 115}},
     };
     RECT rect;
@@ -225,10 +225,12 @@ HWND ShellwardRun::FindOwnWindow(const wchar_t* title) const {
 
 HWND ShellwardRun::WaitForFrame(DWORD timeoutMs) {
     HWND frame = nullptr;
-    testsupport::WaitFor([&] {
-        frame = FindOwnWindow(L"Orvek RT-P52 Keyboard");
-        return frame && IsWindowVisible(frame);
-    }, timeoutMs);
+    testsupport::WaitFor(
+        [&] {
+            frame = FindOwnWindow(L"Orvek RT-P52 Keyboard");
+            return frame && IsWindowVisible(frame);
+        },
+        timeoutMs);
     return frame;
 }
 

@@ -19,7 +19,7 @@ enum class Answer { FirstButton, SecondButton, TitleThenEsc, Enter, Esc };
 
 struct Scenario {
     Answer answer;
-    std::vector<std::wstring> keysSeen;   // the layout keys of the dialog's buttons
+    std::vector<std::wstring> keysSeen;  // the layout keys of the dialog's buttons
     SIZE size = {};
     bool acted = false;
 } g_scenario;
@@ -78,9 +78,9 @@ protected:
 struct WarningCase {
     int type;
     Answer answer;
-    std::vector<std::wstring> buttons;   // first, [second,] title strip
+    std::vector<std::wstring> buttons;  // first, [second,] title strip
     INT_PTR result;
-    SIZE picture;   // the size of the type's own picture; {0, 0}: it has none
+    SIZE picture;  // the size of the type's own picture; {0, 0}: it has none
 };
 
 const WarningCase kCases[] = {
@@ -101,7 +101,7 @@ TEST_F(FrameWarning, ButtonsAndAnswersByType) {
         EXPECT_EQ(Run(c.type, c.answer), c.result);
         ASSERT_TRUE(g_scenario.acted);
         EXPECT_EQ(g_scenario.keysSeen, c.buttons);
-        if (c.picture.cx) {   // sized to the picture of its own section
+        if (c.picture.cx) {  // sized to the picture of its own section
             EXPECT_EQ(g_scenario.size.cx, c.picture.cx);
             EXPECT_EQ(g_scenario.size.cy, c.picture.cy);
         }

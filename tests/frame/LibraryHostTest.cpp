@@ -8,7 +8,10 @@
 using namespace frametest;
 
 TEST(SettingsLibraryPath, TheFolderMustEndWithABackslash) {
-    struct Case { const wchar_t* folder; const wchar_t* file; };
+    struct Case {
+        const wchar_t* folder;
+        const wchar_t* file;
+    };
     const Case cases[] = {
         {L"C:\\Devices\\Kbd\\", L"C:\\Devices\\Kbd\\Setting.dll"},
         {L"C:\\Devices\\Kbd", L"C:\\Devices\\Setting.dll"},
@@ -41,8 +44,11 @@ protected:
         std::vector<std::string> lines;
         std::string text(bytes.begin(), bytes.end()), line;
         for (char ch : text) {
-            if (ch != '\n') { line += ch; continue; }
-            lines.push_back(line.substr(line.find(' ') + 1));   // without the process id
+            if (ch != '\n') {
+                line += ch;
+                continue;
+            }
+            lines.push_back(line.substr(line.find(' ') + 1));  // without the process id
             line.clear();
         }
         return lines;
@@ -85,7 +91,10 @@ TEST_F(LibraryHost, EveryExportIsBoundAndCalledWithItsArguments) {
 }
 
 TEST_F(LibraryHost, OnlyALibraryWithoutTheMarkerIsUnloaded) {
-    struct Case { FakeLibrary kind; bool staysLoaded; };
+    struct Case {
+        FakeLibrary kind;
+        bool staysLoaded;
+    };
     for (const Case& c : {Case{FakeLibrary::Full, false}, Case{FakeLibrary::ExitMarker, true}}) {
         std::wstring path = FakeLibraryPath(c.kind);
         SCOPED_TRACE(Narrow(path));

@@ -26,8 +26,8 @@ HWND CreateTitledWindow(const wchar_t* title) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"HarnessTestWindow";
     RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                           10, 10, 200, 100, nullptr, nullptr, wc.hInstance, nullptr);
+    return CreateWindowExW(0, wc.lpszClassName, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 200, 100, nullptr,
+                           nullptr, wc.hInstance, nullptr);
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ TEST_F(EmptyDataFolder, Second) { ExpectEmptyThenFill(); }
 TEST(Harness, Utf16IniRoundTrip) {
     std::wstring path = ScratchFolder(L"ini") + L"round.ini";
     ASSERT_TRUE(WriteFileBytes(path, {0xFF, 0xFE}));  // an empty UTF-16LE file
-    const std::wstring value = L"Gr\x00F6\x00DF" L"e \x65E5\x672C \x0416";
+    const std::wstring value = L"Gr\x00F6\x00DF"
+                               L"e \x65E5\x672C \x0416";
     ASSERT_TRUE(WritePrivateProfileStringW(L"Setting", L"Name", value.c_str(), path.c_str()));
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, path.c_str());  // flush
 
@@ -88,7 +89,10 @@ TEST(Harness, Utf16IniRoundTrip) {
 }
 
 // The project formats text through one function whose %s takes a wide string.
-struct FormatCase { const wchar_t* expected; std::wstring actual; };
+struct FormatCase {
+    const wchar_t* expected;
+    std::wstring actual;
+};
 TEST(Harness, OneFormattingPath) {
     const FormatCase cases[] = {
         {L"[wide]", FormatText(L"[%s]", L"wide")},

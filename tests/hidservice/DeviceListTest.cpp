@@ -15,8 +15,8 @@ struct PlugCase {
     const char* name;
     bool attachedAtStart;
     std::vector<std::string> commands;
-    std::vector<DWORD> listed;               // usages, in list order
-    std::vector<PostedMessage> posted;       // to the owner, after the open
+    std::vector<DWORD> listed;          // usages, in list order
+    std::vector<PostedMessage> posted;  // to the owner, after the open
     BOOL openAfter;
 };
 
@@ -24,18 +24,24 @@ const PostedMessage kAttached = Plug(1);
 const PostedMessage kRemoved = Plug(0);
 
 const PlugCase kPlugCases[] = {
-    {"announced one by one", false, {"attach 1", "attach 2", "attach 3", "attach 4", "attach 5"},
-     {1, 2, 3, 4, 5}, {kAttached, kAttached, kAttached, kAttached, kAttached}, TRUE},
-    {"plugged in all at once", false, {"attach 5 4 3 2 1"},
-     {5, 4, 3, 2, 1}, {kAttached, kAttached, kAttached, kAttached, kAttached}, TRUE},
+    {"announced one by one",
+     false,
+     {"attach 1", "attach 2", "attach 3", "attach 4", "attach 5"},
+     {1, 2, 3, 4, 5},
+     {kAttached, kAttached, kAttached, kAttached, kAttached},
+     TRUE},
+    {"plugged in all at once",
+     false,
+     {"attach 5 4 3 2 1"},
+     {5, 4, 3, 2, 1},
+     {kAttached, kAttached, kAttached, kAttached, kAttached},
+     TRUE},
     {"listed collection announced again", true, {"attach 3", "attach 3"}, {1, 2, 3, 4, 5}, {}, TRUE},
     {"removal entry by entry", true, {"remove 4", "remove 1", "remove 5", "remove 2"}, {3}, {}, TRUE},
     {"last removal posts once", true, {"remove 1 2 3 4 5"}, {}, {kRemoved}, FALSE},
     {"removal while empty posts again", false, {"remove 2", "remove 2"}, {}, {kRemoved, kRemoved}, FALSE},
-    {"removed and attached again goes last", true, {"remove 2", "attach 2"}, {1, 3, 4, 5, 2},
-     {kAttached}, TRUE},
-    {"unplugged and plugged in", true, {"remove 1 2 3 4 5", "attach 3"}, {3},
-     {kRemoved, kAttached}, TRUE},
+    {"removed and attached again goes last", true, {"remove 2", "attach 2"}, {1, 3, 4, 5, 2}, {kAttached}, TRUE},
+    {"unplugged and plugged in", true, {"remove 1 2 3 4 5", "attach 3"}, {3}, {kRemoved, kAttached}, TRUE},
 };
 
 }  // namespace
@@ -82,10 +88,9 @@ TEST_F(DeviceList, ChannelLookupFollowsTheList) {
 TEST_F(DeviceList, OpenSetsFilterAndCallbackThenOpens) {
     StartDriver(false);
     ASSERT_TRUE(m_driver->OpenDevice());
-    ASSERT_TRUE(m_driver->OpenDevice());   // already open: closed first
-    const std::vector<unsigned long> keyboardFilter = {
-        0x258A, 0x0090, 5, 1, 0xFF00, 2, 0xFF00, 3, 0xFF00, 4, 0xFF00, 5, 0xFF00,
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(m_driver->OpenDevice());  // already open: closed first
+    const std::vector<unsigned long> keyboardFilter = {0x258A, 0x0090, 5, 1, 0xFF00, 2, 0xFF00, 3, 0xFF00, 4, 0xFF00, 5,
+                                                       0xFF00, 0,      0, 0, 0,      0, 0,      0, 0,      0, 0};
     std::vector<std::string> calls;
     for (const auto& e : m_wirebay->Log()) {
         calls.push_back(e.kind + (e.word.empty() ? "" : " " + e.word));
@@ -120,8 +125,8 @@ TEST_F(DeviceList, ReopenKeepsTheListAndPostsNothingNew) {
     for (const auto& e : m_wirebay->Log()) kinds.push_back(e.kind);
     // The first open, then the reopen: cleared, closed, set again, opened.
     std::vector<std::string> tail(kinds.end() - 11, kinds.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"CALLBACK", "FILTER", "CLOSE", "FILTER", "CALLBACK",
-                                              "OPEN", "ATTACH", "ATTACH", "ATTACH", "ATTACH", "ATTACH"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"CALLBACK", "FILTER", "CLOSE", "FILTER", "CALLBACK", "OPEN", "ATTACH",
+                                              "ATTACH", "ATTACH", "ATTACH", "ATTACH"}));
 }
 
 TEST_F(DeviceList, FailedOpenLeavesTheLinkClosed) {

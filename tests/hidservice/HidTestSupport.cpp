@@ -10,8 +10,7 @@
 using namespace testsupport;
 
 std::ostream& operator<<(std::ostream& out, const PostedMessage& m) {
-    return out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", 0x" << m.lParam << "}"
-               << std::dec;
+    return out << std::hex << "{0x" << m.message << ", 0x" << m.wParam << ", 0x" << m.lParam << "}" << std::dec;
 }
 
 namespace {
@@ -24,8 +23,8 @@ RecorderWindow::RecorderWindow(const wchar_t* title, HWND parent) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = kRecorderClass;
     RegisterClassW(&wc);
-    m_wnd = CreateWindowExW(0, kRecorderClass, title, parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10,
-                            parent, nullptr, wc.hInstance, this);
+    m_wnd = CreateWindowExW(0, kRecorderClass, title, parent ? WS_CHILD : WS_POPUP, 0, 0, 10, 10, parent, nullptr,
+                            wc.hInstance, this);
 }
 
 RecorderWindow::~RecorderWindow() {
@@ -58,7 +57,7 @@ std::wstring DriverTest::TestName() const {
 void DriverTest::StartDriver(bool attached, const wchar_t* ownerTitle) {
     m_wirebay = std::make_unique<WirebaySession>(TestName(), attached);
     m_wirebay->ExportToThisProcess();
-    WirebayClose(0);   // the stand-in reads the environment on its first call
+    WirebayClose(0);  // the stand-in reads the environment on its first call
     m_owner = std::make_unique<RecorderWindow>(ownerTitle);
     m_driver = std::make_unique<CUSBDriver>();
     ASSERT_NE(m_driver->GetSafeHwnd(), nullptr);
@@ -76,9 +75,7 @@ void DriverTest::Control(const std::string& command) {
     PumpMessages();
 }
 
-std::vector<WirebayEntry> DriverTest::Writes() const {
-    return EntriesOfKind(m_wirebay->Log(), "W");
-}
+std::vector<WirebayEntry> DriverTest::Writes() const { return EntriesOfKind(m_wirebay->Log(), "W"); }
 
 std::vector<DWORD> DriverTest::ListedUsages() const {
     std::vector<DWORD> usages;

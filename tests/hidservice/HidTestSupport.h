@@ -29,12 +29,12 @@ public:
     ~RecorderWindow();
     HWND Handle() const { return m_wnd; }
     std::vector<PostedMessage> Take();
+
 private:
     static LRESULT CALLBACK WndProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam);
     HWND m_wnd = nullptr;
     std::vector<PostedMessage> m_messages;
 };
-
 
 class DriverTest : public ::testing::Test {
 protected:

@@ -15,7 +15,7 @@ PostedMessage Toggle(WPARAM state) { return {WM_DEVICE_TOGGLE_CHANGED, state, 0}
 
 struct ReportCase {
     const char* name;
-    const char* report;                    // as the keyboard sends it, any length
+    const char* report;  // as the keyboard sends it, any length
     std::vector<PostedMessage> toService;
     std::vector<PostedMessage> toPage;
 };
@@ -31,8 +31,10 @@ const ReportCase kReports[] = {
     {"brightness in a state report", "0D 00 01 07 02 00 00 00", {Event(0xDC, 2, 1)}, {}},
     {"key pressed", "08 10 01 29 00 00 00 00", {Event(0x10, 0x29, 1)}, {}},
     {"key released", "08 10 00 29 00 00 00 00", {Event(0x10, 0x29, 0)}, {}},
-    {"key report that also reads as brightness", "08 05 01 07 04 00 00 00",
-     {Event(0xDC, 4, 1), Event(0x05, 0x07, 1)}, {}},
+    {"key report that also reads as brightness",
+     "08 05 01 07 04 00 00 00",
+     {Event(0xDC, 4, 1), Event(0x05, 0x07, 1)},
+     {}},
     {"Fn key", "08 10 01 AC 00 00 00 00", {}, {}},
     {"device function: choose profile", "08 FE 04 03 00 00 00 00", {Event(0xFE, 3, 4)}, {}},
     {"toggle on", "08 FE 06 00 00 00 00 00", {}, {Toggle(1)}},

@@ -25,7 +25,7 @@ tagLIGHT_SETTING Lighting(BYTE effect, BYTE bright, BYTE speed, BYTE colorType) 
     lighting.byLightBright = bright;
     lighting.byLightSpeed = speed;
     lighting.byLightColorType = colorType;
-    lighting.byLightColor = 0x123456;   // not part of the report
+    lighting.byLightColor = 0x123456;  // not part of the report
     lighting.byLightEffectDirect = 1;
     return lighting;
 }
@@ -33,7 +33,7 @@ tagLIGHT_SETTING Lighting(BYTE effect, BYTE bright, BYTE speed, BYTE colorType) 
 struct SingleReportCase {
     const char* name;
     Sender send;
-    std::string expected;     // the 8 bytes
+    std::string expected;  // the 8 bytes
     long long waitAfterMs;
 };
 
@@ -58,17 +58,17 @@ struct KeyAssignment {
     BYTE selFunc;
     int btnFun;
     BYTE keyNumber;
-    int position;      // its matrix index
-    BYTE expected;     // the code sent at that position
+    int position;   // its matrix index
+    BYTE expected;  // the code sent at that position
 };
 
 const KeyAssignment kAssignments[] = {
-    {0, KEYCLASS_DEFAULT, KEYFUNC_MUTE, 0, 1, 0x29},          // class 0 keeps the default
+    {0, KEYCLASS_DEFAULT, KEYFUNC_MUTE, 0, 1, 0x29},  // class 0 keeps the default
     {1, KEYCLASS_MEDIA, KEYFUNC_MUTE, 0, 3, 0xA9},
     {2, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, 0x04, 4, 0x04},
-    {3, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, 0, 5, 0x3C},    // no key number: default
+    {3, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, 0, 5, 0x3C},  // no key number: default
     {4, KEYCLASS_MACRO, KEYFUNC_MACRO, 0, 6, 0xCD},
-    {5, KEYCLASS_MACRO, 0x12345, 0, 7, 0x3E},                  // above 0xFFFF: default
+    {5, KEYCLASS_MACRO, 0x12345, 0, 7, 0x3E},  // above 0xFFFF: default
     {6, KEYCLASS_MACRO, 0xFFFF, 0, 8, 0xCD},
     {7, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY_ALT, 0, 9, 0xE8},
     {8, KEYCLASS_WINDOWS, KEYFUNC_WIN_DESKTOP, 0, 10, 0xCD},
@@ -77,8 +77,8 @@ const KeyAssignment kAssignments[] = {
     {11, KEYCLASS_DISABLE, KEYFUNC_DISABLE, 0, 13, 0x00},
     {12, KEYCLASS_LAUNCH_PROGRAM, KEYFUNC_LAUNCH_PROGRAM, 0, 15, 0xFE},
     {13, KEYCLASS_PROFILE_SWITCH, KEYFUNC_MODE_SWITCH1, 0, 16, 0x46},   // mode: default
-    {14, KEYCLASS_MOUSE, KEYFUNC_LEFT_CLICK, 0, 17, 0x47},             // mouse: default
-    {15, KEYCLASS_LAUNCH_PROGRAM, KEYFUNC_LAUNCH_DIRECT, 0, 18, 0x48}, // 0xDF: default
+    {14, KEYCLASS_MOUSE, KEYFUNC_LEFT_CLICK, 0, 17, 0x47},              // mouse: default
+    {15, KEYCLASS_LAUNCH_PROGRAM, KEYFUNC_LAUNCH_DIRECT, 0, 18, 0x48},  // 0xDF: default
     {16, KEYCLASS_MOUSE, KEYFUNC_BACKWARD, 0, 24, 0xD3},
     {17, KEYCLASS_MOUSE, KEYFUNC_FORWARD, 0, 25, 0xD4},
     {18, KEYCLASS_MEDIA, KEYFUNC_MEDIA_PLAYER, 0, 26, 0xB0},
@@ -91,7 +91,7 @@ const KeyAssignment kAssignments[] = {
     {25, KEYCLASS_MEDIA, KEYFUNC_WIN_CALCULATOR, 0, 33, 0xB8},
     {26, KEYCLASS_MEDIA, KEYFUNC_WIN_MYCOMPUTER, 0, 34, 0xB9},
     {27, KEYCLASS_MEDIA, KEYFUNC_WIN_WEBHOME, 0, 35, 0xBB},
-    {28, KEYCLASS_MEDIA, KEYFUNC_WIN_MAIL, 0, 36, 0x2E},      // no device code: default
+    {28, KEYCLASS_MEDIA, KEYFUNC_WIN_MAIL, 0, 36, 0x2E},  // no device code: default
     {110, KEYCLASS_KEYBOARD, KEYFUNC_SINGLE_KEY, 0x05, 0, 0x05},
 };
 
@@ -106,8 +106,8 @@ std::unique_ptr<tagPROFILE_DATA> AssignedProfile() {
 }
 
 // Data reports: kind, number from 1, then six payload bytes each.
-void ExpectDataReports(const std::vector<WirebayEntry>& writes, size_t first, int usage, BYTE kind,
-                       const BYTE* payload, int count) {
+void ExpectDataReports(const std::vector<WirebayEntry>& writes, size_t first, int usage, BYTE kind, const BYTE* payload,
+                       int count) {
     for (int n = 1; n <= count; ++n) {
         const auto& w = writes[first + n - 1];
         std::vector<unsigned char> expected = {kind, (BYTE)n};
@@ -208,15 +208,14 @@ TEST_F(OutputReports, KeyMapFromEveryFunctionClass) {
 TEST_F(OutputReports, MacroBlockWithRepeatAndEvents) {
     tagMACRO_INFO macro{};
     macro.Repeat = 300;
-    macro.Event[0] = {0x80, 0x32, 0x04};     // press A after 50 ms
-    macro.Event[1] = {0x01, 0x2C, 0x04};     // release after 300 ms
-    macro.Event[2] = {0xFF, 0xFF, 0xB7};     // left button, longest delay
-    macro.Event[79] = {0x12, 0x34, 0x56};    // the last event fills block bytes 239..241
+    macro.Event[0] = {0x80, 0x32, 0x04};   // press A after 50 ms
+    macro.Event[1] = {0x01, 0x2C, 0x04};   // release after 300 ms
+    macro.Event[2] = {0xFF, 0xFF, 0xB7};   // left button, longest delay
+    macro.Event[79] = {0x12, 0x34, 0x56};  // the last event fills block bytes 239..241
     MacroBlock block = BuildMacroBlock(macro);
     EXPECT_EQ(block.byData[0], 0x01);
     EXPECT_EQ(block.byData[1], 0x2C);
-    EXPECT_EQ(std::vector<unsigned char>(block.byData + 2, block.byData + 11),
-              HexBytes("80 32 04 01 2C 04 FF FF B7"));
+    EXPECT_EQ(std::vector<unsigned char>(block.byData + 2, block.byData + 11), HexBytes("80 32 04 01 2C 04 FF FF B7"));
     EXPECT_EQ(block.byData[240], 0x34);
     EXPECT_EQ(block.byData[241], 0x56);
     for (int i = MACRO_BLOCK_USED; i < MACRO_BLOCK_SIZE; ++i) ASSERT_EQ(block.byData[i], 0) << i;
@@ -226,7 +225,7 @@ TEST_F(OutputReports, MacroBlockWithRepeatAndEvents) {
     auto writes = Writes();
     ASSERT_EQ(writes.size(), 43u);
     EXPECT_EQ(writes[0].usage, 2);
-    EXPECT_EQ(writes[0].bytes, Report("0A 05 01 26 01"));   // matrix index + 1
+    EXPECT_EQ(writes[0].bytes, Report("0A 05 01 26 01"));  // matrix index + 1
     ExpectDataReports(writes, 1, 4, 0x0C, block.byData, MACRO_DATA_REPORTS);
     EXPECT_EQ(writes[41].bytes, HexBytes("0C 29 34 56 00 00 00 00"));
     ExpectBulkWaits(writes, MACRO_DATA_REPORTS);
@@ -236,7 +235,7 @@ TEST_F(OutputReports, KeyColoursOrderAndPositions) {
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA());
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot)
         data->ColorSet[0].Color[slot] = RGB(slot, 0x80 + slot, 0xFF - slot);
-    data->ColorSet[1].Color[0] = RGB(1, 2, 3);   // other sets are never sent
+    data->ColorSet[1].Color[0] = RGB(1, 2, 3);  // other sets are never sent
 
     EXPECT_EQ(m_driver->UploadKeyColors(*data, 2), 0);
     EXPECT_EQ(Probe(*m_driver), 0);
@@ -245,12 +244,11 @@ TEST_F(OutputReports, KeyColoursOrderAndPositions) {
     std::vector<std::vector<unsigned char>> expected;
     for (int slot = 0; slot < 110; ++slot) {
         COLORREF c = data->ColorSet[0].Color[slot];
-        expected.push_back({0x0A, 0x0C, 2, (BYTE)KeyMatrixIndex(slot), GetRValue(c), GetGValue(c),
-                            GetBValue(c), 0});
+        expected.push_back({0x0A, 0x0C, 2, (BYTE)KeyMatrixIndex(slot), GetRValue(c), GetGValue(c), GetBValue(c), 0});
     }
     // Slot 110 sits at position 0, which goes out black with the rest of column 0.
-    for (int position : {0, 23, 46, 69, 92, 115, 2, 19, 20, 21, 22, 60, 83, 85, 86, 87, 106, 110, 119, 120,
-                         122, 123, 127, 129, 130, 135, 137})
+    for (int position : {0,  23, 46,  69,  92,  115, 2,   19,  20,  21,  22,  60,  83, 85,
+                         86, 87, 106, 110, 119, 120, 122, 123, 127, 129, 130, 135, 137})
         expected.push_back({0x0A, 0x0C, 2, (BYTE)position, 0, 0, 0, 0});
     std::vector<int> seen(KEY_MATRIX_POSITIONS, 0);
     for (int i = 0; i < KEY_COLOR_REPORTS; ++i) {
@@ -266,7 +264,10 @@ TEST_F(OutputReports, KeyColoursOrderAndPositions) {
 // Nothing is written when the channel a sender needs is not listed.
 TEST_F(OutputReports, MissingChannelSendsNothing) {
     auto data = AssignedProfile();
-    struct Case { const char* remove; Sender send; };
+    struct Case {
+        const char* remove;
+        Sender send;
+    };
     const Case cases[] = {
         {"remove 3", [&](CUSBDriver& d) { return d.SendKeyMap(BuildKeyMap(*data)); }},
         {"remove 4", [](CUSBDriver& d) { return d.SendMacro(MacroBlock{}, 1); }},
@@ -276,7 +277,11 @@ TEST_F(OutputReports, MissingChannelSendsNothing) {
         {"remove 2", [](CUSBDriver& d) { return d.SendSingleColor(0xFF, 1); }},
         {"remove 2", [](CUSBDriver& d) { return d.SendKeyColor(0xFF, 1, 1); }},
         {"remove 2", [&](CUSBDriver& d) { return d.UploadKeyColors(*data, 1); }},
-        {"remove 2", [](CUSBDriver& d) { BYTE a, b; return d.ReadFirmwareVersion(&a, &b); }},
+        {"remove 2",
+         [](CUSBDriver& d) {
+             BYTE a, b;
+             return d.ReadFirmwareVersion(&a, &b);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.remove);
@@ -339,7 +344,10 @@ TEST_F(ClosedLink, SendersFailWithoutWriting) {
         [&](CUSBDriver& d) { return d.UploadKeyColors(*data, 1); },
         [&](CUSBDriver& d) { return d.SendKeyMap(BuildKeyMap(*data)); },
         [](CUSBDriver& d) { return d.SendMacro(MacroBlock{}, 1); },
-        [](CUSBDriver& d) { BYTE a, b; return d.ReadFirmwareVersion(&a, &b); },
+        [](CUSBDriver& d) {
+            BYTE a, b;
+            return d.ReadFirmwareVersion(&a, &b);
+        },
     };
     DWORD start = GetTickCount();
     size_t opens = 1;

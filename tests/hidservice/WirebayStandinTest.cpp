@@ -18,7 +18,9 @@ namespace {
 const std::set<WORD> kOrdinals = {2, 3, 4, 5, 7, 8};
 
 template <typename T>
-const T* At(HMODULE module, DWORD rva) { return (const T*)((const BYTE*)module + rva); }
+const T* At(HMODULE module, DWORD rva) {
+    return (const T*)((const BYTE*)module + rva);
+}
 
 const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
     auto* dos = (const IMAGE_DOS_HEADER*)module;
@@ -26,7 +28,9 @@ const IMAGE_DATA_DIRECTORY& Directory(HMODULE module, int index) {
     return nt->OptionalHeader.DataDirectory[index];
 }
 
-struct Announcement { DWORD event, id, usage, page; };
+struct Announcement {
+    DWORD event, id, usage, page;
+};
 std::vector<Announcement> g_announced;
 DWORD g_callbackThread = 0;
 std::vector<BYTE> g_delivered;
@@ -143,12 +147,14 @@ TEST(WirebayStandin, InputReportsArriveOnItsOwnThreadWithTheirLength) {
     WirebaySession wirebay(L"standin-input");
     wirebay.ExportToThisProcess();
     HWND wnd = NotifyWindow();
-    const DWORD all[WIREBAY_FILTER_VALUES] = {0x258A, 0x0090, 5, 1, 0xFF00, 2, 0xFF00, 3, 0xFF00,
-                                              4, 0xFF00, 5, 0xFF00};
+    const DWORD all[WIREBAY_FILTER_VALUES] = {0x258A, 0x0090, 5, 1, 0xFF00, 2, 0xFF00, 3, 0xFF00, 4, 0xFF00, 5, 0xFF00};
     WirebaySetFilter(all, 0);
     WirebaySetCallback(Collect, 0);
     ASSERT_NE(WirebayOpen(wnd, WM_HID_NOTIFY, 0), 0);
-    struct Case { const char* command; std::vector<BYTE> delivered; };
+    struct Case {
+        const char* command;
+        std::vector<BYTE> delivered;
+    };
     const Case cases[] = {
         {"input 2 0D 03 01", {0x0D, 0x03, 0x01}},
         {"input 5 0801020304050607080910", {8, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0x10}},

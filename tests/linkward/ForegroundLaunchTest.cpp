@@ -25,8 +25,8 @@ void ListProgram(int slot, int entry, const std::wstring& path) {
 }
 
 HWND ForegroundWindowOfOurs() {
-    HWND wnd = CreateWindowExW(0, L"STATIC", L"linkward test foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50,
-                               300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND wnd = CreateWindowExW(0, L"STATIC", L"linkward test foreground", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50, 50, 300,
+                               200, nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(wnd);
     return wnd;
 }
@@ -80,21 +80,25 @@ TEST(LinkwardForeground, ExemptProgramInFrontSwitchesNothing) {
     ASSERT_TRUE(session.Post(0x651));
     testsupport::ChildProcess front;
     ASSERT_TRUE(front.Start(quenta, L"window", {{L"LAUNCH_PROBE_LOG", folder + L"probe.log"}}));
-    ASSERT_TRUE(session.WaitFor([&] {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(GetForegroundWindow(), &pid);
-        return pid == front.Id();
-    }, 10000));
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+            DWORD pid = 0;
+            GetWindowThreadProcessId(GetForegroundWindow(), &pid);
+            return pid == front.Id();
+        },
+        10000));
     ASSERT_TRUE(session.Attach({2}));
     // At least one timer period with the exempt program in front.
     Sleep(2500);
     EXPECT_TRUE(SwitchedTo(0)) << "no switch while quenta.exe is in front";
     // Our own window in front: slot 3 follows, which shows the timer ran.
     HWND ours = ForegroundWindowOfOurs();
-    ASSERT_TRUE(session.WaitFor([&] {
-        if (GetForegroundWindow() != ours) SetForegroundWindow(ours);
-        return GetForegroundWindow() == ours;
-    }, 5000));
+    ASSERT_TRUE(session.WaitFor(
+        [&] {
+            if (GetForegroundWindow() != ours) SetForegroundWindow(ours);
+            return GetForegroundWindow() == ours;
+        },
+        5000));
     // The two-second timer, after the attach's upload, which a busy machine slows.
     EXPECT_TRUE(session.WaitFor([] { return SwitchedTo(3); }, 15000));
     DestroyWindow(ours);
@@ -122,8 +126,10 @@ std::vector<std::string> ProbeLines(const std::wstring& log) {
     std::vector<std::string> lines;
     std::string line;
     for (BYTE b : bytes) {
-        if (b == '\n') { lines.push_back(line); line.clear(); }
-        else line += (char)b;
+        if (b == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else line += (char)b;
     }
     return lines;
 }
@@ -162,9 +168,9 @@ TEST(LinkwardLaunch, KeysLaunchTheirProgramsAtMostOncePer500Ms) {
         data->ButtonSet[slot].byBtnFun = function;
         wcsncpy(data->ButtonSet[slot].launch, path.c_str(), 519);
     };
-    assign(0, KEYFUNC_LAUNCH_PROGRAM, plain);   // Esc, matrix index 1
-    assign(1, KEYFUNC_LAUNCH_DIRECT, direct);   // F1, matrix index 3
-    assign(2, KEYFUNC_LAUNCH_PROGRAM, link);    // F2, matrix index 4
+    assign(0, KEYFUNC_LAUNCH_PROGRAM, plain);  // Esc, matrix index 1
+    assign(1, KEYFUNC_LAUNCH_DIRECT, direct);  // F1, matrix index 3
+    assign(2, KEYFUNC_LAUNCH_PROGRAM, link);   // F2, matrix index 4
     ASSERT_TRUE(WriteProfileFile(*data, L"Profile 0", nullptr));
     ASSERT_TRUE(session.Attach({2}));  // reloads the current profile
 

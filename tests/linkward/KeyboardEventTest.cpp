@@ -29,14 +29,18 @@ std::unique_ptr<tagPROFILE_DATA> ReadProfile(int slot) {
 template <typename Saved>
 std::unique_ptr<tagPROFILE_DATA> ReadOnceSaved(LinkwardSession& session, const wchar_t* name, Saved saved) {
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
-    session.WaitFor([&] {
-        ZeroMemory(data.get(), sizeof(tagPROFILE_DATA));
-        return ReadProfileFile(name, nullptr, *data) && saved(*data);
-    }, 5000);
+    session.WaitFor(
+        [&] {
+            ZeroMemory(data.get(), sizeof(tagPROFILE_DATA));
+            return ReadProfileFile(name, nullptr, *data) && saved(*data);
+        },
+        5000);
     return data;
 }
 
-std::wstring ProfilePathOf(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
+std::wstring ProfilePathOf(const wchar_t* name) {
+    return testsupport::DataFolder() + L"Profiles\\" + name + L".profile";
+}
 
 // Gives every slot's profile one key of its own, so that a slot's file
 // written with another slot's keys shows.
@@ -72,7 +76,10 @@ protected:
 }  // namespace
 
 TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
-    struct Case { const char* report; int slot; } cases[] = {
+    struct Case {
+        const char* report;
+        int slot;
+    } cases[] = {
         {"0D 03 02 00 00 00 00 00", 2},
         {"08 FE 04 04 00 00 00 00", 3},  // device function 4: slot + 1
         {"0D 03 06 00 00 00 00 00", 0},  // 6 is PC mode

@@ -36,8 +36,8 @@ int KeepWindowInFront(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.lpszClassName = L"LaunchProbeFront";
     RegisterClassW(&wc);
-    HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"probe in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20,
-                               300, 200, nullptr, nullptr, instance, nullptr);
+    HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"probe in front", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 300,
+                               200, nullptr, nullptr, instance, nullptr);
     SetForegroundWindow(wnd);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

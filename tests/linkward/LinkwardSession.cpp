@@ -11,8 +11,8 @@ const wchar_t kHidTitle[] = L"Orvek RT-P52 Keyboard_Hid";
 const wchar_t kTrayTitle[] = L"Orvek RT-P52 Keyboard_Nookbar";
 const wchar_t kFrameTitle[] = L"Orvek RT-P52 Keyboard";
 // The four foreign windows closed on plug changes, and the one told of each upload's end.
-const wchar_t* const kForeignTitles[] = {L"Launch_Program", L"PardelMacro", L"PARDEL_SingleKey_Dlg",
-                                         L"ManageProfile", L"DLGLoading"};
+const wchar_t* const kForeignTitles[] = {L"Launch_Program", L"PardelMacro", L"PARDEL_SingleKey_Dlg", L"ManageProfile",
+                                         L"DLGLoading"};
 const wchar_t kRegistryKey[] = L"Software\\Orvek RT-P52 Keyboard";
 
 std::vector<Received> g_received;
@@ -47,8 +47,8 @@ std::vector<std::string> ReadLines(const std::wstring& path) {
 }
 
 bool AppendLine(const std::wstring& path, const std::string& line) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     std::string text = line + "\n";
     DWORD written = 0;
@@ -104,14 +104,14 @@ FakeWindows::FakeWindows() {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"LinkwardTestRecorder";
     RegisterClassW(&wc);
-    m_frame = CreateWindowExW(0, wc.lpszClassName, kFrameTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
-                              nullptr, wc.hInstance, nullptr);
-    m_page = CreateWindowExW(0, wc.lpszClassName, kFrameTitle, WS_CHILD, 0, 0, 100, 50, m_frame, nullptr,
-                             wc.hInstance, nullptr);
+    m_frame = CreateWindowExW(0, wc.lpszClassName, kFrameTitle, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                              wc.hInstance, nullptr);
+    m_page = CreateWindowExW(0, wc.lpszClassName, kFrameTitle, WS_CHILD, 0, 0, 100, 50, m_frame, nullptr, wc.hInstance,
+                             nullptr);
     m_windows = {m_frame};
     for (const wchar_t* title : kForeignTitles)
-        m_windows.push_back(CreateWindowExW(0, wc.lpszClassName, title, WS_POPUP, 0, 0, 10, 10, nullptr,
-                                            nullptr, wc.hInstance, nullptr));
+        m_windows.push_back(CreateWindowExW(0, wc.lpszClassName, title, WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                            wc.hInstance, nullptr));
     g_received.clear();
 }
 
@@ -159,9 +159,11 @@ LinkwardSession::~LinkwardSession() {
 bool LinkwardSession::Start() {
     if (!Launch()) return false;
     // The link is opened during start-up; the window answers once start-up is done.
-    return WaitFor([&] { return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0,
-                                                                          SMTO_NORMAL, 100, nullptr) != 0; },
-                   20000);
+    return WaitFor(
+        [&] {
+            return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr) != 0;
+        },
+        20000);
 }
 
 bool LinkwardSession::Launch() {
@@ -194,11 +196,13 @@ HWND LinkwardSession::Window() const { return FindWindowW(nullptr, kHidTitle); }
 bool LinkwardSession::Control(const std::string& line) {
     if (!AppendLine(m_wirebayCtl, line)) return false;
     std::string ack = "ACK " + std::to_string(++m_controlLines);
-    return WaitFor([&] {
-        for (const WirebayLine& l : WirebayLog())
-            if (l.kind == "ACK" && l.text.substr(l.text.find("ACK")) == ack) return true;
-        return false;
-    }, 10000);
+    return WaitFor(
+        [&] {
+            for (const WirebayLine& l : WirebayLog())
+                if (l.kind == "ACK" && l.text.substr(l.text.find("ACK")) == ack) return true;
+            return false;
+        },
+        10000);
 }
 
 bool LinkwardSession::Attach(const std::vector<int>& usages) {
@@ -245,10 +249,12 @@ bool LinkwardSession::Post(UINT message, WPARAM wParam, LPARAM lParam) const {
 }
 
 bool LinkwardSession::WaitFor(const std::function<bool()>& condition, DWORD timeoutMs) const {
-    return testsupport::WaitFor([&] {
-        FakeWindows::Pump();
-        return condition();
-    }, timeoutMs);
+    return testsupport::WaitFor(
+        [&] {
+            FakeWindows::Pump();
+            return condition();
+        },
+        timeoutMs);
 }
 
 void CloseStrayTray() {
@@ -266,9 +272,7 @@ void CloseStrayTray() {
     }
 }
 
-int ConfigInt(const wchar_t* key) {
-    return (int)GetPrivateProfileIntW(L"Setting", key, -1, ConfigPath().c_str());
-}
+int ConfigInt(const wchar_t* key) { return (int)GetPrivateProfileIntW(L"Setting", key, -1, ConfigPath().c_str()); }
 
 void SetCurrentSlot(int slot) {
     WritePrivateProfileStringW(L"Setting", L"Profile", std::to_wstring(slot).c_str(), ConfigPath().c_str());

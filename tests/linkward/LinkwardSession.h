@@ -16,11 +16,11 @@ namespace linkward {
 // One line of the simulated keyboard's log.
 struct WirebayLine {
     unsigned long ms = 0;
-    std::string kind;          // W, R, OPEN, ATTACH, ACK, ...
-    int usage = 0;             // u<usage> of W, R, ATTACH, REMOVE, INPUT
-    std::vector<BYTE> bytes;   // the report of W, R, INPUT
-    bool failed = false;       // " FAIL" after a write
-    std::string text;          // the whole line
+    std::string kind;         // W, R, OPEN, ATTACH, ACK, ...
+    int usage = 0;            // u<usage> of W, R, ATTACH, REMOVE, INPUT
+    std::vector<BYTE> bytes;  // the report of W, R, INPUT
+    bool failed = false;      // " FAIL" after a write
+    std::string text;         // the whole line
 };
 
 // "0A 04 01 ..." as bytes.
@@ -48,6 +48,7 @@ public:
     void Clear();
     HWND Page() const { return m_page; }
     HWND Frame() const { return m_frame; }
+
 private:
     std::vector<HWND> m_windows;
     HWND m_frame = nullptr;
@@ -55,15 +56,14 @@ private:
 };
 
 struct SessionOptions {
-    bool attached = false;       // all five collections present from the first open
-    bool startTray = true;       // start nookbar before Linkward, so Linkward starts none
+    bool attached = false;  // all five collections present from the first open
+    bool startTray = true;  // start nookbar before Linkward, so Linkward starts none
 };
 
 class LinkwardSession {
 public:
     // install: the folder Linkward runs from (the staged one when empty).
-    explicit LinkwardSession(const std::wstring& name, SessionOptions options = {},
-                             const std::wstring& install = L"");
+    explicit LinkwardSession(const std::wstring& name, SessionOptions options = {}, const std::wstring& install = L"");
     ~LinkwardSession();
 
     bool Start();
@@ -120,7 +120,7 @@ public:
     static void Delete();
     static bool Exists();
     static std::wstring FwVersion();
-    static long DevicePlug();   // -1 when missing
+    static long DevicePlug();  // -1 when missing
 };
 
 }  // namespace linkward

@@ -30,7 +30,8 @@ TEST(LaunchPath, ChoosesTargetStoredPathOrTheFixedFolder) {
         {L"C:\\Links\\advertised.lnk", TRUE, L"", FALSE, L"C:\\Links\\advertised.lnk"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ChooseLaunchPath(c.stored, c.resolved, c.target, c.exists), c.launched) << c.stored << " " << c.target;
+        EXPECT_EQ(ChooseLaunchPath(c.stored, c.resolved, c.target, c.exists), c.launched)
+            << c.stored << " " << c.target;
 }
 
 TEST(LaunchPath, ResolvesShellLinksAndRefusesOtherFiles) {
@@ -73,17 +74,26 @@ TEST(LinkedPrograms, FirstListedSlotWinsAndTheExemptProgramNeverSwitches) {
     wcscpy(lists[3].LinkExe[1], L"E:\\Other\\foo.exe");
     wcscpy(lists[3].LinkExe[2], L"E:\\Other\\Editor.exe");
     wcscpy(lists[0].LinkExe[0], L"C:\\x\\quenta.exe");
-    struct Case { const wchar_t* program; int slot; } cases[] = {
-        {L"foo.exe", 2},    {L"FOO.EXE", 2},    {L"editor.exe", 1}, {L"bar.exe", -1},
-        {L"QUENTA.EXE", -1}, {L"quenta.exe", -1}, {L"", -1},        {L"Foo", -1},
+    struct Case {
+        const wchar_t* program;
+        int slot;
+    } cases[] = {
+        {L"foo.exe", 2},     {L"FOO.EXE", 2},     {L"editor.exe", 1}, {L"bar.exe", -1},
+        {L"QUENTA.EXE", -1}, {L"quenta.exe", -1}, {L"", -1},          {L"Foo", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindLinkedSlot(lists, c.program), c.slot) << c.program;
 }
 
 TEST(LinkedPrograms, FileNameKeepsNameAndExtensionOnly) {
-    struct Case { const wchar_t* path; const wchar_t* name; } cases[] = {
-        {L"C:\\Games\\Foo.EXE", L"Foo.EXE"}, {L"foo.exe", L"foo.exe"}, {L"\\\\server\\share\\a.b.exe", L"a.b.exe"},
-        {L"C:\\Games\\", L""},               {L"", L""},
+    struct Case {
+        const wchar_t* path;
+        const wchar_t* name;
+    } cases[] = {
+        {L"C:\\Games\\Foo.EXE", L"Foo.EXE"},
+        {L"foo.exe", L"foo.exe"},
+        {L"\\\\server\\share\\a.b.exe", L"a.b.exe"},
+        {L"C:\\Games\\", L""},
+        {L"", L""},
     };
     for (const Case& c : cases) EXPECT_EQ(FileNameOfPath(c.path), c.name) << c.path;
 }
@@ -95,7 +105,10 @@ TEST(LoadingBarMarker, FillFollowsThePositionInTheRange) {
     RECT bar = {0, 0, 600, 200};
     ASSERT_TRUE(marker.Create(bar, L"", &parent, 0));
     marker.SetRange(0, 100);
-    struct Case { int position; int fill; } cases[] = {{0, 0}, {50, 300}, {33, 198}, {100, 600}};
+    struct Case {
+        int position;
+        int fill;
+    } cases[] = {{0, 0}, {50, 300}, {33, 198}, {100, 600}};
     for (const Case& c : cases) {
         marker.SetPos(c.position);
         EXPECT_EQ(marker.FillWidth(), c.fill) << c.position;

@@ -118,8 +118,8 @@ TEST_F(LinkwardLoadingBar, NeverLooksHungDuringALongUpload) {
     ASSERT_TRUE(session->Post(0x670));
     ASSERT_TRUE(session->Post(0x650, 1, 0));
     HWND bar = nullptr;
-    ASSERT_TRUE(session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; },
-                                10000));
+    ASSERT_TRUE(
+        session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; }, 10000));
     // What uncovering the bar does, in the middle of the macros: it is painted
     // long before the bar moves on.
     ASSERT_TRUE(session->WaitFor([&] { return SentCommand(*session, 0x05); }, 10000)) << "the first macro";
@@ -130,10 +130,12 @@ TEST_F(LinkwardLoadingBar, NeverLooksHungDuringALongUpload) {
     // Sampled until the upload ends, over well beyond the system's five seconds.
     DWORD start = GetTickCount();
     bool everHung = false;
-    ASSERT_TRUE(session->WaitFor([&] {
-        if (IsWindow(bar) && IsHungAppWindow(bar)) everHung = true;
-        return !windows.Messages(L"DLGLoading", 0x650).empty();
-    }, 40000));
+    ASSERT_TRUE(session->WaitFor(
+        [&] {
+            if (IsWindow(bar) && IsHungAppWindow(bar)) everHung = true;
+            return !windows.Messages(L"DLGLoading", 0x650).empty();
+        },
+        40000));
     EXPECT_GT(GetTickCount() - start, 6000u) << "long enough to be taken for hung";
     EXPECT_FALSE(everHung);
     EXPECT_TRUE(session->Close());
@@ -150,8 +152,8 @@ TEST_F(LinkwardLoadingBar, ShowsTheUploadsProgressWhileTheThreadIsBusy) {
     ASSERT_TRUE(session->Post(0x670));
     ASSERT_TRUE(session->Post(0x650, 1, 0));
     HWND bar = nullptr;
-    ASSERT_TRUE(session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; },
-                                10000));
+    ASSERT_TRUE(
+        session->WaitFor([&] { return (bar = FindWindowW(nullptr, L"TolmaWyvrelProgressbar")) != nullptr; }, 10000));
     RECT rect{};
     GetWindowRect(bar, &rect);
     EXPECT_EQ(rect.right - rect.left, kWidth);
@@ -168,9 +170,10 @@ TEST_F(LinkwardLoadingBar, ShowsTheUploadsProgressWhileTheThreadIsBusy) {
     // At progress 80 the left 480 pixels are filled, the rest still empty,
     // painted while Linkward is busy sending the colours.
     int y = rect.top + kHeight - 10;
-    EXPECT_TRUE(session->WaitFor([&] {
-        return Near(ScreenPixel(rect.left + 470, y), kFilled) && Near(ScreenPixel(rect.left + 490, y), kEmpty);
-    }, 10000)) << std::hex << ScreenPixel(rect.left + 470, y) << " " << ScreenPixel(rect.left + 490, y);
+    EXPECT_TRUE(session->WaitFor(
+        [&] { return Near(ScreenPixel(rect.left + 470, y), kFilled) && Near(ScreenPixel(rect.left + 490, y), kEmpty); },
+        10000))
+        << std::hex << ScreenPixel(rect.left + 470, y) << " " << ScreenPixel(rect.left + 490, y);
 
     ASSERT_TRUE(session->WaitFor([&] { return !windows.Messages(L"DLGLoading", 0x650).empty(); }, 20000));
     EXPECT_TRUE(session->WaitFor([] { return FindWindowW(nullptr, L"TolmaWyvrelProgressbar") == nullptr; }, 5000))

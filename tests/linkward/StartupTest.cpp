@@ -15,14 +15,19 @@ using testsupport::ReadFileBytes;
 namespace {
 
 int CountWindowsTitled(const wchar_t* title) {
-    struct Search { const wchar_t* title; int count; } search{title, 0};
-    EnumWindows([](HWND wnd, LPARAM param) -> BOOL {
-        auto* s = (Search*)param;
-        wchar_t text[128] = {};
-        GetWindowTextW(wnd, text, 128);
-        if (wcscmp(text, s->title) == 0) ++s->count;
-        return TRUE;
-    }, (LPARAM)&search);
+    struct Search {
+        const wchar_t* title;
+        int count;
+    } search{title, 0};
+    EnumWindows(
+        [](HWND wnd, LPARAM param) -> BOOL {
+            auto* s = (Search*)param;
+            wchar_t text[128] = {};
+            GetWindowTextW(wnd, text, 128);
+            if (wcscmp(text, s->title) == 0) ++s->count;
+            return TRUE;
+        },
+        (LPARAM)&search);
     return search.count;
 }
 
@@ -58,7 +63,10 @@ TEST(LinkwardStartup, MutexThatCannotBeCreatedEndsTheInstance) {
     SECURITY_ATTRIBUTES denied{sizeof denied, nullptr, FALSE};
     ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;GA;;;WD)", SDDL_REVISION_1,
                                                                      &denied.lpSecurityDescriptor, nullptr));
-    const struct { const char* what; std::function<HANDLE()> hold; } holders[] = {
+    const struct {
+        const char* what;
+        std::function<HANDLE()> hold;
+    } holders[] = {
         {"a mutex no one may open", [&] { return CreateMutexW(&denied, FALSE, kMutexName); }},
         {"an event of that name", [&] { return CreateEventW(nullptr, TRUE, FALSE, kMutexName); }},
     };

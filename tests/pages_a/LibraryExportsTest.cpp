@@ -96,8 +96,9 @@ TEST_F(LibraryExports, SecondPageReloadsTheDocuments) {
     library.InitialPageInfo();
     library.UnIntialPageInfo();
     // A smaller mask names the new page size.
-    library.WriteText(L"Skins.xml",
-                      "<Skins><MAIN><MAIN_MASK>Small.bmp</MAIN_MASK><MAIN_NORMAL>Normal.bmp</MAIN_NORMAL></MAIN></Skins>");
+    library.WriteText(
+        L"Skins.xml",
+        "<Skins><MAIN><MAIN_MASK>Small.bmp</MAIN_MASK><MAIN_NORMAL>Normal.bmp</MAIN_NORMAL></MAIN></Skins>");
     library.WriteSolidBitmap(L"Skins\\Small.bmp", 320, 240, RGB(0, 0, 0));
     library.InitialPageInfo();
     RECT rect;

@@ -19,14 +19,14 @@ namespace {
 // What the file dialog looked like when it was answered.
 struct SeenDialog {
     bool shown = false;
-    bool owned = false;           // has an owner window
-    std::wstring initialName;     // the file name field before typing
-    std::wstring folder;          // the folder it opened in
-    int overwriteQuestions = 0;   // "replace?" questions answered with yes
+    bool owned = false;          // has an owner window
+    std::wstring initialName;    // the file name field before typing
+    std::wstring folder;         // the folder it opened in
+    int overwriteQuestions = 0;  // "replace?" questions answered with yes
 };
 
 struct DialogAnswer {
-    std::wstring path;   // empty: cancel
+    std::wstring path;  // empty: cancel
     bool answered = false;
     SeenDialog seen;
 };
@@ -44,7 +44,7 @@ BOOL CALLBACK AnswerDialog(HWND window, LPARAM) {
     wchar_t cls[32] = L"";
     GetClassNameW(window, cls, 32);
     if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    if (HWND yes = GetDlgItem(window, IDYES)) {   // the overwrite question
+    if (HWND yes = GetDlgItem(window, IDYES)) {  // the overwrite question
         ++g_answer.seen.overwriteQuestions;
         PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDYES, BN_CLICKED), (LPARAM)yes);
         return FALSE;
@@ -138,10 +138,8 @@ SeenDialog RunFileCommand(SettingLibrary& library, FileCommand command, bool thr
     const bool import = command == IMPORT;
     SeenDialog seen = RunWithFileDialog(
         [&] {
-            if (throughMenu)
-                PressSettingsItem(library, import ? 10001 : 10002);
-            else
-                library.Press(import ? kImportRect : kExportRect);
+            if (throughMenu) PressSettingsItem(library, import ? 10001 : 10002);
+            else library.Press(import ? kImportRect : kExportRect);
         },
         typed);
     EXPECT_TRUE(seen.shown);
@@ -171,7 +169,7 @@ TEST(ProfileExport, CopiesTheSlotsOwnFileToTheChosenPath) {
         const char* name;
         bool throughMenu;
         std::wstring typed;
-        std::wstring written;    // empty: nothing may be written
+        std::wstring written;  // empty: nothing may be written
         int overwriteQuestions;
     } const cases[] = {
         {"a new file gets the extension", false, chosen + L"Copy", chosen + L"Copy.profile", 0},
@@ -216,17 +214,17 @@ TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
     testsupport::WriteFileBytes(chosen + L"Notes.txt", Text("not a profile"));
     testsupport::WriteFileBytes(chosen + L"Lonely.txt", Text("no profile of this title"));
     testsupport::WriteFileBytes(chosen + L"Broken.profile", Text("<root><ButtonSet><Button_5>"));
-    const std::vector<std::wstring> chosenFiles = {L"Shared.profile", L"Notes.profile", L"Notes.txt",
-                                                   L"Lonely.txt", L"Broken.profile"};
+    const std::vector<std::wstring> chosenFiles = {L"Shared.profile", L"Notes.profile", L"Notes.txt", L"Lonely.txt",
+                                                   L"Broken.profile"};
     std::vector<std::vector<unsigned char>> chosenBytes;
     for (const std::wstring& file : chosenFiles) chosenBytes.push_back(Bytes(chosen + file));
 
     struct {
         const char* name;
         bool throughMenu;
-        std::wstring typed;      // empty: cancel
+        std::wstring typed;  // empty: cancel
         bool imported;
-        int effect;              // after the clamp
+        int effect;  // after the clamp
         DWORD colour;
     } const cases[] = {
         {"a profile file, lighting repaired", false, chosen + L"Shared.profile", true, 5, 0xFFFFFF},

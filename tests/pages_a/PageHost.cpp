@@ -25,16 +25,13 @@ LRESULT CALLBACK LinkwardProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPar
 LRESULT CALLBACK FrameProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_CLOSE:
-    case WM_NCLBUTTONDOWN:
-        g_frameRecord.push_back({message, wParam, lParam});
-        return 0;
-    default:
-        return DefWindowProcW(wnd, message, wParam, lParam);
+    case WM_NCLBUTTONDOWN: g_frameRecord.push_back({message, wParam, lParam}); return 0;
+    default: return DefWindowProcW(wnd, message, wParam, lParam);
     }
 }
 
-HWND CreateRecorder(const wchar_t* className, WNDPROC proc, const wchar_t* title, DWORD style, int x, int y,
-                    int width, int height) {
+HWND CreateRecorder(const wchar_t* className, WNDPROC proc, const wchar_t* title, DWORD style, int x, int y, int width,
+                    int height) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
@@ -87,12 +84,24 @@ std::string SkinsDocument() {
 
 std::string ButtonsDocument() {
     std::string doc = "<Buttons><MAIN>";
-    struct { const char* key; RECT rect; } const entries[] = {
-        {"BUTTON_SETTING", kSettingRect}, {"BUTTON_MIN", kMinRect}, {"BUTTON_CLOSE", kCloseRect},
-        {"BUTTON_OK", kOkRect}, {"BUTTON_APPLY", kApplyRect}, {"BUTTON_CANCEL", kCancelRect},
-        {"BUTTON_MACRO", kMacroRect}, {"BUTTON_LAUNCH", kLaunchRect}, {"BUTTON_BACKLIGHT", kBacklightRect},
-        {"BUTTON_RESET", kResetRect}, {"BUTTON_IMPORT", kImportRect}, {"BUTTON_EXPORT", kExportRect},
-        {"BUTTON_KEY_TEXT", Rect(100, 30, 80, 20)}, {"BUTTON_FUNC_TEXT", Rect(190, 30, 150, 20)},
+    struct {
+        const char* key;
+        RECT rect;
+    } const entries[] = {
+        {"BUTTON_SETTING", kSettingRect},
+        {"BUTTON_MIN", kMinRect},
+        {"BUTTON_CLOSE", kCloseRect},
+        {"BUTTON_OK", kOkRect},
+        {"BUTTON_APPLY", kApplyRect},
+        {"BUTTON_CANCEL", kCancelRect},
+        {"BUTTON_MACRO", kMacroRect},
+        {"BUTTON_LAUNCH", kLaunchRect},
+        {"BUTTON_BACKLIGHT", kBacklightRect},
+        {"BUTTON_RESET", kResetRect},
+        {"BUTTON_IMPORT", kImportRect},
+        {"BUTTON_EXPORT", kExportRect},
+        {"BUTTON_KEY_TEXT", Rect(100, 30, 80, 20)},
+        {"BUTTON_FUNC_TEXT", Rect(190, 30, 150, 20)},
         {"PROFILE_ICON", Rect(5, 130, 80, 20)},
     };
     for (const auto& entry : entries)
@@ -155,10 +164,14 @@ SettingLibrary::SettingLibrary() {
     WriteText(L"KeyboardButtons.xml", KeyboardDocument());
     WriteText(L"Strings.xml", StringsDocument("OK"));
     CreateDirectoryW((m_folder + L"Skins").c_str(), nullptr);
-    struct { const wchar_t* name; COLORREF colour; } const images[] = {
-        {L"Skins\\Mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Lighting_Custom_mask.bmp", RGB(0, 0, 0)}, {L"Skins\\Normal.bmp", kNormalColour},
-        {L"Skins\\Over.bmp", kOverColour}, {L"Skins\\Down.bmp", kDownColour},
-        {L"Skins\\Disable.bmp", kDisableColour}, {L"Skins\\Set.bmp", kSetColour},
+    struct {
+        const wchar_t* name;
+        COLORREF colour;
+    } const images[] = {
+        {L"Skins\\Mask.bmp", RGB(0, 0, 0)},    {L"Skins\\Lighting_Custom_mask.bmp", RGB(0, 0, 0)},
+        {L"Skins\\Normal.bmp", kNormalColour}, {L"Skins\\Over.bmp", kOverColour},
+        {L"Skins\\Down.bmp", kDownColour},     {L"Skins\\Disable.bmp", kDisableColour},
+        {L"Skins\\Set.bmp", kSetColour},
     };
     for (const auto& image : images) WriteSolidBitmap(image.name, 400, 300, image.colour);
     const RECT enter = KeyRect(70);
@@ -168,9 +181,9 @@ SettingLibrary::SettingLibrary() {
     // window receives the page's requests.
     m_tray = CreateRecorder(L"PageTestTray", DefWindowProcW, L"Orvek RT-P52 Keyboard_Nookbar", WS_POPUP, 0, 0, 1, 1);
     m_linkward = CreateRecorder(L"PageTestLinkward", LinkwardProc, L"Orvek RT-P52 Keyboard_Hid", WS_POPUP, 0, 0, 1, 1);
-    m_frame = CreateRecorder(L"PageTestFrame", FrameProc, kFrameTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40,
-                             40, 400, 300);
-    SetCursorPos(0, 0);   // away from the page: no hover looks
+    m_frame = CreateRecorder(L"PageTestFrame", FrameProc, kFrameTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40,
+                             400, 300);
+    SetCursorPos(0, 0);  // away from the page: no hover looks
 }
 
 SettingLibrary::~SettingLibrary() {
@@ -294,7 +307,7 @@ int ConfigInt(const wchar_t* section, const wchar_t* key, int fallback) {
 }
 
 void StartInSlot(int slot) {
-    static tagSETTING_INFO settings;   // too large for the stack
+    static tagSETTING_INFO settings;  // too large for the stack
     EnsureDataFolder(DATA_FOLDER_RELATIVE);
     InitSettings(settings);
     ReadConfig(settings);

@@ -20,8 +20,8 @@ struct PostedMessage {
 // Fixture layout: a 400 x 300 page; key slot s at KeyRect(s).
 RECT KeyRect(int slot);
 RECT ProfileRect(int slot);
-extern const RECT kApplyRect, kOkRect, kCancelRect, kCloseRect, kMinRect, kSettingRect, kResetRect,
-    kMacroRect, kLaunchRect, kBacklightRect, kImportRect, kExportRect;
+extern const RECT kApplyRect, kOkRect, kCancelRect, kCloseRect, kMinRect, kSettingRect, kResetRect, kMacroRect,
+    kLaunchRect, kBacklightRect, kImportRect, kExportRect;
 
 // Solid colours of the fixture's state images (COLORREF).
 extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, kSetColour, kUkNormalColour;

@@ -91,7 +91,8 @@ TEST_F(PageLooks, UkSkinTakesStateImagesFromItsFolderButThePictureFromSkins) {
     CreateDirectoryW((library.Folder() + L"Skins\\Languages\\UK").c_str(), nullptr);
     library.WriteSolidBitmap(L"Skins\\Languages\\UK\\Normal.bmp", 400, 300, kUkNormalColour);
     // The UK keyboard has its first key elsewhere.
-    std::string keyboard = "<KeyboardButtons><KEYBOARD><BUTTON_1>B,20,200,16,20,,0</BUTTON_1></KEYBOARD></KeyboardButtons>";
+    std::string keyboard =
+        "<KeyboardButtons><KEYBOARD><BUTTON_1>B,20,200,16,20,,0</BUTTON_1></KEYBOARD></KeyboardButtons>";
     library.WriteText(L"Skins\\Languages\\UK\\KeyboardButtons.xml", keyboard);
     Start(1);
 

@@ -18,9 +18,7 @@ using namespace pagehost;
 
 namespace {
 
-std::wstring ProfilePath(const wchar_t* name) {
-    return testsupport::DataFolder() + L"Profiles\\" + name + L".profile";
-}
+std::wstring ProfilePath(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
 
 class PageCommands : public ::testing::Test {
 protected:
@@ -102,10 +100,10 @@ TEST_F(PageCommands, ProfileButtonsSwitchTheSlotAndTellLinkward) {
         WPARAM notification;
         bool keysEnabled;
     } const steps[] = {
-        {3, 0, true},                               // a click
+        {3, 0, true},                                  // a click
         {0, MAKEWPARAM(0, BTN_NOTIFY_RCLICK), false},  // a right press acts the same
         {2, BTN_NOTIFY_TOGGLE, true},
-        {2, 0, true},                               // the current slot: posted again
+        {2, 0, true},  // the current slot: posted again
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.slot);
@@ -124,7 +122,7 @@ TEST_F(PageCommands, ProfileButtonsSwitchTheSlotAndTellLinkward) {
 TEST_F(PageCommands, LinkwardsProfileChoiceSwitchesSilently) {
     Start(1);
     PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 2);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 7);   // no such slot
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 7);  // no such slot
     library.PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "nothing is posted back";
 
@@ -162,8 +160,8 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
     struct {
         int item;
         int language;
-    } const choices[] = {{10101, 101}, {10102, 106},
-                         {10003, 106}};  // no language item: the last choice stays, not the default
+    } const choices[] = {
+        {10101, 101}, {10102, 106}, {10003, 106}};  // no language item: the last choice stays, not the default
     for (const auto& choice : choices) {
         SCOPED_TRACE(choice.item);
         SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)choice.item << 16);
@@ -224,10 +222,8 @@ void ChangeSavedFile(SavedChange change) {
     static tagPROFILE_DATA data;
     ResetProfileData(1, data);
     ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
-    if (change == KEYS_CHANGED)
-        data.ButtonSet[5].bySelFunc = KEYCLASS_DISABLE;
-    else
-        data.Lighting.byLightBright = 4;
+    if (change == KEYS_CHANGED) data.ButtonSet[5].bySelFunc = KEYCLASS_DISABLE;
+    else data.Lighting.byLightBright = 4;
     ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
 }
 
@@ -252,7 +248,7 @@ TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
         WPARAM answer;
         int questions;
         size_t uploadMessages;
-        BYTE savedKey5;   // after the close
+        BYTE savedKey5;  // after the close
     } const cases[] = {
         {"keys differ, yes saves the page's keys", KEYS_CHANGED, VK_RETURN, 1, 2, 0},
         {"keys differ, no keeps the file", KEYS_CHANGED, VK_ESCAPE, 1, 0, KEYCLASS_DISABLE},

@@ -21,13 +21,16 @@ int WindowsTitled(const wchar_t* title) {
         const wchar_t* title;
         int found;
     } count = {title, 0};
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM data) -> BOOL {
-        Count& c = *(Count*)data;
-        wchar_t text[80] = L"";
-        GetWindowTextW(window, text, 80);
-        if (wcscmp(text, c.title) == 0) ++c.found;
-        return TRUE;
-    }, (LPARAM)&count);
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM data) -> BOOL {
+            Count& c = *(Count*)data;
+            wchar_t text[80] = L"";
+            GetWindowTextW(window, text, 80);
+            if (wcscmp(text, c.title) == 0) ++c.found;
+            return TRUE;
+        },
+        (LPARAM)&count);
     return count.found;
 }
 
@@ -35,7 +38,7 @@ TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePa
     SettingLibrary library;
     StartInSlot(1);
     ASSERT_TRUE(library.Load());
-    library.InitialPageInfo();   // nothing pumped yet: the page has not painted
+    library.InitialPageInfo();  // nothing pumped yet: the page has not painted
     ASSERT_NE(library.Page(), nullptr);
     EXPECT_EQ(FindWindowW(nullptr, kKeyAssignmentTitle), nullptr) << "made only after the page shows";
 

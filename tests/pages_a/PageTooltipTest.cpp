@@ -16,12 +16,15 @@ namespace {
 
 std::vector<HWND> TooltipsOfThread() {
     std::vector<HWND> found;
-    EnumThreadWindows(GetCurrentThreadId(), [](HWND window, LPARAM list) -> BOOL {
-        wchar_t name[64] = L"";
-        GetClassNameW(window, name, 64);
-        if (wcscmp(name, TOOLTIPS_CLASSW) == 0) ((std::vector<HWND>*)list)->push_back(window);
-        return TRUE;
-    }, (LPARAM)&found);
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM list) -> BOOL {
+            wchar_t name[64] = L"";
+            GetClassNameW(window, name, 64);
+            if (wcscmp(name, TOOLTIPS_CLASSW) == 0) ((std::vector<HWND>*)list)->push_back(window);
+            return TRUE;
+        },
+        (LPARAM)&found);
     return found;
 }
 
@@ -57,10 +60,13 @@ TEST(PageTooltips, MadeWhenThePointerRestsOnAButton) {
     EXPECT_TRUE(TooltipsOfThread().empty()) << "no tooltip window before the pointer comes";
     SetForegroundWindow(library.Frame());
 
-    struct TipCase { RECT rect; const wchar_t* text; };
+    struct TipCase {
+        RECT rect;
+        const wchar_t* text;
+    };
     const TipCase cases[] = {
-        {kApplyRect, L"BUTTON_APPLY"},   // the layout name the factory gives
-        {kImportRect, L"Import"},        // replaced by the page's own text
+        {kApplyRect, L"BUTTON_APPLY"},  // the layout name the factory gives
+        {kImportRect, L"Import"},       // replaced by the page's own text
     };
     for (const TipCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text);

@@ -30,53 +30,47 @@ std::string Element(const std::string& name, const std::string& value) {
 }
 
 std::string MacroLayout() {
-    return Element("MACRO",
-                   Element("BUTTON_TITLE", Place(20, 9, 620, 28)) + Element("BUTTON_EXIT", Place(1014, 8, 34, 28)) +
-                       Element("EDIT_MACRONAME", Place(40, 112, 250, 24)) +
-                       Element("BUTTON_MACROMENU", Place(294, 112, 26, 24)) +
-                       Element("BUTTON_MACRONEW", Place(324, 112, 26, 24)) +
-                       Element("BUTTON_MACRODELETE", Place(354, 112, 26, 24)) +
-                       Element("BUTTON_TXDELAY", Place(160, 144, 150, 20)) +
-                       Element("MACRO_DISPLAY", Place(40, 166, 300, 105)) +
-                       Element("BUTTON_UP", Place(358, 166, 104, 19)) + Element("BUTTON_DOWN", Place(358, 188, 104, 19)) +
-                       Element("BUTTON_TOP", Place(358, 210, 104, 19)) +
-                       Element("BUTTON_BOTTOM", Place(358, 232, 104, 19)) +
-                       Element("BUTTON_DELETE", Place(358, 254, 104, 19)) +
-                       Element("BUTTON_RECORD", Place(40, 284, 140, 30)) +
-                       Element("BUTTON_CLEAR", Place(190, 284, 140, 30)) +
-                       Element("BUTTON_TXREPEAT", Place(350, 288, 80, 22)) +
-                       Element("EDIT_REPEAT", Place(432, 287, 50, 24)) +
-                       Element("BUTTON_RECORDDELAY", Place(614, 211, 18, 18, true)) +
-                       Element("BUTTON_OK", Place(814, 406, 110, 34)) + Element("BUTTON_CANCEL", Place(934, 406, 110, 34)));
+    return Element(
+        "MACRO",
+        Element("BUTTON_TITLE", Place(20, 9, 620, 28)) + Element("BUTTON_EXIT", Place(1014, 8, 34, 28)) +
+            Element("EDIT_MACRONAME", Place(40, 112, 250, 24)) + Element("BUTTON_MACROMENU", Place(294, 112, 26, 24)) +
+            Element("BUTTON_MACRONEW", Place(324, 112, 26, 24)) +
+            Element("BUTTON_MACRODELETE", Place(354, 112, 26, 24)) +
+            Element("BUTTON_TXDELAY", Place(160, 144, 150, 20)) + Element("MACRO_DISPLAY", Place(40, 166, 300, 105)) +
+            Element("BUTTON_UP", Place(358, 166, 104, 19)) + Element("BUTTON_DOWN", Place(358, 188, 104, 19)) +
+            Element("BUTTON_TOP", Place(358, 210, 104, 19)) + Element("BUTTON_BOTTOM", Place(358, 232, 104, 19)) +
+            Element("BUTTON_DELETE", Place(358, 254, 104, 19)) + Element("BUTTON_RECORD", Place(40, 284, 140, 30)) +
+            Element("BUTTON_CLEAR", Place(190, 284, 140, 30)) + Element("BUTTON_TXREPEAT", Place(350, 288, 80, 22)) +
+            Element("EDIT_REPEAT", Place(432, 287, 50, 24)) +
+            Element("BUTTON_RECORDDELAY", Place(614, 211, 18, 18, true)) +
+            Element("BUTTON_OK", Place(814, 406, 110, 34)) + Element("BUTTON_CANCEL", Place(934, 406, 110, 34)));
 }
 
 std::string KeyAssignmentLayout() {
-    return Element("KEY_ASSIGNMENT",
-                   Element("BUTTON_TITLE", Place(20, 9, 620, 28)) + Element("BUTTON_MACROTITLE", Place(20, 9, 620, 28)) +
-                       Element("BUTTON_SINGLEKEY", Place(20, 52, 150, 34)) +
-                       Element("BUTTON_MACRO", Place(176, 52, 150, 34)) +
-                       Element("BUTTON_MEDIA", Place(332, 52, 150, 34)) +
-                       Element("BUTTON_LAUNCH", Place(488, 52, 150, 34)) +
-                       Element("BUTTON_CKEY", Place(40, 118, 280, 70)) +
-                       Element("BUTTON_MEDIAMENU", Place(40, 206, 420, 36)) +
-                       Element("BUTTON_RESET", Place(20, 406, 40, 34)) + Element("BUTTON_OK", Place(814, 406, 110, 34)) +
-                       Element("BUTTON_CANCEL", Place(934, 406, 110, 34)));
+    return Element(
+        "KEY_ASSIGNMENT",
+        Element("BUTTON_TITLE", Place(20, 9, 620, 28)) + Element("BUTTON_MACROTITLE", Place(20, 9, 620, 28)) +
+            Element("BUTTON_SINGLEKEY", Place(20, 52, 150, 34)) + Element("BUTTON_MACRO", Place(176, 52, 150, 34)) +
+            Element("BUTTON_MEDIA", Place(332, 52, 150, 34)) + Element("BUTTON_LAUNCH", Place(488, 52, 150, 34)) +
+            Element("BUTTON_CKEY", Place(40, 118, 280, 70)) + Element("BUTTON_MEDIAMENU", Place(40, 206, 420, 36)) +
+            Element("BUTTON_RESET", Place(20, 406, 40, 34)) + Element("BUTTON_OK", Place(814, 406, 110, 34)) +
+            Element("BUTTON_CANCEL", Place(934, 406, 110, 34)));
 }
 
 std::string LightingLayout() {
-    std::string body = Element("BUTTON_MENU", Place(16, 286, 238, 26)) + Element("TEXT_BRIGHT", Place(20, 316, 230, 16)) +
-                       Element("SLIDER_BRIGHT", Place(25, 334, 232, 18)) + Element("TEXT_SPEED", Place(20, 358, 230, 16)) +
-                       Element("SLIDER_SPEED", Place(25, 377, 232, 18)) + Element("RECT_COLOR", Place(25, 401, 232, 32)) +
-                       Element("TEXT_COLOR", Place(20, 440, 230, 16)) + Element("SLIDER_COLOR", Place(25, 536, 232, 18)) +
-                       Element("EDIT_R", Place(30, 442, 44, 22)) + Element("EDIT_G", Place(90, 442, 44, 22)) +
-                       Element("EDIT_B", Place(150, 442, 44, 22)) + Element("BUTTON_SINGLERECT", Place(214, 438, 30, 30)) +
-                       Element("BUTTON_ALLKEYRECT", Place(214, 438, 30, 30)) +
-                       Element("BUTTON_CUS_ASSIGN", Place(20, 472, 46, 46)) +
-                       Element("BUTTON_CUS_DELETE", Place(72, 472, 46, 46)) +
-                       Element("BUTTON_CUS_ALLKEY", Place(130, 480, 56, 22)) +
-                       Element("BUTTON_CUS_SINGLEKEY", Place(192, 480, 56, 22)) +
-                       Element("BUTTON_APPLY", Place(20, 522, 110, 28)) + Element("BUTTON_CANCEL", Place(140, 522, 110, 28));
-    for (int i = 1; i <= 8; ++i) body += Element(Narrow(FormatText(L"RECT_COLORSLIDER_%d", i)), Place(20 + 28 * (i - 1), 460, 24, 24));
+    std::string body =
+        Element("BUTTON_MENU", Place(16, 286, 238, 26)) + Element("TEXT_BRIGHT", Place(20, 316, 230, 16)) +
+        Element("SLIDER_BRIGHT", Place(25, 334, 232, 18)) + Element("TEXT_SPEED", Place(20, 358, 230, 16)) +
+        Element("SLIDER_SPEED", Place(25, 377, 232, 18)) + Element("RECT_COLOR", Place(25, 401, 232, 32)) +
+        Element("TEXT_COLOR", Place(20, 440, 230, 16)) + Element("SLIDER_COLOR", Place(25, 536, 232, 18)) +
+        Element("EDIT_R", Place(30, 442, 44, 22)) + Element("EDIT_G", Place(90, 442, 44, 22)) +
+        Element("EDIT_B", Place(150, 442, 44, 22)) + Element("BUTTON_SINGLERECT", Place(214, 438, 30, 30)) +
+        Element("BUTTON_ALLKEYRECT", Place(214, 438, 30, 30)) + Element("BUTTON_CUS_ASSIGN", Place(20, 472, 46, 46)) +
+        Element("BUTTON_CUS_DELETE", Place(72, 472, 46, 46)) + Element("BUTTON_CUS_ALLKEY", Place(130, 480, 56, 22)) +
+        Element("BUTTON_CUS_SINGLEKEY", Place(192, 480, 56, 22)) + Element("BUTTON_APPLY", Place(20, 522, 110, 28)) +
+        Element("BUTTON_CANCEL", Place(140, 522, 110, 28));
+    for (int i = 1; i <= 8; ++i)
+        body += Element(Narrow(FormatText(L"RECT_COLORSLIDER_%d", i)), Place(20 + 28 * (i - 1), 460, 24, 24));
     return Element("LIGHTING", body);
 }
 
@@ -107,24 +101,27 @@ std::string Skins(const char* missingSection = "", const std::vector<std::string
 
 std::string Strings(const char* language) {
     std::string effects;
-    for (int i = 1; i <= 20; ++i) effects += Element(Narrow(FormatText(L"LIGHT_EFFECT_%d", i)), Narrow(FormatText(L"Effect %d", i)));
+    for (int i = 1; i <= 20; ++i)
+        effects += Element(Narrow(FormatText(L"LIGHT_EFFECT_%d", i)), Narrow(FormatText(L"Effect %d", i)));
     return Element("GLOBAL", Element("LANG", language)) +
            Element("MAIN", Element("OK", "OK") + Element("CANCEL", "Cancel") + Element("MACRO", "Macro") +
-                               Element("SINGLEKEY", "Single key") + Element("MEDIAKEY", "Media") + Element("LAUNCH", "Launch")) +
+                               Element("SINGLEKEY", "Single key") + Element("MEDIAKEY", "Media") +
+                               Element("LAUNCH", "Launch")) +
            Element("MACRO_STRING", Element("RECORD", "Record") + Element("STOP", "Stop") + Element("CLEAR", "Clear") +
                                        Element("UP", "Up") + Element("DOWN", "Down") + Element("TOP", "Top") +
                                        Element("BOTTOM", "Bottom") + Element("DELETE", "Delete") +
                                        Element("DELAYS", "Delays") + Element("REPEAT", "Repeat") +
                                        Element("MACRONAME", "Macro name") + Element("MS", "ms")) +
-           Element("SINGLE_KEY", Element("TITLE", "Press a key")) + Element("MEDIA_KEY", Element("TITLE", "Choose a function")) +
+           Element("SINGLE_KEY", Element("TITLE", "Press a key")) +
+           Element("MEDIA_KEY", Element("TITLE", "Choose a function")) +
            Element("LAUNCH_PROGRAM", Element("TITLE", "Choose a program")) +
-           Element("FUNC_STRING", Element("MUTE", "Mute") + Element("STOP", "Stop") + Element("VOLUMN_UP", "Volume up")) +
+           Element("FUNC_STRING",
+                   Element("MUTE", "Mute") + Element("STOP", "Stop") + Element("VOLUMN_UP", "Volume up")) +
            Element("LIGHT_STRING", effects + Element("SPEED", "Speed") + Element("COLOR", "Colour") +
                                        Element("BRIGHTNESS", "Brightness") + Element("APPLY", "Apply") +
                                        Element("CANCEL", "Cancel")) +
            Element("WARN_STRING", Element("MAXWARN", "At most 80 events") + Element("OK", "OK"));
 }
-
 
 }  // namespace
 
@@ -148,7 +145,7 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF c
     put32(34, (unsigned)imageSize);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            const POINT point = {x, height - 1 - y};   // rows are stored bottom-up
+            const POINT point = {x, height - 1 - y};  // rows are stored bottom-up
             const COLORREF c = spot && PtInRect(spot, point) ? spotColour : colour;
             unsigned char* pixel = &bytes[54 + y * stride + x * 3];
             pixel[0] = GetBValue(c);
@@ -256,10 +253,8 @@ bool RealClick(const CWnd& control, bool rightButton) {
     g_commandSeen = false;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchCommand, nullptr, GetCurrentThreadId());
     testsupport::RealInput click;
-    if (rightButton)
-        click.RightDown().RightUp();
-    else
-        click.Click();
+    if (rightButton) click.RightDown().RightUp();
+    else click.Click();
     // The command is sent while the button handles the press or release;
     // the pump returns once that message has been dispatched.
     const bool handled = click.Send() && PumpUntil([] { return g_commandSeen; }, 3000);

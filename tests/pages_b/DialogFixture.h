@@ -26,8 +26,8 @@ std::wstring InstallFixtureLibrary(const char* language = "EN");
 void NameMissingPictures(const char* section, const std::vector<std::string>& keys);
 
 // A 24-bit BMP of width x height in one colour, with an optional rectangle of another.
-bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF colour,
-                     const RECT* spot = nullptr, COLORREF spotColour = 0);
+bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF colour, const RECT* spot = nullptr,
+                     COLORREF spotColour = 0);
 
 // The settings page stand-in: a hidden top-level window on this thread that
 // keeps the notices the dialogs send or post to it.

@@ -36,7 +36,8 @@ void Type(const std::wstring& keys) {
 // The fixture library with the hook library beside it, as beside Setting.dll.
 void InstallWithTapline() {
     const std::wstring folder = InstallFixtureLibrary();
-    ASSERT_TRUE(CopyFileW((testsupport::StageDeviceDir() + L"Tapline.dll").c_str(), (folder + L"Tapline.dll").c_str(), FALSE));
+    ASSERT_TRUE(
+        CopyFileW((testsupport::StageDeviceDir() + L"Tapline.dll").c_str(), (folder + L"Tapline.dll").c_str(), FALSE));
 }
 
 // A click with the real pointer on a control of a dialog of this thread.
@@ -80,8 +81,8 @@ struct RealKeyDialog {
 TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
     struct Case {
         const char* what;
-        bool reset;             // RESET before OK
-        bool toMediaAndBack;    // the media tab, then the single-key tab, before OK
+        bool reset;           // RESET before OK
+        bool toMediaAndBack;  // the media tab, then the single-key tab, before OK
         BYTE selFunc;
         int btnFun;
         const wchar_t* caption;
@@ -196,7 +197,9 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
     pageRecords->UseSettings(*settings);
     g_pPageInfoDlg = pageRecords.get();
-    struct PageGone { ~PageGone() { g_pPageInfoDlg = nullptr; } } pageGone;
+    struct PageGone {
+        ~PageGone() { g_pPageInfoDlg = nullptr; }
+    } pageGone;
 
     CPageWindow page;
     CMacroDlg dialog;
@@ -210,7 +213,7 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
     TypeKey(VK_END);
     for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
-    Type(L"FIRE");   // letter keys without shift: "fire"
+    Type(L"FIRE");  // letter keys without shift: "fire"
     ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
     ASSERT_TRUE(Click(dialog.OkButton()));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));

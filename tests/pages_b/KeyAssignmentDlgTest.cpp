@@ -48,7 +48,8 @@ struct KeyDialog {
     std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
 };
 
-tagKEY_SETTING Record(BYTE selFunc, int btnFun, BYTE keyNumber, const wchar_t* launch = L"", const wchar_t* macro = L"") {
+tagKEY_SETTING Record(BYTE selFunc, int btnFun, BYTE keyNumber, const wchar_t* launch = L"",
+                      const wchar_t* macro = L"") {
     tagKEY_SETTING record{};
     record.bySelFunc = selFunc;
     record.byBtnFun = btnFun;
@@ -66,7 +67,7 @@ TEST(KeyAssignmentDlg, TheRecordChoosesTheMode) {
         const char* what;
         tagKEY_SETTING record;
         int mode;
-        std::wstring field;   // the shown field's caption
+        std::wstring field;  // the shown field's caption
     };
     const Case cases[] = {
         {"single key whatever the class", Record('W', KEYFUNC_SINGLE_KEY, kCodeA), KEY_MODE_SINGLE_KEY, L"A"},
@@ -87,7 +88,8 @@ TEST(KeyAssignmentDlg, TheRecordChoosesTheMode) {
         EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.Editor().EventList().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode == KEY_MODE_MACRO, d.dialog.MacroTitleLabel().IsWindowVisible() != FALSE) << c.what;
         EXPECT_EQ(c.mode != KEY_MODE_MACRO, d.dialog.TitleLabel().IsWindowVisible() != FALSE) << c.what;
-        const CBitmapBtn* fields[] = {&d.dialog.CapturedKeyField(), nullptr, &d.dialog.MediaField(), &d.dialog.LaunchField()};
+        const CBitmapBtn* fields[] = {&d.dialog.CapturedKeyField(), nullptr, &d.dialog.MediaField(),
+                                      &d.dialog.LaunchField()};
         if (fields[c.mode]) {
             EXPECT_EQ(c.field, d.Caption(*fields[c.mode])) << c.what;
         }
@@ -106,24 +108,24 @@ TEST(KeyAssignmentDlg, SingleKeyCaptureFromHookReports) {
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.dialog.WorkingRecord().bySelFunc);
 
     // The media keys are never captured; the field keeps the last key.
-    for (WPARAM key : {(WPARAM)0xAD, (WPARAM)0xAE, (WPARAM)0xAF, (WPARAM)0xB0, (WPARAM)0xB1, (WPARAM)0xB2,
-                       (WPARAM)0xB3, (WPARAM)0xCD}) {
+    for (WPARAM key : {(WPARAM)0xAD, (WPARAM)0xAE, (WPARAM)0xAF, (WPARAM)0xB0, (WPARAM)0xB1, (WPARAM)0xB2, (WPARAM)0xB3,
+                       (WPARAM)0xCD}) {
         d.Hook(key, 0);
         EXPECT_EQ(kCodeA, d.dialog.WorkingRecord().byKeyNumber) << key;
     }
     d.Hook('A', 0x80);
     d.Hook('B', 0);
     EXPECT_EQ(L"B", d.Caption(d.dialog.CapturedKeyField()));
-    d.Click(d.dialog.ResetButton());   // the key stays, its function goes
-    d.Hook('B', 0);   // held: its repeat changes nothing
+    d.Click(d.dialog.ResetButton());  // the key stays, its function goes
+    d.Hook('B', 0);                   // held: its repeat changes nothing
     EXPECT_EQ(KEYFUNC_NONE, d.dialog.WorkingRecord().byBtnFun);
     d.Hook('B', 0x80);
-    d.Hook('B', 0);   // pressed again
+    d.Hook('B', 0);  // pressed again
     EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.dialog.WorkingRecord().byBtnFun);
     EXPECT_EQ(0x05, d.dialog.WorkingRecord().byKeyNumber);
     EXPECT_EQ(0, d.target.byKeyNumber) << "only OK touches the page's record";
 
-    d.RightClick(d.dialog.OkButton());   // a right click acts like a click
+    d.RightClick(d.dialog.OkButton());  // a right click acts like a click
     EXPECT_EQ(0x05, d.target.byKeyNumber);
     EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
     EXPECT_EQ(3, d.target.repeatTime) << "carried unchanged";
@@ -250,7 +252,7 @@ TEST(KeyAssignmentDlg, MissingPicturesLeaveEmptyLooks) {
     RECT templateRect{};
     plain.GetWindowRect(&templateRect);
     const SIZE templateSize = {templateRect.right - templateRect.left, templateRect.bottom - templateRect.top};
-    const SIZE pictureSize = {1060, 452};   // the fixture's key.bmp
+    const SIZE pictureSize = {1060, 452};  // the fixture's key.bmp
     struct Case {
         const char* section;
         bool keyLooks, macroLooks;

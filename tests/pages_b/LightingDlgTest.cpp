@@ -59,7 +59,10 @@ struct LightingDialog {
 
 TEST(LightingDlg, MenuCodesAreTheStoredEffect) {
     LightingDialog d;
-    struct Case { int code; int stored; };
+    struct Case {
+        int code;
+        int stored;
+    };
     const Case cases[] = {{0, 0}, {19, 19}, {20, 20}, {21, 20}, {255, 20}};
     for (const Case& c : cases) {
         d.Click(d.dialog.EffectMenuButton());
@@ -83,7 +86,7 @@ TEST(LightingDlg, EachEffectShowsItsControls) {
         const wchar_t* speedLabel;
     };
     const Case cases[] = {
-        {5, false, true, false, L"Speed"}, {1, true, true, false, L"Speed"}, {17, true, true, false, L"Speed"},
+        {5, false, true, false, L"Speed"}, {1, true, true, false, L"Speed"},   {17, true, true, false, L"Speed"},
         {16, true, true, false, L"Speed"}, {18, false, true, false, L"Speed"}, {19, false, false, true, L"Colour"},
     };
     for (const Case& c : cases) {
@@ -116,7 +119,11 @@ TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
     for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 6, d.dialog.Preset(i).m_bChecked != FALSE) << i;
     EXPECT_EQ(0x00FF00u, d.dialog.CurrentColour());
 
-    struct Slider { UINT id; int position; BYTE* field; };
+    struct Slider {
+        UINT id;
+        int position;
+        BYTE* field;
+    };
     const Slider sliders[] = {{LIGHT_SLIDER_BRIGHT, 4, &d.light.byLightBright},
                               {LIGHT_SLIDER_SPEED, 0, &d.light.byLightSpeed},
                               {LIGHT_SLIDER_COLOUR, 3, &d.light.byLightColorType}};
@@ -128,7 +135,7 @@ TEST(LightingDlg, LoadingShowsTheRecordAndControlsWriteIt) {
     d.dialog.SendMessage(WM_SLIDER_POS, 2, 999);
     EXPECT_EQ(4, d.light.byLightBright) << "an unknown slider changes nothing";
 
-    d.PickEffect(1);   // an effect that shows the presets
+    d.PickEffect(1);  // an effect that shows the presets
     d.Click(d.dialog.Preset(5));
     EXPECT_EQ(5, d.light.byLightColorType);
     for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) EXPECT_EQ(i == 5, d.dialog.Preset(i).m_bChecked != FALSE) << i;
@@ -201,7 +208,11 @@ TEST(LightingDlg, KeyColoursOfEffect19) {
     d.PickEffect(19);
     EXPECT_EQ(0x0000FFu, d.dialog.CurrentColour()) << "choosing the effect takes the single-key colour";
     EXPECT_EQ(L"255", d.Text(d.dialog.RedEdit()));
-    struct Click { int slot; COLORREF after; bool tinted; };
+    struct Click {
+        int slot;
+        COLORREF after;
+        bool tinted;
+    };
     const Click clicks[] = {{4, 0x0000FF, true}, {4, 0, false}, {3, 0x0000FF, true}};
     for (const Click& c : clicks) {
         d.Click(d.dialog.KeyButton(c.slot));
@@ -242,11 +253,14 @@ TEST(LightingDlg, PaletteClicksPickScreenColours) {
     d.PickEffect(16);
     d.dialog.UpdateWindow();
     PumpMessages();
-    struct Case { POINT point; COLORREF stored; };
+    struct Case {
+        POINT point;
+        COLORREF stored;
+    };
     const Case cases[] = {
-        {{100, 410}, kPaletteColour},   // a colour of the strip
-        {{28, 410}, kPaletteColour},    // the darkest end is no colour: unchanged
-        {{300, 300}, kPaletteColour},   // outside the strip
+        {{100, 410}, kPaletteColour},  // a colour of the strip
+        {{28, 410}, kPaletteColour},   // the darkest end is no colour: unchanged
+        {{300, 300}, kPaletteColour},  // outside the strip
     };
     for (const Case& c : cases) {
         d.dialog.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(c.point.x, c.point.y));

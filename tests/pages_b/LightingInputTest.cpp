@@ -77,7 +77,10 @@ struct ShownLighting {
         ASSERT_TRUE(control.IsWindowVisible());
         RECT client{};
         control.GetClientRect(&client);
-        testsupport::RealInput().MoveTo(testsupport::OnScreen(control, client.right / 2, client.bottom / 2)).Click().Send();
+        testsupport::RealInput()
+            .MoveTo(testsupport::OnScreen(control, client.right / 2, client.bottom / 2))
+            .Click()
+            .Send();
         const HWND inside = dialog.GetSafeHwnd();
         ASSERT_TRUE(PumpInputUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
     }

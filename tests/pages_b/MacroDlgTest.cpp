@@ -86,8 +86,9 @@ TEST(MacroDlg, RecordingDisablesTheEditingControlsAndThePage) {
     WPARAM flag = 99;
     ASSERT_TRUE(d.page.Take(WM_PAGE_ENABLE, &flag));
     EXPECT_EQ(0u, flag);
-    for (const CWnd* control : std::initializer_list<const CWnd*>{&d.dialog.OkButton(), &d.dialog.CancelButton(), &d.dialog.ExitButton(),
-                                                      &d.editor.UpButton(), &d.editor.NameBox(), &d.editor.RepeatBox()})
+    for (const CWnd* control :
+         std::initializer_list<const CWnd*>{&d.dialog.OkButton(), &d.dialog.CancelButton(), &d.dialog.ExitButton(),
+                                            &d.editor.UpButton(), &d.editor.NameBox(), &d.editor.RepeatBox()})
         EXPECT_FALSE(control->IsWindowEnabled());
     EXPECT_TRUE(d.editor.RecordButton().IsWindowEnabled());
     EXPECT_TRUE(d.editor.EventList().IsWindowEnabled());
@@ -157,9 +158,9 @@ TEST(MacroDlg, EventButtonsKeepRowsAndEventsTogether) {
     EXPECT_EQ(0, d.editor.EventList().GetCurSel());
     EXPECT_EQ(kCodeA + 1, d.editor.Events().m_Events[0].map);
 
-    d.Click(d.editor.UpButton());   // on row 0: nothing
+    d.Click(d.editor.UpButton());  // on row 0: nothing
     EXPECT_EQ(row3, d.Row(0));
-    d.RightClick(d.editor.BottomButton());   // a right press acts like a click
+    d.RightClick(d.editor.BottomButton());  // a right press acts like a click
     EXPECT_EQ(row3, d.Row(4));
     EXPECT_EQ(4, d.editor.EventList().GetCurSel());
 
@@ -171,7 +172,7 @@ TEST(MacroDlg, EventButtonsKeepRowsAndEventsTogether) {
     d.Click(d.editor.ClearButton());
     EXPECT_EQ(0, d.editor.EventList().GetCount());
     EXPECT_EQ(0, d.editor.Events().m_nCount);
-    d.Click(d.editor.DeleteEventButton());   // nothing left: nothing happens
+    d.Click(d.editor.DeleteEventButton());  // nothing left: nothing happens
     EXPECT_EQ(0, d.editor.EventList().GetCount());
 }
 
@@ -183,7 +184,10 @@ TEST(MacroDlg, RowEditorsChangeDelayAndKey) {
     d.editor.EventList().GetItemRect(0, &row);
     d.editor.EventList().SetCurSel(0);
 
-    struct Case { const wchar_t* typed; BYTE h, l; };
+    struct Case {
+        const wchar_t* typed;
+        BYTE h, l;
+    };
     const Case cases[] = {{L"0", 0x80, 0x01}, {L"40000", 0xFF, 0xFF}, {L"256", 0x81, 0x00}};
     for (const Case& c : cases) {
         d.dialog.SendMessage(WM_LIST_DBLCLK, 0, MAKELPARAM(row.right - 2, row.top + 1));
@@ -216,7 +220,10 @@ TEST(MacroDlg, RowEditorsChangeDelayAndKey) {
 TEST(MacroDlg, RepeatCountIsHeldHalfASecondAfterAKeyRelease) {
     MacroDialog d;
     d.Open();
-    struct Case { const wchar_t* typed; const wchar_t* shown; };
+    struct Case {
+        const wchar_t* typed;
+        const wchar_t* shown;
+    };
     const Case cases[] = {{L"0", L"1"}, {L"70000", L"65534"}, {L"", L"1"}, {L"250", L"250"}};
     for (const Case& c : cases) {
         d.editor.RepeatBox().SetWindowText(c.typed);

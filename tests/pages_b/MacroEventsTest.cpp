@@ -12,7 +12,7 @@
 
 namespace {
 
-const BYTE kCodeA = 0x04;       // device code (USB usage) of A
+const BYTE kCodeA = 0x04;  // device code (USB usage) of A
 const BYTE kCodeB = 0x05;
 const BYTE kCodeEnter = 0x28;
 
@@ -23,8 +23,7 @@ struct Report {
 };
 
 // Feeds reports to a running recorder; returns the rows it added.
-std::vector<tagMACRO_ROW> RecordAll(CMacroRecorder& recorder, CMacroEvents& events,
-                                    const std::vector<Report>& reports,
+std::vector<tagMACRO_ROW> RecordAll(CMacroRecorder& recorder, CMacroEvents& events, const std::vector<Report>& reports,
                                     std::vector<MACRO_RECORD_RESULT>* results = nullptr) {
     std::vector<tagMACRO_ROW> rows;
     for (const Report& report : reports) {
@@ -59,11 +58,11 @@ std::vector<int> Order(const CMacroEvents& events) {
 TEST(MacroRecorder, KeysAndClicksGiveRowsAndEvents) {
     pagestest::UseFixtureLibraryFolder();
     CMacroEvents events;
-    events.m_Events[50] = MakeMacroEvent(true, 5, 0x30);   // left over from an earlier macro
+    events.m_Events[50] = MakeMacroEvent(true, 5, 0x30);  // left over from an earlier macro
     CMacroRecorder recorder;
     recorder.Start();
-    std::vector<tagMACRO_ROW> rows = RecordAll(recorder, events, {
-        {'A', 0, 5000}, {'A', 0x80, 5120}, {WM_LBUTTONDOWN, 0, 5300}, {WM_LBUTTONUP, 0, 5345}});
+    std::vector<tagMACRO_ROW> rows = RecordAll(
+        recorder, events, {{'A', 0, 5000}, {'A', 0x80, 5120}, {WM_LBUTTONDOWN, 0, 5300}, {WM_LBUTTONUP, 0, 5345}});
 
     ASSERT_EQ(4u, rows.size());
     EXPECT_EQ(L"A" + Blanks(19) + L"1ms", rows[0].strText);
@@ -76,9 +75,13 @@ TEST(MacroRecorder, KeysAndClicksGiveRowsAndEvents) {
     EXPECT_EQ(MACRO_ICON_BUTTON_UP, rows[3].nIcon);
 
     ASSERT_EQ(4, events.m_nCount);
-    struct Expected { BYTE h, l, map; };
-    const Expected expected[] = {{0x80, 0x01, kCodeA}, {0x00, 120, kCodeA},
-                                 {0x80, 180, MACRO_CODE_LEFT_BUTTON}, {0x00, 45, MACRO_CODE_LEFT_BUTTON}};
+    struct Expected {
+        BYTE h, l, map;
+    };
+    const Expected expected[] = {{0x80, 0x01, kCodeA},
+                                 {0x00, 120, kCodeA},
+                                 {0x80, 180, MACRO_CODE_LEFT_BUTTON},
+                                 {0x00, 45, MACRO_CODE_LEFT_BUTTON}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(expected[i].h, events.m_Events[i].attributeH) << i;
         EXPECT_EQ(expected[i].l, events.m_Events[i].attributeL) << i;
@@ -96,15 +99,19 @@ TEST(MacroRecorder, HeldKeysAreRecordedOnce) {
     CMacroRecorder recorder;
     recorder.Start();
     std::vector<MACRO_RECORD_RESULT> results;
-    RecordAll(recorder, events, {
-        {'A', 0, 100}, {'A', 0, 130}, {'A', 0, 160},     // held: repeats
-        {'B', 0, 200}, {'A', 0, 230}, {'B', 0, 240},     // B pressed meanwhile, A still repeats
-        {'A', 0x80, 300}, {'A', 0, 400}},                // released, then pressed again
-        &results);
-    const std::vector<MACRO_RECORD_RESULT> expected = {
-        MACRO_RECORD_TAKEN, MACRO_RECORD_IGNORED, MACRO_RECORD_IGNORED,
-        MACRO_RECORD_TAKEN, MACRO_RECORD_IGNORED, MACRO_RECORD_IGNORED,
-        MACRO_RECORD_TAKEN, MACRO_RECORD_TAKEN};
+    RecordAll(recorder, events,
+              {{'A', 0, 100},
+               {'A', 0, 130},
+               {'A', 0, 160},  // held: repeats
+               {'B', 0, 200},
+               {'A', 0, 230},
+               {'B', 0, 240},  // B pressed meanwhile, A still repeats
+               {'A', 0x80, 300},
+               {'A', 0, 400}},  // released, then pressed again
+              &results);
+    const std::vector<MACRO_RECORD_RESULT> expected = {MACRO_RECORD_TAKEN, MACRO_RECORD_IGNORED, MACRO_RECORD_IGNORED,
+                                                       MACRO_RECORD_TAKEN, MACRO_RECORD_IGNORED, MACRO_RECORD_IGNORED,
+                                                       MACRO_RECORD_TAKEN, MACRO_RECORD_TAKEN};
     EXPECT_EQ(expected, results);
     ASSERT_EQ(4, events.m_nCount);
     EXPECT_EQ(kCodeA, events.m_Events[0].map);
@@ -119,8 +126,8 @@ TEST(MacroRecorder, KeypadEnterHasItsOwnCodeAndTheSameName) {
     CMacroEvents events;
     CMacroRecorder recorder;
     recorder.Start();
-    std::vector<tagMACRO_ROW> rows = RecordAll(recorder, events, {
-        {VK_RETURN, 1, 10}, {VK_RETURN, 0x81, 20}, {VK_RETURN, 0, 30}, {VK_RETURN, 0x80, 40}});
+    std::vector<tagMACRO_ROW> rows = RecordAll(
+        recorder, events, {{VK_RETURN, 1, 10}, {VK_RETURN, 0x81, 20}, {VK_RETURN, 0, 30}, {VK_RETURN, 0x80, 40}});
     ASSERT_EQ(4, events.m_nCount);
     const BYTE codes[] = {MACRO_CODE_KEYPAD_ENTER, MACRO_CODE_KEYPAD_ENTER, kCodeEnter, kCodeEnter};
     for (int i = 0; i < 4; ++i) {
@@ -167,7 +174,8 @@ TEST(MacroRecorder, ReportsThatAreNotTaken) {
     CMacroRecorder recorder;
     tagMACRO_ROW row{};
     BOOL added = TRUE;
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 10, FALSE, &row, &added)) << "not recording";
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 10, FALSE, &row, &added))
+        << "not recording";
     EXPECT_FALSE(added);
 
     recorder.Start();
@@ -175,7 +183,8 @@ TEST(MacroRecorder, ReportsThatAreNotTaken) {
         << "a click inside the exclusion rectangle";
     EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, CHookInput('A', 0), 30, TRUE, &row, &added))
         << "the rectangle concerns mouse buttons only";
-    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 40, FALSE, &row, &added)) << "the same report";
+    EXPECT_EQ(MACRO_RECORD_IGNORED, recorder.Record(events, CHookInput('A', 0), 40, FALSE, &row, &added))
+        << "the same report";
     EXPECT_EQ(MACRO_RECORD_TAKEN, recorder.Record(events, CHookInput('B', 2), 50, FALSE, &row, &added))
         << "an unknown flag value is taken";
     EXPECT_FALSE(added) << "but stores nothing";
@@ -236,7 +245,10 @@ TEST(MacroEvents, RowsOfStoredEvents) {
 }
 
 TEST(MacroEvents, LoadedMacroEndsAtTheFirstEmptyEvent) {
-    struct Case { int emptyAt; int count; };
+    struct Case {
+        int emptyAt;
+        int count;
+    };
     const Case cases[] = {{-1, 80}, {5, 5}, {0, 0}, {79, 79}};
     for (const Case& c : cases) {
         auto macro = pagestest::Zeroed<tagMACRO_INFO>();
@@ -258,11 +270,8 @@ TEST(MacroEvents, DeleteSelectsTheSameRowOrTheOneAbove) {
         int newSelection;
     };
     const Case cases[] = {
-        {3, -1, FALSE, {0, 1, 2}, 99},
-        {0, 0, FALSE, {}, 99},
-        {3, 1, TRUE, {0, 2}, 1},
-        {3, 2, TRUE, {0, 1}, 1},
-        {1, 0, TRUE, {}, -1},
+        {3, -1, FALSE, {0, 1, 2}, 99}, {0, 0, FALSE, {}, 99}, {3, 1, TRUE, {0, 2}, 1},
+        {3, 2, TRUE, {0, 1}, 1},       {1, 0, TRUE, {}, -1},
     };
     for (const Case& c : cases) {
         CMacroEvents events = NumberedEvents(c.rows);
@@ -283,14 +292,10 @@ TEST(MacroEvents, MovesKeepTheOtherEventsInOrder) {
         int newSelection;
     };
     const Case cases[] = {
-        {MACRO_MOVE_UP, 0, FALSE, {0, 1, 2, 3, 4}, 99},
-        {MACRO_MOVE_TOP, 0, FALSE, {0, 1, 2, 3, 4}, 99},
-        {MACRO_MOVE_DOWN, 4, FALSE, {0, 1, 2, 3, 4}, 99},
-        {MACRO_MOVE_BOTTOM, 4, FALSE, {0, 1, 2, 3, 4}, 99},
-        {MACRO_MOVE_UP, -1, FALSE, {0, 1, 2, 3, 4}, 99},
-        {MACRO_MOVE_UP, 2, TRUE, {0, 2, 1, 3, 4}, 1},
-        {MACRO_MOVE_DOWN, 2, TRUE, {0, 1, 3, 2, 4}, 3},
-        {MACRO_MOVE_TOP, 3, TRUE, {3, 0, 1, 2, 4}, 0},
+        {MACRO_MOVE_UP, 0, FALSE, {0, 1, 2, 3, 4}, 99},   {MACRO_MOVE_TOP, 0, FALSE, {0, 1, 2, 3, 4}, 99},
+        {MACRO_MOVE_DOWN, 4, FALSE, {0, 1, 2, 3, 4}, 99}, {MACRO_MOVE_BOTTOM, 4, FALSE, {0, 1, 2, 3, 4}, 99},
+        {MACRO_MOVE_UP, -1, FALSE, {0, 1, 2, 3, 4}, 99},  {MACRO_MOVE_UP, 2, TRUE, {0, 2, 1, 3, 4}, 1},
+        {MACRO_MOVE_DOWN, 2, TRUE, {0, 1, 3, 2, 4}, 3},   {MACRO_MOVE_TOP, 3, TRUE, {3, 0, 1, 2, 4}, 0},
         {MACRO_MOVE_BOTTOM, 1, TRUE, {0, 2, 3, 4, 1}, 4},
     };
     for (const Case& c : cases) {
@@ -309,11 +314,8 @@ TEST(MacroEvents, TypedDelaysAreHeldAndKeepThePressFlag) {
         BYTE h, l;
     };
     const Case cases[] = {
-        {true, 0, 0x80, 0x01},
-        {true, 40000, 0xFF, 0xFF},
-        {true, 256, 0x81, 0x00},
-        {false, 256, 0x01, 0x00},
-        {false, -5, 0x00, 0x01},
+        {true, 0, 0x80, 0x01},    {true, 40000, 0xFF, 0xFF}, {true, 256, 0x81, 0x00},
+        {false, 256, 0x01, 0x00}, {false, -5, 0x00, 0x01},
     };
     for (const Case& c : cases) {
         CMacroEvents events;

@@ -59,7 +59,7 @@ TEST(MacroFiles, DefaultMacroOnlyWhenThereIsNone) {
 
 TEST(MacroFiles, NewMacroTakesTheFirstFreeNumberAndIsSelected) {
     WriteMacro(L"Macro 1", 3, 2);
-    WriteMacro(L"macro 2", 3, 2);   // file names compare without case
+    WriteMacro(L"macro 2", 3, 2);  // file names compare without case
     RescanMacroNames();
     int selected = 0;
     const std::wstring name = CreateNewMacro(selected);
@@ -88,7 +88,7 @@ TEST(MacroFiles, DeleteNeedsTwoMacrosAndSelectsTheLast) {
     EXPECT_EQ(1, selected);
     EXPECT_EQ(-1, IndexOf(L"Second"));
 
-    selected = 7;   // outside the list: nothing to delete
+    selected = 7;  // outside the list: nothing to delete
     EXPECT_FALSE(DeleteSelectedMacro(selected));
     EXPECT_EQ(2u, g_lstMacroNames.size());
 }
@@ -154,11 +154,16 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
     auto settings = pagestest::Zeroed<tagSETTING_INFO>();
     InitSettings(*settings);
     CopyTextField(settings->ProfileInfo[2].ProfileName, L"Gaming");
-    struct Key { int slot; int key; const wchar_t* name; const wchar_t* after; };
+    struct Key {
+        int slot;
+        int key;
+        const wchar_t* name;
+        const wchar_t* after;
+    };
     const Key keys[] = {
-        {0, 43, L"Macro 1", L"Fire"},   {1, 44, L"Macro 1", L"Fire"},  {2, 45, L"Macro 1", L"Fire"},
-        {3, 47, L"Macro 1", L"Fire"},   {3, 46, L"Macro 10", L"Macro 10"},
-        {1, 43, L"macro 1", L"macro 1"}, {2, 0, L"Other", L"Other"},
+        {0, 43, L"Macro 1", L"Fire"}, {1, 44, L"Macro 1", L"Fire"},      {2, 45, L"Macro 1", L"Fire"},
+        {3, 47, L"Macro 1", L"Fire"}, {3, 46, L"Macro 10", L"Macro 10"}, {1, 43, L"macro 1", L"macro 1"},
+        {2, 0, L"Other", L"Other"},
     };
     CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
     CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
@@ -200,7 +205,7 @@ TEST(MacroFiles, UnusableNameKeepsTheOldFile) {
 
 TEST(MacroFiles, SaveWithAnEmptyListOnlyRescans) {
     g_lstMacroNames.clear();
-    WriteMacro(L"Outside", 3, 1);   // appeared from outside since the last scan
+    WriteMacro(L"Outside", 3, 1);  // appeared from outside since the last scan
     CMacroEvents edited = EditedEvents();
     EXPECT_FALSE(SaveEditedMacro(0, L"New", L"1", edited.m_Events));
     EXPECT_FALSE(testsupport::FileExists(pagestest::MacroPath(L"New")));

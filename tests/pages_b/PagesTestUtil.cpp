@@ -22,8 +22,6 @@ std::wstring UseFixtureLibraryFolder() {
     return folder;
 }
 
-std::wstring MacroPath(const std::wstring& name) {
-    return testsupport::DataFolder() + L"Macros\\" + name + L".macro";
-}
+std::wstring MacroPath(const std::wstring& name) { return testsupport::DataFolder() + L"Macros\\" + name + L".macro"; }
 
 }  // namespace pagestest

@@ -17,7 +17,9 @@ std::wstring UseFixtureLibraryFolder();
 bool WriteXmlDocument(const std::wstring& path, const std::string& body);
 
 template <class T>
-std::unique_ptr<T> Zeroed() { return std::unique_ptr<T>(new T()); }
+std::unique_ptr<T> Zeroed() {
+    return std::unique_ptr<T>(new T());
+}
 
 std::wstring MacroPath(const std::wstring& name);
 

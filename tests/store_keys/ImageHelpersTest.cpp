@@ -18,10 +18,8 @@ public:
     ~OwnedBitmap() { DeleteObject(); }
     HGDIOBJ GetSafeHandle() const { return m_handle; }
     void Attach(HGDIOBJ handle) { m_handle = handle; }
-    void DeleteObject()
-    {
-        if (m_handle)
-            ::DeleteObject(m_handle);
+    void DeleteObject() {
+        if (m_handle) ::DeleteObject(m_handle);
         m_handle = nullptr;
     }
     HBITMAP Handle() const { return (HBITMAP)m_handle; }
@@ -33,8 +31,7 @@ private:
 using PixelFunction = std::function<COLORREF(int x, int y)>;
 
 // A top-down 32-bit bitmap drawn pixel by pixel.
-HBITMAP MakeBitmap(int width, int height, const PixelFunction& pixel)
-{
+HBITMAP MakeBitmap(int width, int height, const PixelFunction& pixel) {
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
     info.bmiHeader.biWidth = width;
@@ -57,8 +54,7 @@ HBITMAP MakeBitmap(int width, int height, const PixelFunction& pixel)
     return bitmap;
 }
 
-COLORREF PixelOf(HBITMAP bitmap, int x, int y)
-{
+COLORREF PixelOf(HBITMAP bitmap, int x, int y) {
     HDC dc = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(dc, bitmap);
     COLORREF colour = GetPixel(dc, x, y);
@@ -67,8 +63,7 @@ COLORREF PixelOf(HBITMAP bitmap, int x, int y)
     return colour;
 }
 
-SIZE SizeOf(HBITMAP bitmap)
-{
+SIZE SizeOf(HBITMAP bitmap) {
     BITMAP info = {};
     GetObjectW(bitmap, sizeof(info), &info);
     return {info.bmWidth, info.bmHeight};
@@ -79,8 +74,7 @@ const COLORREF kBlack = RGB(0, 0, 0);
 
 }  // namespace
 
-TEST(BitmapToRegion, CoversExactlyTheNonWhitePixels)
-{
+TEST(BitmapToRegion, CoversExactlyTheNonWhitePixels) {
     struct Case {
         const char* name;
         int width;
@@ -92,9 +86,10 @@ TEST(BitmapToRegion, CoversExactlyTheNonWhitePixels)
         // Row y is black up to column y: upside down it would differ.
         {"triangle", 9, 7, [](int x, int y) { return x <= y ? kBlack : kWhite; }},
         {"nearly white is opaque", 4, 2,
-         [](int x, int y) { return x == 2 && y == 1 ? RGB(255, 255, 254) : x == 0 ? RGB(254, 255, 255) : kWhite; }},
-        {"coloured runs", 12, 3,
-         [](int x, int y) { return (x + y) % 4 == 0 ? kWhite : RGB(x * 20, 255, 255 - y); }},
+         [](int x, int y) { return x == 2 && y == 1 ? RGB(255, 255, 254)
+                                   : x == 0         ? RGB(254, 255, 255)
+                                                    : kWhite; }},
+        {"coloured runs", 12, 3, [](int x, int y) { return (x + y) % 4 == 0 ? kWhite : RGB(x * 20, 255, 255 - y); }},
         // 160 x 120 alternating pixels: 9600 runs, more than one batch.
         {"checkerboard", 160, 120, [](int x, int y) { return (x + y) % 2 ? kBlack : kWhite; }},
     };
@@ -117,8 +112,7 @@ TEST(BitmapToRegion, CoversExactlyTheNonWhitePixels)
     }
 }
 
-TEST(BitmapToRegion, SingleRunGivesItsRectangle)
-{
+TEST(BitmapToRegion, SingleRunGivesItsRectangle) {
     HBITMAP mask = MakeBitmap(3, 1, [](int x, int) { return x == 1 ? kBlack : kWhite; });
     HRGN region = BitmapToRegion(mask);
     RECT box = {};
@@ -131,8 +125,7 @@ TEST(BitmapToRegion, SingleRunGivesItsRectangle)
     DeleteObject(mask);
 }
 
-TEST(BitmapToRegion, AllWhiteGivesAnEmptyRegionAndNullGivesNull)
-{
+TEST(BitmapToRegion, AllWhiteGivesAnEmptyRegionAndNullGivesNull) {
     HBITMAP mask = MakeBitmap(20, 10, [](int, int) { return kWhite; });
     HRGN region = BitmapToRegion(mask);
     ASSERT_NE(region, nullptr);
@@ -143,8 +136,7 @@ TEST(BitmapToRegion, AllWhiteGivesAnEmptyRegionAndNullGivesNull)
     EXPECT_EQ(BitmapToRegion(nullptr), nullptr);
 }
 
-TEST(CreateDib32, MakesABottomUp32BitSectionAndReplacesTheObjectsBitmap)
-{
+TEST(CreateDib32, MakesABottomUp32BitSectionAndReplacesTheObjectsBitmap) {
     OwnedBitmap object;
     HBITMAP old = MakeBitmap(2, 2, [](int, int) { return kBlack; });
     object.Attach(old);
@@ -164,8 +156,7 @@ TEST(CreateDib32, MakesABottomUp32BitSectionAndReplacesTheObjectsBitmap)
     EXPECT_EQ(object.Handle(), nullptr);
 }
 
-TEST(CopyBitmapRect, CopiesTheRectanglePixelForPixel)
-{
+TEST(CopyBitmapRect, CopiesTheRectanglePixelForPixel) {
     auto pattern = [](int x, int y) { return RGB(x * 3, y * 3, (x * 7 + y * 13) & 0xFF); };
     OwnedBitmap source;
     source.Attach(MakeBitmap(64, 80, pattern));
@@ -188,8 +179,7 @@ TEST(CopyBitmapRect, CopiesTheRectanglePixelForPixel)
     }
 }
 
-TEST(CopyBitmapRect, SourceWithoutBitmapLeavesTheDestination)
-{
+TEST(CopyBitmapRect, SourceWithoutBitmapLeavesTheDestination) {
     OwnedBitmap source;
     OwnedBitmap destination;
     HBITMAP old = MakeBitmap(3, 3, [](int, int) { return kBlack; });
@@ -203,15 +193,12 @@ namespace {
 
 class GdiPlusSession {
 public:
-    GdiPlusSession()
-    {
+    GdiPlusSession() {
         Gdiplus::GdiplusStartupInput input;
         m_ok = Gdiplus::GdiplusStartup(&m_token, &input, nullptr) == Gdiplus::Ok;
     }
-    ~GdiPlusSession()
-    {
-        if (m_ok)
-            Gdiplus::GdiplusShutdown(m_token);
+    ~GdiPlusSession() {
+        if (m_ok) Gdiplus::GdiplusShutdown(m_token);
     }
     bool Ok() const { return m_ok; }
 
@@ -220,15 +207,13 @@ private:
     bool m_ok = false;
 };
 
-bool EncoderFor(const wchar_t* mimeType, CLSID* clsid)
-{
+bool EncoderFor(const wchar_t* mimeType, CLSID* clsid) {
     UINT count = 0;
     UINT bytes = 0;
     Gdiplus::GetImageEncodersSize(&count, &bytes);
     std::vector<BYTE> buffer(bytes);
     auto* encoders = (Gdiplus::ImageCodecInfo*)buffer.data();
-    if (bytes == 0 || Gdiplus::GetImageEncoders(count, bytes, encoders) != Gdiplus::Ok)
-        return false;
+    if (bytes == 0 || Gdiplus::GetImageEncoders(count, bytes, encoders) != Gdiplus::Ok) return false;
     for (UINT i = 0; i < count; ++i) {
         if (wcscmp(encoders[i].MimeType, mimeType) == 0) {
             *clsid = encoders[i].Clsid;
@@ -239,8 +224,7 @@ bool EncoderFor(const wchar_t* mimeType, CLSID* clsid)
 }
 
 // Left half red, right half blue: colours every format keeps.
-bool WriteTestImage(const std::wstring& path, const wchar_t* mimeType, int width, int height)
-{
+bool WriteTestImage(const std::wstring& path, const wchar_t* mimeType, int width, int height) {
     Gdiplus::Bitmap image(width, height, PixelFormat24bppRGB);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
@@ -253,8 +237,7 @@ bool WriteTestImage(const std::wstring& path, const wchar_t* mimeType, int width
 // A GIF of the same picture written here (the platform's GIF encoder is not
 // dependable under Wine): four palette colours, 3-bit LZW codes with a clear
 // code before every two pixels, so the code width never grows.
-std::vector<unsigned char> TestGif(int width, int height)
-{
+std::vector<unsigned char> TestGif(int width, int height) {
     std::vector<unsigned char> gif = {'G', 'I', 'F', '8', '9', 'a'};
     auto put16 = [&gif](int value) {
         gif.push_back(value & 0xFF);
@@ -286,13 +269,11 @@ std::vector<unsigned char> TestGif(int width, int height)
     };
     const unsigned clear = 4, end = 5;
     for (int i = 0; i < width * height; ++i) {
-        if (i % 2 == 0)
-            emit(clear);
+        if (i % 2 == 0) emit(clear);
         emit((i % width) < width / 2 ? 0 : 1);
     }
     emit(end);
-    if (bitCount > 0)
-        data.push_back(bitBuffer & 0xFF);
+    if (bitCount > 0) data.push_back(bitBuffer & 0xFF);
     for (size_t offset = 0; offset < data.size(); offset += 255) {
         size_t length = data.size() - offset < 255 ? data.size() - offset : 255;
         gif.push_back((unsigned char)length);
@@ -303,19 +284,22 @@ std::vector<unsigned char> TestGif(int width, int height)
     return gif;
 }
 
-bool Near(COLORREF a, COLORREF b)
-{
+bool Near(COLORREF a, COLORREF b) {
     return abs(GetRValue(a) - GetRValue(b)) < 40 && abs(GetGValue(a) - GetGValue(b)) < 40 &&
            abs(GetBValue(a) - GetBValue(b)) < 40;
 }
 
 }  // namespace
 
-TEST(LoadImageFile, DecodesBmpJpegAndGifAtTheirSize)
-{
+TEST(LoadImageFile, DecodesBmpJpegAndGifAtTheirSize) {
     GdiPlusSession gdiplus;
     ASSERT_TRUE(gdiplus.Ok());
-    struct Case { const wchar_t* mimeType; const wchar_t* file; int width; int height; };
+    struct Case {
+        const wchar_t* mimeType;
+        const wchar_t* file;
+        int width;
+        int height;
+    };
     const Case cases[] = {
         {L"image/bmp", L"picture.bmp", 37, 23},
         {L"image/jpeg", L"picture.jpg", 48, 32},
@@ -341,8 +325,7 @@ TEST(LoadImageFile, DecodesBmpJpegAndGifAtTheirSize)
     }
 }
 
-TEST(LoadImageFile, UnreadableFilesLeaveTheObjectAndSize)
-{
+TEST(LoadImageFile, UnreadableFilesLeaveTheObjectAndSize) {
     std::wstring folder = testsupport::ScratchFolder(L"images");
     std::wstring garbage = folder + L"garbage.jpg";
     ASSERT_TRUE(testsupport::WriteFileBytes(garbage, {'n', 'o', 't', ' ', 'a', 'n', ' ', 'i', 'm', 'a', 'g', 'e'}));
@@ -364,8 +347,7 @@ TEST(LoadImageFile, UnreadableFilesLeaveTheObjectAndSize)
 
 // Another program reading the same picture at the same moment does not keep
 // this one from loading it.
-TEST(LoadImageFile, PictureAnotherReaderHoldsOpenStillLoads)
-{
+TEST(LoadImageFile, PictureAnotherReaderHoldsOpenStillLoads) {
     GdiPlusSession gdiplus;
     ASSERT_TRUE(gdiplus.Ok());
     const std::wstring path = testsupport::ScratchFolder(L"images") + L"shared.bmp";

@@ -9,25 +9,21 @@
 
 namespace {
 
-HKL UsLayout()
-{
+HKL UsLayout() {
     static HKL layout = LoadKeyboardLayoutW(L"00000409", 0);
     return layout;
 }
 
-bool TableHasRow(int keyCode, int virtualKey)
-{
+bool TableHasRow(int keyCode, int virtualKey) {
     for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) {
-        if (row.nKeyCode == keyCode && row.nVirtualKey == virtualKey)
-            return true;
+        if (row.nKeyCode == keyCode && row.nVirtualKey == virtualKey) return true;
     }
     return false;
 }
 
 }  // namespace
 
-TEST(KeySlots, EverySlotHasItsOwnMatrixPosition)
-{
+TEST(KeySlots, EverySlotHasItsOwnMatrixPosition) {
     std::set<std::pair<int, int>> positions;
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         const tagKEY_POSITION& position = g_KeySlotPositions[slot];
@@ -39,23 +35,23 @@ TEST(KeySlots, EverySlotHasItsOwnMatrixPosition)
     EXPECT_EQ(positions.size(), 111u);
 }
 
-TEST(KeySlots, MatrixIndexAndDefaultCode)
-{
-    struct Case { int slot; int index; int code; };
+TEST(KeySlots, MatrixIndexAndDefaultCode) {
+    struct Case {
+        int slot;
+        int index;
+        int code;
+    };
     const Case cases[] = {
-        {0, 1, 0x29},     // Escape
-        {15, 18, 0x48},   // Pause, last of the top row
-        {16, 24, 0x35},   // grave accent
-        {36, 45, 0x56},   // keypad minus
-        {58, 70, 0x39},   // Caps Lock
-        {103, 136, 0x63}, // keypad full stop
-        {104, 82, 0x32},  // ISO key beside Enter
-        {105, 94, 0x64},  // ISO key beside left Shift
-        {107, 91, 0x85},  // keypad comma
-        {108, 37, 0x00},
-        {110, 0, 0x00},
-        {-1, -1, 0x00},
-        {111, -1, 0x00},
+        {0, 1, 0x29},      // Escape
+        {15, 18, 0x48},    // Pause, last of the top row
+        {16, 24, 0x35},    // grave accent
+        {36, 45, 0x56},    // keypad minus
+        {58, 70, 0x39},    // Caps Lock
+        {103, 136, 0x63},  // keypad full stop
+        {104, 82, 0x32},   // ISO key beside Enter
+        {105, 94, 0x64},   // ISO key beside left Shift
+        {107, 91, 0x85},   // keypad comma
+        {108, 37, 0x00},  {110, 0, 0x00}, {-1, -1, 0x00}, {111, -1, 0x00},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(KeyMatrixIndex(c.slot), c.index) << "slot " << c.slot;
@@ -63,20 +59,17 @@ TEST(KeySlots, MatrixIndexAndDefaultCode)
     }
 }
 
-TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow)
-{
+TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow) {
     std::set<int> slotIndexes;
     std::set<int> slotCodes;
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         slotIndexes.insert(KeyMatrixIndex(slot));
         int code = DefaultKeyCode(slot);
-        if (code == 0)
-            continue;
+        if (code == 0) continue;
         EXPECT_TRUE(slotCodes.insert(code).second) << "code " << code << " twice, slot " << slot;
         // The keyboard's own codes (from 0xA4 up) need no PC key.
         bool listed = code >= 0xA4;
-        for (const tagKEY_CODE_ROW& row : g_KeyCodeTable)
-            listed = listed || row.nKeyCode == code;
+        for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) listed = listed || row.nKeyCode == code;
         EXPECT_TRUE(listed) << "slot " << slot << " code " << code;
     }
     for (int row = 0; row < KEY_MATRIX_ROWS; ++row) {
@@ -89,8 +82,7 @@ TEST(KeySlots, EveryKeyOfTheMatrixBelongsToOneSlotAndHasATableRow)
     }
 }
 
-TEST(KeyCodeTable, RowsAreWellFormed)
-{
+TEST(KeyCodeTable, RowsAreWellFormed) {
     for (int i = 0; i < KEY_CODE_ROW_COUNT; ++i) {
         const tagKEY_CODE_ROW& row = g_KeyCodeTable[i];
         EXPECT_TRUE(row.nExtended == 0 || row.nExtended == KEY_EXTENDED_FLAG) << "row " << i;
@@ -101,13 +93,15 @@ TEST(KeyCodeTable, RowsAreWellFormed)
 
 // Rows are searched in order and the first match wins, so where a row stands
 // matters wherever a code, virtual key or scan code occurs twice.
-TEST(KeyCodeTable, RowsStandWhereTheConversionsExpectThem)
-{
-    struct Case { int row; tagKEY_CODE_ROW entry; };
+TEST(KeyCodeTable, RowsStandWhereTheConversionsExpectThem) {
+    struct Case {
+        int row;
+        tagKEY_CODE_ROW entry;
+    };
     const Case cases[] = {
         {0, {0x04, 0x41, 0x1E, 0}},
         {45, {0x31, 0xDC, 0x2B, 0}},
-        {46, {0x33, 0xBA, 0x27, 0}},    // no row for 0x32 before the keyboard's own codes
+        {46, {0x33, 0xBA, 0x27, 0}},  // no row for 0x32 before the keyboard's own codes
         {67, {0x55, 0x6A, 0x37, 0}},
         {70, {0x59, 0x61, 0x4F, 0}},
         {81, {0x67, 0x00, 0x00, 0}},
@@ -117,11 +111,11 @@ TEST(KeyCodeTable, RowsStandWhereTheConversionsExpectThem)
         {122, {0xE4, 0xA3, 0x1D, KEY_EXTENDED_FLAG}},
         {138, {0x66, 0x00, 0x5E, KEY_EXTENDED_FLAG}},
         {139, {0xCE, 0x01, 0xA6, 0}},
-        {144, {0x53, 0x90, 0x45, 0}},   // Num Lock before Pause: both scan code 45
+        {144, {0x53, 0x90, 0x45, 0}},  // Num Lock before Pause: both scan code 45
         {145, {0x48, 0x13, 0x45, 0}},
         {147, {0x89, 0x3C, 0x00, 0}},
         {150, {0x35, 0xF3, 0x41, 0}},
-        {152, {0x91, 0xE9, 0xE9, 0}},   // before the other row of virtual key E9
+        {152, {0x91, 0xE9, 0xE9, 0}},  // before the other row of virtual key E9
         {156, {0x64, 0xF6, 0xF6, 0}},
         {166, {0xAA, 0xE9, 0xE9, 0}},
         {174, {0xBC, 0xF8, 0xF8, 0}},
@@ -136,26 +130,25 @@ TEST(KeyCodeTable, RowsStandWhereTheConversionsExpectThem)
     }
 }
 
-TEST(KeyConversion, VirtualKeyToKeyCodeOnUsLayout)
-{
-    struct Case { int virtualKey; int code; };
+TEST(KeyConversion, VirtualKeyToKeyCodeOnUsLayout) {
+    struct Case {
+        int virtualKey;
+        int code;
+    };
     const Case cases[] = {
-        {0x41, 0x04},  // A
-        {0x0D, 0x28},  // Enter: the only row with its scan code
-        {0x25, 0x50},  // Left arrow, not keypad 4
-        {0x64, 0x5C},  // keypad 4
-        {0xA2, 0xE0},  // Left Ctrl, not Right Ctrl
-        {0xA3, 0xE4},
-        {0xA4, 0xE2},  // Left Alt
-        {0x76, 0x40},  // F7, not the row that shares its scan code
-        {0xBF, 0x38},  // slash, not keypad divide
-        {0x90, 0x53},  // Num Lock and Pause share a scan code
-        {0x13, 0x48},
-        {0x2E, 0x4C},  // Delete
-        {0xF0, 0x39},  // no scan code: first row of the virtual key
-        {0xFA, 0xFA},
-        {0x00, 0x00},  // codes without a PC key are never a guess
-        {0x07, 0x00},  // unassigned virtual key
+        {0x41, 0x04},                // A
+        {0x0D, 0x28},                // Enter: the only row with its scan code
+        {0x25, 0x50},                // Left arrow, not keypad 4
+        {0x64, 0x5C},                // keypad 4
+        {0xA2, 0xE0},                // Left Ctrl, not Right Ctrl
+        {0xA3, 0xE4}, {0xA4, 0xE2},  // Left Alt
+        {0x76, 0x40},                // F7, not the row that shares its scan code
+        {0xBF, 0x38},                // slash, not keypad divide
+        {0x90, 0x53},                // Num Lock and Pause share a scan code
+        {0x13, 0x48}, {0x2E, 0x4C},  // Delete
+        {0xF0, 0x39},                // no scan code: first row of the virtual key
+        {0xFA, 0xFA}, {0x00, 0x00},  // codes without a PC key are never a guess
+        {0x07, 0x00},                // unassigned virtual key
     };
     HKL us = UsLayout();
     ASSERT_NE(us, nullptr);
@@ -163,9 +156,11 @@ TEST(KeyConversion, VirtualKeyToKeyCodeOnUsLayout)
         EXPECT_EQ(VirtualKeyToKeyCodeWithLayout(c.virtualKey, us), c.code) << std::hex << "vk " << c.virtualKey;
 }
 
-TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout)
-{
-    struct Case { int code; int virtualKey; };
+TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout) {
+    struct Case {
+        int code;
+        int virtualKey;
+    };
     const Case cases[] = {
         {0x04, 0x41},
         {0x50, 0x25},  // through the layout
@@ -205,26 +200,22 @@ TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout)
 // The keys of the keyboard come back from the virtual key the layout gives
 // them, as a code of that virtual key. Wine's US layout puts Print Screen
 // and the keypad divide and multiply keys on other virtual keys than Windows.
-TEST(KeyConversion, EveryKeyboardKeyRoundTrips)
-{
+TEST(KeyConversion, EveryKeyboardKeyRoundTrips) {
     const std::set<int> wineDiffers = {0x46, 0x54, 0x55};
     HKL us = UsLayout();
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         int code = DefaultKeyCode(slot);
-        if (code == 0 || code >= 0xA4 || wineDiffers.count(code))
-            continue;
+        if (code == 0 || code >= 0xA4 || wineDiffers.count(code)) continue;
         int virtualKey = KeyCodeToVirtualKeyWithLayout(code, us);
         EXPECT_NE(virtualKey, 0) << std::hex << "code " << code;
-        EXPECT_TRUE(TableHasRow(code, virtualKey) || virtualKey == 0x10 || virtualKey == 0x11 ||
-                    virtualKey == 0x12)
+        EXPECT_TRUE(TableHasRow(code, virtualKey) || virtualKey == 0x10 || virtualKey == 0x11 || virtualKey == 0x12)
             << std::hex << "code " << code << " vk " << virtualKey;
         EXPECT_EQ(VirtualKeyToKeyCodeWithLayout(virtualKey, us), code)
             << std::hex << "code " << code << " vk " << virtualKey;
     }
 }
 
-TEST(KeyConversion, ForegroundLayoutIsUsedWithoutAForegroundWindow)
-{
+TEST(KeyConversion, ForegroundLayoutIsUsedWithoutAForegroundWindow) {
     EXPECT_EQ(VirtualKeyToKeyCode(0x41), VirtualKeyToKeyCodeWithLayout(0x41, ForegroundKeyboardLayout()));
     EXPECT_EQ(VirtualKeyToKeyCode(0x41), 0x04);
     EXPECT_EQ(KeyCodeToVirtualKey(0x50), 0x25);

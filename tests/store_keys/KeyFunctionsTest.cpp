@@ -7,19 +7,19 @@
 
 namespace {
 
-std::wstring TextKeyOf(int code)
-{
+std::wstring TextKeyOf(int code) {
     const tagKEY_FUNCTION_TEXT* entry = FindKeyFunctionText(code);
-    if (!entry)
-        return L"";
+    if (!entry) return L"";
     return std::wstring(entry->pszSection) + L"/" + entry->pszKey;
 }
 
 }  // namespace
 
-TEST(KeyFunctionCodes, TextKeysOfClassesAndFunctions)
-{
-    struct Case { int code; const wchar_t* textKey; };
+TEST(KeyFunctionCodes, TextKeysOfClassesAndFunctions) {
+    struct Case {
+        int code;
+        const wchar_t* textKey;
+    };
     const Case cases[] = {
         {KEYCLASS_DEFAULT, L"FUNC_ADVANCE/DEFAULT"},
         {KEYCLASS_DISABLE, L"FUNC_ADVANCE/DISABLE"},
@@ -45,15 +45,12 @@ TEST(KeyFunctionCodes, TextKeysOfClassesAndFunctions)
         {0x201, L""},
         {-1, L""},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(TextKeyOf(c.code), c.textKey) << std::hex << "code " << c.code;
+    for (const Case& c : cases) EXPECT_EQ(TextKeyOf(c.code), c.textKey) << std::hex << "code " << c.code;
 }
 
-TEST(KeyFunctionCodes, ClassValuesAreTheLettersQToX)
-{
-    const BYTE classes[] = {KEYCLASS_DISABLE, KEYCLASS_MACRO, KEYCLASS_PROFILE_SWITCH,
-                            KEYCLASS_LAUNCH_PROGRAM, KEYCLASS_MOUSE, KEYCLASS_KEYBOARD,
-                            KEYCLASS_MEDIA, KEYCLASS_WINDOWS};
+TEST(KeyFunctionCodes, ClassValuesAreTheLettersQToX) {
+    const BYTE classes[] = {KEYCLASS_DISABLE, KEYCLASS_MACRO,    KEYCLASS_PROFILE_SWITCH, KEYCLASS_LAUNCH_PROGRAM,
+                            KEYCLASS_MOUSE,   KEYCLASS_KEYBOARD, KEYCLASS_MEDIA,          KEYCLASS_WINDOWS};
     char letter = 'Q';
     for (BYTE value : classes) {
         EXPECT_EQ(value, (BYTE)letter);

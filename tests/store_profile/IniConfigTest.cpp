@@ -23,7 +23,7 @@ bool IsFolder(const std::wstring& path) {
 }
 
 std::wstring AppData() {
-    std::wstring folder = DataFolder();   // appdata + "Orvek RT-P52 Keyboard\"
+    std::wstring folder = DataFolder();  // appdata + "Orvek RT-P52 Keyboard\"
     return folder.substr(0, folder.size() - wcslen(L"\\Orvek RT-P52 Keyboard\\"));
 }
 
@@ -61,7 +61,8 @@ TEST_F(IniFileTest, CreateIfMissingWritesOnlyTheByteOrderMark) {
 }
 
 TEST_F(IniFileTest, WritesAreUtf16AndOnDiskAtOnce) {
-    const std::wstring value = L"Gr\x00F6\x00DF" L"e \x65E5\x672C";
+    const std::wstring value = L"Gr\x00F6\x00DF"
+                               L"e \x65E5\x672C";
     CIniFile ini(Path(L"a.ini"));
     ini.WriteString(L"GROUP", L"Name", value.c_str());
     ini.WriteInt(L"GROUP", L"Count", -12);
@@ -85,11 +86,18 @@ TEST_F(IniFileTest, AFileWithoutTheMarkKeepsItsEncoding) {
 
 TEST_F(IniFileTest, ReadsDefaultsNumbersAndLongValues) {
     std::wstring longValue(5000, L'x');
-    ASSERT_TRUE(WriteFileBytes(Path(L"r.ini"), storetest::Utf16LeBytes(
-        L"[S]\r\nWord=abc\r\nNum=42\r\nLong=" + longValue + L"\r\n")));
+    ASSERT_TRUE(WriteFileBytes(Path(L"r.ini"),
+                               storetest::Utf16LeBytes(L"[S]\r\nWord=abc\r\nNum=42\r\nLong=" + longValue + L"\r\n")));
     CIniFile ini(Path(L"r.ini"));
-    const struct { const wchar_t* key; int def; int expected; } ints[] = {
-        {L"Num", -1, 42}, {L"Word", -1, 0}, {L"Missing", -1, -1}, {L"Missing", 7, 7},
+    const struct {
+        const wchar_t* key;
+        int def;
+        int expected;
+    } ints[] = {
+        {L"Num", -1, 42},
+        {L"Word", -1, 0},
+        {L"Missing", -1, -1},
+        {L"Missing", 7, 7},
     };
     for (const auto& c : ints) EXPECT_EQ(ini.GetInt(L"S", c.key, c.def), c.expected) << c.key;
     EXPECT_EQ(ini.GetString(L"S", L"Word", L"d"), L"abc");
@@ -161,13 +169,12 @@ TEST_F(ConfigTest, FreshFolderGetsCountSlotTableAndDescriptors) {
 }
 
 TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
-    WriteConfigText(
-        L"[Setting]\r\nPlug=257\r\nProfile=2\r\nLanguage=103\r\nUI_Autorun=0\r\n"
-        L"[TotalListNumber]\r\nMyXlistNumber=9\r\n"
-        L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=7\r\nMode_4=1\r\n"
-        L"[MyXlistIconInfo0]\r\nProfileID=55\r\nProfileName=PC\r\n"
-        L"[MyXlistIconInfo1]\r\nProfileName=Games\r\nProfileIconName=g.ico\r\nProfileColor=-5\r\n"
-        L"[MyXlistIconInfo7]\r\nProfileName=Seventh \x65E5\r\n");
+    WriteConfigText(L"[Setting]\r\nPlug=257\r\nProfile=2\r\nLanguage=103\r\nUI_Autorun=0\r\n"
+                    L"[TotalListNumber]\r\nMyXlistNumber=9\r\n"
+                    L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=7\r\nMode_4=1\r\n"
+                    L"[MyXlistIconInfo0]\r\nProfileID=55\r\nProfileName=PC\r\n"
+                    L"[MyXlistIconInfo1]\r\nProfileName=Games\r\nProfileIconName=g.ico\r\nProfileColor=-5\r\n"
+                    L"[MyXlistIconInfo7]\r\nProfileName=Seventh \x65E5\r\n");
     auto settings = storetest::Zeroed<tagSETTING_INFO>();
     InitSettings(*settings);
     ReadConfig(*settings);
@@ -178,8 +185,16 @@ TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
     EXPECT_EQ(settings->UI_Autorun, 0);
     EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"9") << "9 left alone";
 
-    const struct { int id; const wchar_t* name; const wchar_t* icon; int color; } expected[] = {
-        {0, L"PC", L"", 0}, {1, L"Games", L"g.ico", -5}, {7, L"Seventh \x65E5", L"", 0}, {1, L"Games", L"g.ico", -5},
+    const struct {
+        int id;
+        const wchar_t* name;
+        const wchar_t* icon;
+        int color;
+    } expected[] = {
+        {0, L"PC", L"", 0},
+        {1, L"Games", L"g.ico", -5},
+        {7, L"Seventh \x65E5", L"", 0},
+        {1, L"Games", L"g.ico", -5},
     };
     for (int i = 0; i < 4; ++i) {
         const tagPROFILE_ICONINFO& info = settings->ProfileInfo[i];
@@ -206,7 +221,8 @@ TEST_F(ConfigTest, MissingSlotKeysAreAddedAndSmallCountsRaised) {
 TEST_F(ConfigTest, LongIconNameIsCut) {
     std::wstring name(300, L'n');
     WriteConfigText(L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n"
-                    L"[MyXlistIconInfo1]\r\nProfileIconName=" + name + L"\r\n");
+                    L"[MyXlistIconInfo1]\r\nProfileIconName=" +
+                    name + L"\r\n");
     auto settings = storetest::Zeroed<tagSETTING_INFO>();
     ReadConfig(*settings);
     EXPECT_EQ(std::wstring(settings->ProfileInfo[1].ProfileIconName), std::wstring(259, L'n'));
@@ -220,7 +236,8 @@ TEST_F(ConfigTest, StoredNamesTheWriterWouldRefuseReadAsTheSlotsDefault) {
         SCOPED_TRACE(testing::PrintToString(name));
         auto settings = ReadFrom(L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n"
                                  L"[MyXlistIconInfo0]\r\nProfileName=Zero\r\n"
-                                 L"[MyXlistIconInfo1]\r\nProfileName=" + name + L"\r\n");
+                                 L"[MyXlistIconInfo1]\r\nProfileName=" +
+                                 name + L"\r\n");
         EXPECT_STREQ(settings->ProfileInfo[1].ProfileName, L"Profile 1");
         EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Zero");
         EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), name) << "the file is left as it is";
@@ -273,8 +290,8 @@ TEST_F(ConfigTest, DescriptorWithoutProfilesFolderWritesOnlyConfig) {
 TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
     MakeFolder(L"Profiles");
     const wchar_t* names[] = {
-        L"..\\..\\evil", L"a/b", L"C:evil", L"..", L".", L"a*b", L"a?b", L"a|b", L"a\"b",
-        L"a<b", L"a>b", L"tab\there", L"CON", L"nul", L"Com1", L"LPT9.txt", L"aux .x", L"",
+        L"..\\..\\evil", L"a/b", L"C:evil",    L"..",  L".",   L"a*b",  L"a?b",      L"a|b",    L"a\"b",
+        L"a<b",          L"a>b", L"tab\there", L"CON", L"nul", L"Com1", L"LPT9.txt", L"aux .x", L"",
     };
     for (const wchar_t* name : names) {
         auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
@@ -305,7 +322,11 @@ TEST_F(ConfigTest, UnsafeProfileNamesAreRefused) {
 TEST_F(ConfigTest, ProfileNameTooLongForAPathIsRefused) {
     MakeFolder(L"Profiles");
     const size_t folder = Path(L"Profiles\\").size();
-    const struct { const char* what; size_t length; BOOL recorded; } cases[] = {
+    const struct {
+        const char* what;
+        size_t length;
+        BOOL recorded;
+    } cases[] = {
         {"259 characters", 259, FALSE},
         {".profile path of 260, .ini path of 257", 260 - folder - wcslen(L".profile"), FALSE},
         {".profile path of 259", 259 - folder - wcslen(L".profile"), TRUE},
@@ -333,23 +354,21 @@ TEST_F(ConfigTest, KeysStandInTheOrderTheyAreWritten) {
     WriteConfig(*settings);
 
     std::wstring text = ReadUtf16File(ConfigFilePath());
-    std::vector<std::wstring> order = {L"[TotalListNumber]", L"MyXlistNumber=4", L"[ProfileData]",
-                                       L"Mode_1=0", L"Mode_2=1", L"Mode_3=2", L"Mode_4=3"};
+    std::vector<std::wstring> order = {L"[TotalListNumber]", L"MyXlistNumber=4", L"[ProfileData]", L"Mode_1=0",
+                                       L"Mode_2=1",          L"Mode_3=2",        L"Mode_4=3"};
     for (int i = 0; i < 4; ++i) {
         std::wstring n = std::to_wstring(i);
-        for (const std::wstring& line : {L"[MyXlistIconInfo" + n + L"]", L"ProfileID=" + n,
-                                         L"ProfileName=Profile " + n, std::wstring(L"ProfileIconName="),
-                                         std::wstring(L"ProfileColor=0")})
+        for (const std::wstring& line : {L"[MyXlistIconInfo" + n + L"]", L"ProfileID=" + n, L"ProfileName=Profile " + n,
+                                         std::wstring(L"ProfileIconName="), std::wstring(L"ProfileColor=0")})
             order.push_back(line);
     }
-    for (const wchar_t* line : {L"[Setting]", L"Profile=2", L"Language=104", L"UI_Autorun=1"})
-        order.push_back(line);
+    for (const wchar_t* line : {L"[Setting]", L"Profile=2", L"Language=104", L"UI_Autorun=1"}) order.push_back(line);
 
     size_t at = 0;
     for (const std::wstring& line : order) {
         size_t found = text.find(line, at);
-        ASSERT_NE(found, std::wstring::npos) << testing::PrintToString(line) << " after offset " << at
-                                             << " in " << testing::PrintToString(text);
+        ASSERT_NE(found, std::wstring::npos)
+            << testing::PrintToString(line) << " after offset " << at << " in " << testing::PrintToString(text);
         at = found + line.size();
     }
 }

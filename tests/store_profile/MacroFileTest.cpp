@@ -16,10 +16,8 @@ using namespace storetest;
 
 namespace {
 
-
 std::wstring EventLines(int i, int h, int l, int map) {
-    return Line(FormatText(L"<Event_%d>", i)) +
-           Line(FormatText(L"<attributeH>%d</attributeH>", h)) +
+    return Line(FormatText(L"<Event_%d>", i)) + Line(FormatText(L"<attributeH>%d</attributeH>", h)) +
            Line(FormatText(L"<attributeL>%d</attributeL>", l)) + Line(FormatText(L"<map>%d</map>", map)) +
            Line(FormatText(L"</Event_%d>", i));
 }
@@ -56,15 +54,14 @@ TEST_F(MacroFileTest, NewFileHoldsAllEightyEventsByteForByte) {
                             EventLines(0, 128, 1, 4) + EventLines(1, 1, 44, 4);
     for (int i = 2; i < MACRO_EVENT_COUNT; ++i) expected += EventLines(i, 0, 0, 0);
     expected += Line(L"</Setting>") + Line(L"</root>");
-    EXPECT_EQ(ReadFileBytes(MacroPath(L"Macro 1")), Utf16LeBytes(expected))
-        << "and the missing Macros folder was made";
+    EXPECT_EQ(ReadFileBytes(MacroPath(L"Macro 1")), Utf16LeBytes(expected)) << "and the missing Macros folder was made";
 }
 
 TEST_F(MacroFileTest, RoundTripGivesTheSameRecord) {
     auto macro = TwoEventMacro();
     CopyTextField(macro->MacroName, L"Copy & <paste> \x65E5");
     macro->Repeat = 65534;
-    macro->Event[79] = {0xFF, 0xFF, 0xBF};   // ignored by players after the end, kept by the file
+    macro->Event[79] = {0xFF, 0xFF, 0xBF};  // ignored by players after the end, kept by the file
     ASSERT_TRUE(WriteMacroFile(*macro, L"Round"));
     auto back = Zeroed<tagMACRO_INFO>();
     ASSERT_TRUE(ReadMacroFile(*back, L"Round"));
@@ -76,10 +73,10 @@ TEST_F(MacroFileTest, RoundTripGivesTheSameRecord) {
 TEST_F(MacroFileTest, ValuesAreCutToTheirFieldsAndMissingOnesKept) {
     std::wstring longName(600, L'n');
     WriteMacroText(L"Odd", std::wstring(kDeclaration) + L"<macro><Setting><MacroName>" + longName +
-                   L"</MacroName><Repeat>70000</Repeat>"
-                   L"<Event_0><attributeH>300</attributeH><attributeL>-1</attributeL></Event_0>"
-                   L"<Event_2><map>88</map></Event_2><Event_1><map>5</map></Event_1>"
-                   L"<Unknown/></Setting></macro>");
+                               L"</MacroName><Repeat>70000</Repeat>"
+                               L"<Event_0><attributeH>300</attributeH><attributeL>-1</attributeL></Event_0>"
+                               L"<Event_2><map>88</map></Event_2><Event_1><map>5</map></Event_1>"
+                               L"<Unknown/></Setting></macro>");
     auto macro = Zeroed<tagMACRO_INFO>();
     for (auto& e : macro->Event) e = {9, 9, 9};
     ASSERT_TRUE(ReadMacroFile(*macro, L"Odd"));
@@ -181,7 +178,10 @@ TEST_F(MacroFileTest, ListOfAMissingOrEmptyFolderIsEmpty) {
 }
 
 TEST_F(MacroFileTest, UniqueNameSkipsTakenNamesWhateverTheirCase) {
-    const struct { std::vector<std::wstring> names; const wchar_t* expected; } cases[] = {
+    const struct {
+        std::vector<std::wstring> names;
+        const wchar_t* expected;
+    } cases[] = {
         {{}, L"Macro 1"},
         {{L"Macro 1", L"Macro 3"}, L"Macro 2"},
         {{L"Macro 1", L"Macro 2", L"Macro 3"}, L"Macro 4"},
@@ -199,7 +199,10 @@ TEST_F(MacroFileTest, UniqueNameSkipsTakenNamesWhateverTheirCase) {
 // so that the number still fits and the name stays unique.
 TEST_F(MacroFileTest, UniqueNameFitsAKeyRecord) {
     const std::wstring base(60, L'b');
-    const struct { std::vector<std::wstring> names; std::wstring expected; } cases[] = {
+    const struct {
+        std::vector<std::wstring> names;
+        std::wstring expected;
+    } cases[] = {
         {{}, std::wstring(48, L'b') + L"1"},
         {{std::wstring(48, L'b') + L"1"}, std::wstring(48, L'b') + L"2"},
         {{std::wstring(48, L'b') + L"9"}, std::wstring(48, L'b') + L"1"},

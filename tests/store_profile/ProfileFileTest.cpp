@@ -33,10 +33,9 @@ std::wstring ZeroProfileText() {
         text += Line(FormatText(L"</Button_%d>", i));
     }
     text += Line(L"</ButtonSet>") + Line(L"<Lighting>");
-    const wchar_t* lighting[] = {L"byLightEffect", L"byLightEffectDirect", L"byLightBright",
-                                 L"byLightSpeed", L"byLightColorType", L"byLightRGBNUM",
-                                 L"byLightColor", L"bKeyColorType", L"bySingleKeyColor",
-                                 L"byAllKeyColor"};
+    const wchar_t* lighting[] = {L"byLightEffect",    L"byLightEffectDirect", L"byLightBright", L"byLightSpeed",
+                                 L"byLightColorType", L"byLightRGBNUM",       L"byLightColor",  L"bKeyColorType",
+                                 L"bySingleKeyColor", L"byAllKeyColor"};
     for (const wchar_t* name : lighting) text += IntLine(name, 0);
     text += Line(L"</Lighting>") + Line(L"</root>");
     return text;
@@ -47,8 +46,8 @@ std::wstring KeyElement(int slot, const std::wstring& inner) {
     return FormatText(L"<Button_%d>", slot) + inner + FormatText(L"</Button_%d>", slot);
 }
 
-std::wstring KeyFields(int selFunc, int btnFun, const std::wstring& launch, const std::wstring& macro,
-                       int repeat, int keyNumber, int color) {
+std::wstring KeyFields(int selFunc, int btnFun, const std::wstring& launch, const std::wstring& macro, int repeat,
+                       int keyNumber, int color) {
     return FormatText(L"<bySelFunc>%d</bySelFunc><byBtnFun>%d</byBtnFun><launch>%s</launch>"
                       L"<MacroName>%s</MacroName><repeatTime>%d</repeatTime>"
                       L"<byKeyNumber>%d</byKeyNumber><coLightRGB>%d</coLightRGB>",
@@ -93,7 +92,7 @@ TEST_F(ProfileFileTest, RoundTripKeepsEveryStoredField) {
         key.byKeyNumber = (BYTE)(0xA4 + i);
         data->ColorSet[0].Color[i] = 0x00FFFFFF - i;
     }
-    data->ColorSet[0].Color[3] = 0xFFFFFFFF;   // above the COLORREF range: kept as stored
+    data->ColorSet[0].Color[3] = 0xFFFFFFFF;  // above the COLORREF range: kept as stored
     CopyTextField(data->ButtonSet[0].launch, L"C:\\Tom & Jerry <1>\\run>.exe \"x\" 'y'");
     CopyTextField(data->ButtonSet[1].launch, L"D:\\\x65E5\x672C\\\x00E9t\x00E9.exe");
     CopyTextField(data->ButtonSet[110].MacroName, L"Macro & <more>");
@@ -134,7 +133,7 @@ TEST_F(ProfileFileTest, OverLongTextsAreCutToTheirFields) {
     std::wstring launch = std::wstring(600, L'L');
     std::wstring macro = std::wstring(49, L'M') + L"&amp;tail";
     WriteProfileText(L"Long", std::wstring(kDeclaration) + L"<root><ButtonSet>" +
-                     KeyElement(4, KeyFields(1, 2, launch, macro, 3, 4, 5)) + L"</ButtonSet></root>");
+                                  KeyElement(4, KeyFields(1, 2, launch, macro, 3, 4, 5)) + L"</ButtonSet></root>");
     auto data = Read(L"Long");
     EXPECT_EQ(std::wstring(data->ButtonSet[4].launch), std::wstring(519, L'L'));
     EXPECT_EQ(std::wstring(data->ButtonSet[4].MacroName), std::wstring(49, L'M'));
@@ -143,7 +142,7 @@ TEST_F(ProfileFileTest, OverLongTextsAreCutToTheirFields) {
 
 struct NumberCase {
     const char* what;
-    std::wstring element;   // a Lighting child or a Button_0 child
+    std::wstring element;  // a Lighting child or a Button_0 child
     bool lighting;
     std::function<long long(const tagPROFILE_DATA&)> field;
     long long expected;
@@ -154,19 +153,32 @@ TEST_F(ProfileFileTest, NumbersAreCutToTheirFieldsWidth) {
         return FormatText(L"<%s>%s</%s>", name, value, name);
     };
     const NumberCase cases[] = {
-        {"effect 300", light(L"byLightEffect", L"300"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 44},
-        {"effect -1", light(L"byLightEffect", L"-1"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 255},
-        {"bKeyColorType 7", light(L"bKeyColorType", L"7"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
-        {"bKeyColorType -3", light(L"bKeyColorType", L"-3"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
-        {"colour -1", light(L"byLightColor", L"-1"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightColor; }, 0xFFFFFFFF},
-        {"speed with blanks and tail", light(L"byLightSpeed", L"  \t+3 km"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightSpeed; }, 3},
-        {"brightness without digits", light(L"byLightBright", L"x9"), true, [](const tagPROFILE_DATA& d) { return d.Lighting.byLightBright; }, 0},
-        {"selFunc 0x151", light(L"bySelFunc", L"337"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].bySelFunc; }, 0x51},
-        {"repeatTime 70000", light(L"repeatTime", L"70000"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].repeatTime; }, 70000 & 0xFFFF},
-        {"btnFun beyond 32 bits", light(L"byBtnFun", L"99999999999"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MAX},
-        {"btnFun below 32 bits", light(L"byBtnFun", L"-99999999999"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MIN},
-        {"btnFun negative", light(L"byBtnFun", L"-2"), false, [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, -2},
-        {"key colour", light(L"coLightRGB", L"-16777216"), false, [](const tagPROFILE_DATA& d) { return d.ColorSet[0].Color[0]; }, 0xFF000000},
+        {"effect 300", light(L"byLightEffect", L"300"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 44},
+        {"effect -1", light(L"byLightEffect", L"-1"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect; }, 255},
+        {"bKeyColorType 7", light(L"bKeyColorType", L"7"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
+        {"bKeyColorType -3", light(L"bKeyColorType", L"-3"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.bKeyColorType; }, 1},
+        {"colour -1", light(L"byLightColor", L"-1"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.byLightColor; }, 0xFFFFFFFF},
+        {"speed with blanks and tail", light(L"byLightSpeed", L"  \t+3 km"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.byLightSpeed; }, 3},
+        {"brightness without digits", light(L"byLightBright", L"x9"), true,
+         [](const tagPROFILE_DATA& d) { return d.Lighting.byLightBright; }, 0},
+        {"selFunc 0x151", light(L"bySelFunc", L"337"), false,
+         [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].bySelFunc; }, 0x51},
+        {"repeatTime 70000", light(L"repeatTime", L"70000"), false,
+         [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].repeatTime; }, 70000 & 0xFFFF},
+        {"btnFun beyond 32 bits", light(L"byBtnFun", L"99999999999"), false,
+         [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MAX},
+        {"btnFun below 32 bits", light(L"byBtnFun", L"-99999999999"), false,
+         [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, INT_MIN},
+        {"btnFun negative", light(L"byBtnFun", L"-2"), false,
+         [](const tagPROFILE_DATA& d) { return d.ButtonSet[0].byBtnFun; }, -2},
+        {"key colour", light(L"coLightRGB", L"-16777216"), false,
+         [](const tagPROFILE_DATA& d) { return d.ColorSet[0].Color[0]; }, 0xFF000000},
     };
     for (const auto& c : cases) {
         std::wstring body = c.lighting ? L"<ButtonSet/>" + LightingElement(c.element)
@@ -179,8 +191,9 @@ TEST_F(ProfileFileTest, NumbersAreCutToTheirFieldsWidth) {
 
 TEST_F(ProfileFileTest, OutOfRangeLightingIsRepairedByTheClampAfterReading) {
     WriteProfileText(L"Clamp", std::wstring(kDeclaration) + L"<root><ButtonSet/>" +
-                     LightingElement(L"<byLightEffect>300</byLightEffect>"
-                                     L"<byLightEffectDirect>-1</byLightEffectDirect>") + L"</root>");
+                                   LightingElement(L"<byLightEffect>300</byLightEffect>"
+                                                   L"<byLightEffectDirect>-1</byLightEffectDirect>") +
+                                   L"</root>");
     auto data = Read(L"Clamp");
     EXPECT_EQ(data->Lighting.byLightEffect, 44);
     ClampProfileData(*data, 0);
@@ -192,8 +205,8 @@ TEST_F(ProfileFileTest, MissingKeyKeepsTheCallersValuesAndOtherRootNamesWork) {
     std::wstring keys;
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i)
         if (i != 7) keys += KeyElement(i, FormatText(L"<byKeyNumber>%d</byKeyNumber>", i + 1));
-    WriteProfileText(L"Gap", std::wstring(kDeclaration) + L"<profile><ButtonSet>" + keys +
-                     L"</ButtonSet>" + LightingElement(L"<byLightSpeed>3</byLightSpeed>") + L"</profile>");
+    WriteProfileText(L"Gap", std::wstring(kDeclaration) + L"<profile><ButtonSet>" + keys + L"</ButtonSet>" +
+                                 LightingElement(L"<byLightSpeed>3</byLightSpeed>") + L"</profile>");
     auto data = Zeroed<tagPROFILE_DATA>();
     for (auto& key : data->ButtonSet) key.byKeyNumber = 0xEE;
     ASSERT_TRUE(ReadProfileFile(L"Gap", nullptr, *data));
@@ -206,11 +219,10 @@ TEST_F(ProfileFileTest, MissingKeyKeepsTheCallersValuesAndOtherRootNamesWork) {
 TEST_F(ProfileFileTest, ElementsOutOfOrderAreNotRead) {
     // Lighting before ButtonSet; within Button_2 byKeyNumber before bySelFunc;
     // Button_9 before Button_8.
-    std::wstring text = std::wstring(kDeclaration) + L"<root>" +
-        LightingElement(L"<byLightEffect>9</byLightEffect>") + L"<ButtonSet>" +
-        KeyElement(2, L"<byKeyNumber>5</byKeyNumber><bySelFunc>81</bySelFunc>") +
-        KeyElement(9, L"<bySelFunc>1</bySelFunc>") + KeyElement(8, L"<bySelFunc>1</bySelFunc>") +
-        L"</ButtonSet></root>";
+    std::wstring text = std::wstring(kDeclaration) + L"<root>" + LightingElement(L"<byLightEffect>9</byLightEffect>") +
+                        L"<ButtonSet>" + KeyElement(2, L"<byKeyNumber>5</byKeyNumber><bySelFunc>81</bySelFunc>") +
+                        KeyElement(9, L"<bySelFunc>1</bySelFunc>") + KeyElement(8, L"<bySelFunc>1</bySelFunc>") +
+                        L"</ButtonSet></root>";
     WriteProfileText(L"Order", text);
     auto data = Read(L"Order");
     EXPECT_EQ(data->Lighting.byLightEffect, 0) << "Lighting before ButtonSet is not read";
@@ -238,8 +250,8 @@ TEST_F(ProfileFileTest, WriterKeepsUnknownElementsAndUpdatesKnownOnes) {
         if (i == 5) inner += L"<extra>keep &amp; me</extra>";
         keys += KeyElement(i, inner);
     }
-    WriteProfileText(L"Extra", std::wstring(kDeclaration) + L"<root><Comment>mine</Comment><ButtonSet>" +
-                     keys + L"</ButtonSet>" + LightingElement(L"") + L"<Tail/></root>");
+    WriteProfileText(L"Extra", std::wstring(kDeclaration) + L"<root><Comment>mine</Comment><ButtonSet>" + keys +
+                                   L"</ButtonSet>" + LightingElement(L"") + L"<Tail/></root>");
     auto data = Zeroed<tagPROFILE_DATA>();
     data->ButtonSet[5].bySelFunc = 'V';
     data->ButtonSet[5].byBtnFun = 0x200;
@@ -291,8 +303,8 @@ struct LossyCase {
 };
 
 TEST_F(ProfileFileTest, ReadNeverWritesBackWhatItCouldNotDecodeWhole) {
-    std::wstring withNull = std::wstring(L"<root><ButtonSet><Button_0><launch>a") + L'\0' +
-                            L"b</launch></Button_0></ButtonSet></root>";
+    std::wstring withNull =
+        std::wstring(L"<root><ButtonSet><Button_0><launch>a") + L'\0' + L"b</launch></Button_0></ButtonSet></root>";
     const LossyCase cases[] = {
         {"UTF-8 without mark or leading '<' (saved back as ANSI)",
          AsciiBytes("  <root><ButtonSet><Button_0><launch>\xE6\x97\xA5</launch></Button_0></ButtonSet></root>")},
@@ -310,8 +322,8 @@ TEST_F(ProfileFileTest, ReadNeverWritesBackWhatItCouldNotDecodeWhole) {
 
 TEST_F(ProfileFileTest, UnreadableOrUnparsableFilesLeaveRecordAndFile) {
     const std::vector<unsigned char> broken[] = {
-        AsciiBytes("<root><ButtonSet><Button_0><bySelFunc>7</bySelFunc></Button_0>"),   // not ended
-        AsciiBytes("<a/><b/>"),                                                          // two roots
+        AsciiBytes("<root><ButtonSet><Button_0><bySelFunc>7</bySelFunc></Button_0>"),  // not ended
+        AsciiBytes("<a/><b/>"),                                                        // two roots
         AsciiBytes("plain text"),
         {},
     };
@@ -338,7 +350,11 @@ TEST_F(ProfileFileTest, ImportReadsTheUsersFileAndLeavesIt) {
         deep += L"a folder deep inside\\";
         ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
-    const struct { const char* what; std::wstring folder; const wchar_t* title; } cases[] = {
+    const struct {
+        const char* what;
+        std::wstring folder;
+        const wchar_t* title;
+    } cases[] = {
         {"an ordinary name", scratch, L"Mine"},
         {"two dots inside the name", scratch, L"Game..v2"},
         {"a path longer than the data folder's limit", deep, L"Mine"},
@@ -380,8 +396,8 @@ TEST_F(ProfileFileTest, ReadNeverRewritesTheFile) {
 }
 
 TEST_F(ProfileFileTest, UnsafeNamesAndOverlongPathsAreRefused) {
-    const wchar_t* names[] = {L"..\\escape", L"..", L"sub\\name", L"sub/name", L"C:\\abs", L"D:rel",
-                              L"a:b", L"what?", L"star*", L"CON", L"prn.txt", L"COM3", L""};
+    const wchar_t* names[] = {L"..\\escape", L"..",    L"sub\\name", L"sub/name", L"C:\\abs", L"D:rel", L"a:b",
+                              L"what?",      L"star*", L"CON",       L"prn.txt",  L"COM3",    L""};
     auto data = Zeroed<tagPROFILE_DATA>();
     for (const wchar_t* name : names) {
         EXPECT_FALSE(WriteProfileFile(*data, name, nullptr)) << testing::PrintToString(std::wstring(name));

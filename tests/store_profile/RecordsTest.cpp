@@ -20,18 +20,30 @@ struct SettingsCase {
 
 TEST(SettingsRecord, ValidateRepairsOutOfRangeFields) {
     const SettingsCase cases[] = {
-        {"Profile 0 (PC mode)", [](tagSETTING_INFO& s) { s.Profile = 0; }, [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 0},
-        {"Profile 3", [](tagSETTING_INFO& s) { s.Profile = 3; }, [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 3},
-        {"Profile 4", [](tagSETTING_INFO& s) { s.Profile = 4; }, [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 1},
-        {"Profile 255", [](tagSETTING_INFO& s) { s.Profile = 255; }, [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 1},
-        {"Language 0", [](tagSETTING_INFO& s) { s.Language = 0; }, [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
-        {"Language 100", [](tagSETTING_INFO& s) { s.Language = 100; }, [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
-        {"Language 108", [](tagSETTING_INFO& s) { s.Language = 108; }, [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
-        {"Language 101", [](tagSETTING_INFO& s) { s.Language = 101; }, [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
-        {"Language 107", [](tagSETTING_INFO& s) { s.Language = 107; }, [](const tagSETTING_INFO& s) { return (int)s.Language; }, 107},
-        {"UI_Autorun -1", [](tagSETTING_INFO& s) { s.UI_Autorun = -1; }, [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 1},
-        {"UI_Autorun 2", [](tagSETTING_INFO& s) { s.UI_Autorun = 2; }, [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 1},
-        {"UI_Autorun 0", [](tagSETTING_INFO& s) { s.UI_Autorun = 0; }, [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 0},
+        {"Profile 0 (PC mode)", [](tagSETTING_INFO& s) { s.Profile = 0; },
+         [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 0},
+        {"Profile 3", [](tagSETTING_INFO& s) { s.Profile = 3; },
+         [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 3},
+        {"Profile 4", [](tagSETTING_INFO& s) { s.Profile = 4; },
+         [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 1},
+        {"Profile 255", [](tagSETTING_INFO& s) { s.Profile = 255; },
+         [](const tagSETTING_INFO& s) { return (int)s.Profile; }, 1},
+        {"Language 0", [](tagSETTING_INFO& s) { s.Language = 0; },
+         [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
+        {"Language 100", [](tagSETTING_INFO& s) { s.Language = 100; },
+         [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
+        {"Language 108", [](tagSETTING_INFO& s) { s.Language = 108; },
+         [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
+        {"Language 101", [](tagSETTING_INFO& s) { s.Language = 101; },
+         [](const tagSETTING_INFO& s) { return (int)s.Language; }, 101},
+        {"Language 107", [](tagSETTING_INFO& s) { s.Language = 107; },
+         [](const tagSETTING_INFO& s) { return (int)s.Language; }, 107},
+        {"UI_Autorun -1", [](tagSETTING_INFO& s) { s.UI_Autorun = -1; },
+         [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 1},
+        {"UI_Autorun 2", [](tagSETTING_INFO& s) { s.UI_Autorun = 2; },
+         [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 1},
+        {"UI_Autorun 0", [](tagSETTING_INFO& s) { s.UI_Autorun = 0; },
+         [](const tagSETTING_INFO& s) { return s.UI_Autorun; }, 0},
     };
     for (const auto& c : cases) {
         auto settings = storetest::Zeroed<tagSETTING_INFO>();
@@ -70,9 +82,17 @@ TEST(SettingsRecord, InitStartsInPcModeWithNumberedDescriptors) {
     EXPECT_EQ(settings->CurrentData.ButtonSet[0].bySelFunc, 0);
 }
 
-struct SlotDefaults { int slot; BYTE effect; BYTE direction; COLORREF color; };
+struct SlotDefaults {
+    int slot;
+    BYTE effect;
+    BYTE direction;
+    COLORREF color;
+};
 const SlotDefaults kSlotDefaults[] = {
-    {0, 5, 1, 0xFFFFFF}, {1, 6, 1, 0x0000FF}, {2, 6, 0, 0xFF0000}, {3, 6, 1, 0x00FF00},
+    {0, 5, 1, 0xFFFFFF},
+    {1, 6, 1, 0x0000FF},
+    {2, 6, 0, 0xFF0000},
+    {3, 6, 1, 0x00FF00},
 };
 
 // A record with every field away from its defaults.
@@ -86,9 +106,16 @@ std::unique_ptr<tagPROFILE_DATA> DirtyProfile() {
     }
     std::memset(data->byReserved, 7, sizeof(data->byReserved));
     tagLIGHT_SETTING& l = data->Lighting;
-    l.byLightEffect = 19; l.byLightEffectDirect = 2; l.byLightBright = 4; l.byLightSpeed = 0;
-    l.byLightColorType = 7; l.byLightRGBNUM = 3; l.byLightColor = 0x123456; l.bKeyColorType = 1;
-    l.bySingleKeyColor = 0x010101; l.byAllKeyColor = 0x020202;
+    l.byLightEffect = 19;
+    l.byLightEffectDirect = 2;
+    l.byLightBright = 4;
+    l.byLightSpeed = 0;
+    l.byLightColorType = 7;
+    l.byLightRGBNUM = 3;
+    l.byLightColor = 0x123456;
+    l.bKeyColorType = 1;
+    l.bySingleKeyColor = 0x010101;
+    l.byAllKeyColor = 0x020202;
     for (auto& set : data->ColorSet) {
         CopyTextField(set.szName, L"Mine");
         for (auto& c : set.Color) c = 0x445566;
@@ -129,9 +156,9 @@ struct RepairCase {
     DWORD repaired;
 };
 
-#define LIGHT_FIELD(name)                                                          \
-    #name, [](tagLIGHT_SETTING& l, DWORD v) { l.name = (decltype(l.name))v; },     \
-        [](const tagLIGHT_SETTING& l) { return (DWORD)l.name; }
+#define LIGHT_FIELD(name)                                                                                              \
+#name, [](tagLIGHT_SETTING & l,                                                                                    \
+              DWORD v) { l.name = (decltype(l.name))v; }, [](const tagLIGHT_SETTING& l) { return (DWORD)l.name; }
 
 TEST(ProfileRecord, RepairWithoutFullFlagFixesOnlyOutOfRangeValues) {
     const RepairCase cases[] = {
@@ -185,8 +212,15 @@ TEST(ProfileRecord, RepairNamesOnlyUnnamedColourSets) {
 }
 
 TEST(ProfileRecord, ClampUsesTheGivenDefaultsSlot) {
-    const struct { int defaultsSlot; BYTE effect; BYTE direction; COLORREF color; } cases[] = {
-        {0, 5, 1, 0xFFFFFF}, {3, 6, 1, 0x00FF00}, {2, 6, 0, 0xFF0000},
+    const struct {
+        int defaultsSlot;
+        BYTE effect;
+        BYTE direction;
+        COLORREF color;
+    } cases[] = {
+        {0, 5, 1, 0xFFFFFF},
+        {3, 6, 1, 0x00FF00},
+        {2, 6, 0, 0xFF0000},
     };
     for (const auto& c : cases) {
         auto data = DirtyProfile();
@@ -223,18 +257,31 @@ struct ChangeCase {
 TEST(ProfileRecord, IsProfileChangedLooksAtKeysAndReservedStartOnly) {
     const ChangeCase cases[] = {
         {"nothing", [](tagPROFILE_DATA&) {}, FALSE},
-        {"lighting", [](tagPROFILE_DATA& d) { d.Lighting.byLightEffect = 3; d.Lighting.byLightColor = 1; }, FALSE},
-        {"colour sets", [](tagPROFILE_DATA& d) { d.ColorSet[0].Color[4] = 9; CopyTextField(d.ColorSet[1].szName, L"X"); }, FALSE},
+        {"lighting",
+         [](tagPROFILE_DATA& d) {
+             d.Lighting.byLightEffect = 3;
+             d.Lighting.byLightColor = 1;
+         },
+         FALSE},
+        {"colour sets",
+         [](tagPROFILE_DATA& d) {
+             d.ColorSet[0].Color[4] = 9;
+             CopyTextField(d.ColorSet[1].szName, L"X");
+         },
+         FALSE},
         {"bySelFunc", [](tagPROFILE_DATA& d) { d.ButtonSet[0].bySelFunc = 'Q'; }, TRUE},
         {"byBtnFun", [](tagPROFILE_DATA& d) { d.ButtonSet[50].byBtnFun = -1; }, TRUE},
         {"repeatTime", [](tagPROFILE_DATA& d) { d.ButtonSet[1].repeatTime = 1; }, TRUE},
         {"byKeyNumber", [](tagPROFILE_DATA& d) { d.ButtonSet[2].byKeyNumber = 0x58; }, TRUE},
         {"reserved tail", [](tagPROFILE_DATA& d) { d.ButtonSet[3].byReservedTail[KEY_RESERVED_SIZE - 1] = 1; }, TRUE},
-        {"MacroName of slot 110", [](tagPROFILE_DATA& d) { CopyTextField(d.ButtonSet[110].MacroName, L"Macro 1"); }, TRUE},
+        {"MacroName of slot 110", [](tagPROFILE_DATA& d) { CopyTextField(d.ButtonSet[110].MacroName, L"Macro 1"); },
+         TRUE},
         {"launch", [](tagPROFILE_DATA& d) { CopyTextField(d.ButtonSet[7].launch, L"C:\\a.exe"); }, TRUE},
-        {"last character of launch", [](tagPROFILE_DATA& d) {
+        {"last character of launch",
+         [](tagPROFILE_DATA& d) {
              for (int i = 0; i < LAUNCH_CAPACITY - 1; ++i) d.ButtonSet[7].launch[i] = L'a';
-         }, TRUE},
+         },
+         TRUE},
         {"byReserved[1299]", [](tagPROFILE_DATA& d) { d.byReserved[PROFILE_RESERVED_COMPARED - 1] = 1; }, TRUE},
         {"byReserved[1300]", [](tagPROFILE_DATA& d) { d.byReserved[PROFILE_RESERVED_COMPARED] = 1; }, FALSE},
     };

@@ -15,7 +15,9 @@ namespace storetest {
 
 // Records are large: tests keep them on the heap, value-initialised (zeroed).
 template <class T>
-std::unique_ptr<T> Zeroed() { return std::unique_ptr<T>(new T()); }
+std::unique_ptr<T> Zeroed() {
+    return std::unique_ptr<T>(new T());
+}
 
 inline bool AllZero(const void* data, size_t size) {
     const unsigned char* p = static_cast<const unsigned char*>(data);
@@ -76,9 +78,7 @@ protected:
         ASSERT_EQ(m_folder, testsupport::DataFolder());
     }
     std::wstring Path(const std::wstring& relative) const { return m_folder + relative; }
-    void MakeFolder(const std::wstring& relative) const {
-        CreateDirectoryW(Path(relative).c_str(), nullptr);
-    }
+    void MakeFolder(const std::wstring& relative) const { CreateDirectoryW(Path(relative).c_str(), nullptr); }
     std::wstring m_folder;
 };
 

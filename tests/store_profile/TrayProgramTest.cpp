@@ -43,6 +43,7 @@ public:
         }
     }
     void Adopt(const std::vector<DWORD>& ids) { m_ids = ids; }
+
 private:
     std::vector<DWORD> m_ids;
 };
@@ -72,8 +73,8 @@ TEST(TrayProgram, AnyWindowWithTheTrayTitleStopsTheStart) {
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"NotTheTrayProgram";
     RegisterClassW(&wc);
-    HWND wnd = CreateWindowExW(0, wc.lpszClassName, kTrayTitle, WS_OVERLAPPED, 0, 0, 50, 50,
-                               nullptr, nullptr, wc.hInstance, nullptr);
+    HWND wnd = CreateWindowExW(0, wc.lpszClassName, kTrayTitle, WS_OVERLAPPED, 0, 0, 50, 50, nullptr, nullptr,
+                               wc.hInstance, nullptr);
     ASSERT_NE(wnd, nullptr);
 
     StartedTray started;

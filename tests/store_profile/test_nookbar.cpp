@@ -16,8 +16,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     wc.hInstance = instance;
     wc.lpszClassName = L"StoreTestNookbar";
     RegisterClassW(&wc);
-    HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"Orvek RT-P52 Keyboard_Nookbar", WS_OVERLAPPED,
-                               0, 0, 100, 50, nullptr, nullptr, instance, nullptr);
+    HWND wnd = CreateWindowExW(0, wc.lpszClassName, L"Orvek RT-P52 Keyboard_Nookbar", WS_OVERLAPPED, 0, 0, 100, 50,
+                               nullptr, nullptr, instance, nullptr);
     if (!wnd) return 1;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

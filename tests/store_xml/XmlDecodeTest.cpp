@@ -78,9 +78,12 @@ const Sequence kEdgeSequences[] = {
     {"last before surrogates", "\xED\x9F\xBF"},
     {"U+FFFF and U+FFFE", "\xEF\xBF\xBF\xEF\xBF\xBE"},
     {"lone continuation bytes", "\x80\xBF\x80"},
-    {"two-byte cut by ASCII", "\xC3" "a"},
-    {"three-byte cut after two", "\xE2\x82" "a"},
-    {"four-byte cut after three", "\xF0\x9F\x98" "a"},
+    {"two-byte cut by ASCII", "\xC3"
+                              "a"},
+    {"three-byte cut after two", "\xE2\x82"
+                                 "a"},
+    {"four-byte cut after three", "\xF0\x9F\x98"
+                                  "a"},
     {"truncated at the end, two", "a\xC3"},
     {"truncated at the end, three", "a\xE2\x82"},
     {"truncated at the end, four", "a\xF0\x9F\x98"},
@@ -119,17 +122,31 @@ TEST(XmlDecode, EveryPairAndLeadByteTripleAsThePlatform) {
 // Random text made of the pieces real and broken files hold.
 TEST(XmlDecode, RandomCorpusAsThePlatform) {
     std::mt19937 random(20240611);
-    const Bytes pieces[] = {"<", "key", " id=\"", "&amp;", "\r\n", "\xC3\xA9", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
-                            "\xED\xA0\x80", "\xEF\xBF\xBD", "\xF4\x8F\xBF\xBF", "0123456789abcdefghij"};
+    const Bytes pieces[] = {"<",
+                            "key",
+                            " id=\"",
+                            "&amp;",
+                            "\r\n",
+                            "\xC3\xA9",
+                            "\xE2\x82\xAC",
+                            "\xF0\x9F\x98\x80",
+                            "\xED\xA0\x80",
+                            "\xEF\xBF\xBD",
+                            "\xF4\x8F\xBF\xBF",
+                            "0123456789abcdefghij"};
     const size_t kinds = sizeof pieces / sizeof pieces[0];
     for (int sample = 0; sample < 20000; ++sample) {
         Bytes bytes;
         int length = int(random() % 100);
         while (int(bytes.size()) < length) {
             switch (random() % 4) {
-            case 0: bytes += char(random() % 256); break;                            // any byte
-            case 1: bytes += char(0x80 + random() % 0x40); break;                    // a continuation
-            case 2: { const Bytes& p = pieces[random() % kinds]; bytes += p.substr(0, 1 + random() % p.size()); break; }
+            case 0: bytes += char(random() % 256); break;          // any byte
+            case 1: bytes += char(0x80 + random() % 0x40); break;  // a continuation
+            case 2: {
+                const Bytes& p = pieces[random() % kinds];
+                bytes += p.substr(0, 1 + random() % p.size());
+                break;
+            }
             default: bytes += pieces[random() % kinds];
             }
         }
@@ -163,9 +180,15 @@ TEST(XmlDecode, LoadedFilesAsThePlatform) {
         std::wstring text;
     };
     const Utf16Case cases[] = {
-        {"LE, lone high surrogate", {0xFF, 0xFE, '<', 0, 0x3D, 0xD8, 'a', 0}, L"<\xD83D" L"a"},
+        {"LE, lone high surrogate",
+         {0xFF, 0xFE, '<', 0, 0x3D, 0xD8, 'a', 0},
+         L"<\xD83D"
+         L"a"},
         {"LE, lone low surrogate, odd end", {0xFF, 0xFE, 0x00, 0xDE, '>', 0, 'x'}, L"\xDE00>"},
-        {"LE, pair and zero unit", {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 'b', 0}, L"\xD83D\xDE00" L"b"},
+        {"LE, pair and zero unit",
+         {0xFF, 0xFE, 0x3D, 0xD8, 0x00, 0xDE, 0, 0, 'b', 0},
+         L"\xD83D\xDE00"
+         L"b"},
         {"BE, lone surrogates reversed", {0xFE, 0xFF, 0xDE, 0x00, 0xD8, 0x3D, 0, '<'}, L"\xDE00\xD83D<"},
         {"BE, odd end", {0xFE, 0xFF, 0, '<', 0, 'a', 0x20}, L"<a"},
     };

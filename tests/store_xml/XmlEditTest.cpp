@@ -70,7 +70,7 @@ TEST(XmlNavigate, FindingElements) {
     EXPECT_EQ(doc.GetChildText(), L"b");
     EXPECT_TRUE(doc.FindChildElement(L"x/y"));
     EXPECT_EQ(doc.GetTagName(doc.GetChildPos()), L"x");
-    EXPECT_FALSE(doc.FindChildElement(L"k"));   // nothing after x
+    EXPECT_FALSE(doc.FindChildElement(L"k"));  // nothing after x
     EXPECT_EQ(doc.GetTagName(doc.GetChildPos()), L"x");
 
     // Going down makes the child found the current element.

@@ -90,7 +90,8 @@ const TreeCase kTreeCases[] = {
     {L"<r><b></r>", L"doc 10 8388608(r 0 10 3 4 524288(b 3 3 3 0 1572865))"},
     // Cut off: both not ended, r keeps b so that lookups below r still work.
     {L"<r><b>", L"doc 6 8388608(r 0 6 3 0 1572864(b 3 3 3 0 1572865))"},
-    {L"<r><k>v</k><s><k>w", L"doc 18 8388608(r 0 17 3 0 1572864(k 3 8 3 4 524289)(s 11 6 3 0 1048577(k 14 3 3 0 1572866)))"},
+    {L"<r><k>v</k><s><k>w",
+     L"doc 18 8388608(r 0 17 3 0 1572864(k 3 8 3 4 524289)(s 11 6 3 0 1048577(k 14 3 3 0 1572866)))"},
     {L"<r></x></r>", L"doc 11 8388608(r 0 11 3 4 2621440)"},
     {L"<r><1/></r>", L"doc 11 8388608(r 0 11 3 4 2621440)"},
     {L"<a b='x>y'/>", L"doc 12 0(a 0 12 12 0 524288)"},
@@ -173,7 +174,7 @@ TEST(XmlParse, ReparseGivesSameIndexAndGrowsErrorText) {
 TEST(XmlParse, IndexSpreadsOverPages) {
     struct PageCase {
         int elements;
-        const wchar_t* content;   // long content makes the first allocation span two pages
+        const wchar_t* content;  // long content makes the first allocation span two pages
     };
     const PageCase cases[] = {{70000, L""}, {70000, L"0123456789012345678901234567890123456789012345678901234567"}};
     for (const PageCase& c : cases) {
@@ -242,10 +243,14 @@ TEST(XmlParse, MatchNameRule) {
         BOOL matches;
     };
     const MatchCase cases[] = {
-        {L"Button_1", L"Button_1", 0, TRUE},   {L"Button_1", L"Button_10", 0, FALSE},
-        {L"Button_10", L"Button_1", 0, FALSE}, {L"a", L"a/b", 0, TRUE},
-        {L"a", L"a[1]", 0, TRUE},              {L"a", L"a b", 0, TRUE},
-        {L"a", L"a=1", 0, TRUE},               {L"a", L"A", 0, FALSE},
+        {L"Button_1", L"Button_1", 0, TRUE},
+        {L"Button_1", L"Button_10", 0, FALSE},
+        {L"Button_10", L"Button_1", 0, FALSE},
+        {L"a", L"a/b", 0, TRUE},
+        {L"a", L"a[1]", 0, TRUE},
+        {L"a", L"a b", 0, TRUE},
+        {L"a", L"a=1", 0, TRUE},
+        {L"a", L"A", 0, FALSE},
         {L"HEAD", L"head", XMLFLAG_IGNORE_CASE, TRUE},
     };
     for (const MatchCase& c : cases) {

@@ -13,9 +13,9 @@ void Describe(const CXmlDoc& doc, UINT parent, std::wstring& out) {
     UINT last = 0;
     for (UINT child = first; child; child = doc.GetElement(child).nNext) {
         const tagXML_ELEMENT& e = doc.GetElement(child);
-        out += L"(" + doc.GetTagName(child) + L" " + std::to_wstring(e.nStart) + L" " +
-               std::to_wstring(e.nLength) + L" " + std::to_wstring(e.nStartTagLength) + L" " +
-               std::to_wstring(e.nEndTagLength) + L" " + std::to_wstring(e.nState);
+        out += L"(" + doc.GetTagName(child) + L" " + std::to_wstring(e.nStart) + L" " + std::to_wstring(e.nLength) +
+               L" " + std::to_wstring(e.nStartTagLength) + L" " + std::to_wstring(e.nEndTagLength) + L" " +
+               std::to_wstring(e.nState);
         if (e.nParent != parent) out += L" BAD-PARENT";
         if (child != first && doc.GetElement(e.nPrev).nNext != child) out += L" BAD-PREV";
         Describe(doc, child, out);

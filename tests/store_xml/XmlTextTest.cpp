@@ -36,15 +36,15 @@ struct LoadCase {
     std::wstring text;
     UINT flags;
     std::wstring result;
-    bool savesBackSame;   // saving with the flags read writes the same bytes
+    bool savesBackSame;  // saving with the flags read writes the same bytes
 };
 
 std::vector<LoadCase> LoadCases() {
     const std::wstring ten = L"<a>xyz</a>";
     return {
         {"utf16le", Cat(kMarkLE, Utf16(ten)), ten, XMLFLAG_UTF16LE_BOM, L"UTF-16LE BOM + length 10 ", true},
-        {"utf16be", Cat(kMarkBE, Utf16(ten, true)), ten, XMLFLAG_UTF16BE_BOM,
-         L"UTF-16BE BOM + length 10 endian swap ", true},
+        {"utf16be", Cat(kMarkBE, Utf16(ten, true)), ten, XMLFLAG_UTF16BE_BOM, L"UTF-16BE BOM + length 10 endian swap ",
+         true},
         {"utf16 nulls", Cat(kMarkLE, Utf16(std::wstring(L"<a>\0</a>", 8))), L"<a></a>", XMLFLAG_UTF16LE_BOM,
          L"UTF-16LE BOM + length 8 (1 nulls removed) ", false},
         {"utf8 mark", Cat(kMarkUtf8, B("<a>\xC3\xA9</a>")), L"<a>\x00E9</a>", XMLFLAG_UTF8_BOM,
@@ -54,16 +54,17 @@ std::vector<LoadCase> LoadCases() {
          L"<?xml encoding=\"ISO-8859-1\"?><a>\x00E9</a>", XMLFLAG_UTF8_BOM, L"UTF-8 BOM + length 38 to 37 wide chars ",
          true},
         {"declared latin1", B("<?XML version=\"1.0\" ENCODING=\"ISO-8859-1\"?><a>\xE9</a>"),
-         L"<?XML version=\"1.0\" ENCODING=\"ISO-8859-1\"?><a>\x00E9</a>", 0,
-         L"ISO-8859-1 length 51 to 51 wide chars ", true},
+         L"<?XML version=\"1.0\" ENCODING=\"ISO-8859-1\"?><a>\x00E9</a>", 0, L"ISO-8859-1 length 51 to 51 wide chars ",
+         true},
         {"utf8 by '<'", B("<a>\xC3\xA9</a>"), L"<a>\x00E9</a>", 0, L"UTF-8 length 9 to 8 wide chars ", true},
         {"utf8 detected", B("h\xC3\xA9llo"), L"h\x00E9llo", 0,
          L"UTF-8 length 6 (used UTF-8 detection) to 5 wide chars ", false},
         {"ansi", B("h\xE9llo"), L"h\x00E9llo", 0, L"ANSI length 5 (used UTF-8 detection) to 5 wide chars ", true},
         {"utf16le without mark", Utf16(L"<a>x</a>"), L"<a>x</a>", 0,
          L"UTF-8 length 16 (8 nulls removed) to 8 wide chars ", false},
-        {"html charset", B("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
-                           "</head>\xC4</html>"),
+        {"html charset",
+         B("<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\">"
+           "</head>\xC4</html>"),
          L"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1251\"></head>\x0414"
          L"</html>",
          0, L"windows-1251 length 101 to 101 wide chars ", true},
@@ -88,7 +89,8 @@ TEST(XmlText, LoadAndSaveBack) {
         EXPECT_EQ(result, c.result) << c.name;
         if (!c.savesBackSame) continue;
         EXPECT_TRUE(CXmlDoc::SaveTextFile(text, back.c_str(), &result, &flags)) << c.name;
-        EXPECT_EQ(testsupport::ReadFileBytes(back), c.file) << c.name << " " << std::string(result.begin(), result.end());
+        EXPECT_EQ(testsupport::ReadFileBytes(back), c.file)
+            << c.name << " " << std::string(result.begin(), result.end());
         EXPECT_EQ(flags, c.flags) << c.name;
     }
 }
@@ -142,12 +144,13 @@ TEST(XmlText, FailuresLeaveFileAndFlagsAlone) {
 
     struct FailCase {
         const char* name;
-        std::wstring text;   // a text that cannot be saved at path
+        std::wstring text;  // a text that cannot be saved at path
     };
     // x-iscii-de is a code page this system cannot convert to.
     // utf-7 writes the declaration itself in a form the loader cannot find.
-    const FailCase saves[] = {{"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"},
-                              {"utf-7 would not read back", L"<?xml version=\"1.0\" encoding=\"utf-7\"?><a>x\x00E9</a>"}};
+    const FailCase saves[] = {
+        {"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"},
+        {"utf-7 would not read back", L"<?xml version=\"1.0\" encoding=\"utf-7\"?><a>x\x00E9</a>"}};
     for (const FailCase& c : saves) {
         ASSERT_TRUE(testsupport::WriteFileBytes(path, original));
         std::wstring result;
@@ -195,8 +198,10 @@ TEST(XmlText, DeclaredEncodings) {
         {L"<?xml version=\"1.0\"?><r/>", L""},
         {L" <?xml encoding=\"utf-8\"?><r/>", L""},
         {L"<?pi encoding=\"utf-8\"?><r/>", L""},
-        {L"<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=koi8-r\"></head></html>", L"koi8-r"},
-        {L"<HTML><meta http-equiv=\"refresh\" content=\"5\"><META HTTP-EQUIV=Content-Type content='text/html;charset = big5'>",
+        {L"<html><head><meta http-equiv=\"content-type\" content=\"text/html; charset=koi8-r\"></head></html>",
+         L"koi8-r"},
+        {L"<HTML><meta http-equiv=\"refresh\" content=\"5\"><META HTTP-EQUIV=Content-Type content='text/html;charset = "
+         L"big5'>",
          L"big5"},
         {L"<html><head></head><meta http-equiv=\"Content-Type\" content=\"charset=x\"></html>", L""},
         {L"<body><meta http-equiv=\"Content-Type\" content=\"charset=x\"></body>", L""},
@@ -211,10 +216,18 @@ TEST(XmlText, CodePageNames) {
         int codePage;
     };
     const NameCase cases[] = {
-        {L"437", 437},          {L"UTF-32LE", 65005},  {L"Windows-1252", 1252}, {L"", 0},
-        {L"utf-8", 65001},      {L"UTF-16", 1200},     {L"ks_c_5601-1987", 949}, {L"Shift_JIS", 932},
-        {L"x-ebcdic-koreanandkoreanextended", 50933},   {L"_iso-2022-jp$sio", 50222},
-        {L"iso_646.irv:1991", 20127}, {L"bogus", -1},
+        {L"437", 437},
+        {L"UTF-32LE", 65005},
+        {L"Windows-1252", 1252},
+        {L"", 0},
+        {L"utf-8", 65001},
+        {L"UTF-16", 1200},
+        {L"ks_c_5601-1987", 949},
+        {L"Shift_JIS", 932},
+        {L"x-ebcdic-koreanandkoreanextended", 50933},
+        {L"_iso-2022-jp$sio", 50222},
+        {L"iso_646.irv:1991", 20127},
+        {L"bogus", -1},
         {L"latin1x", -1},
     };
     for (const NameCase& c : cases) EXPECT_EQ(CXmlDoc::CodePageFromName(c.name), c.codePage) << c.name;
@@ -227,8 +240,14 @@ TEST(XmlText, Utf8TestAndConversions) {
         BOOL valid;
     };
     const Utf8Case cases[] = {
-        {"plain", TRUE}, {"\xC3\xA9", TRUE}, {"\xE6\x97\xA5", TRUE}, {"\xF0\x9F\x98\x80", TRUE},
-        {"\xE9x", FALSE}, {"\xC3", FALSE}, {"\xF8\x80\x80\x80\x80", FALSE}, {"a\xE6\x97", FALSE},
+        {"plain", TRUE},
+        {"\xC3\xA9", TRUE},
+        {"\xE6\x97\xA5", TRUE},
+        {"\xF0\x9F\x98\x80", TRUE},
+        {"\xE9x", FALSE},
+        {"\xC3", FALSE},
+        {"\xF8\x80\x80\x80\x80", FALSE},
+        {"a\xE6\x97", FALSE},
         // Long ASCII runs, which are skipped a block at a time: the test still
         // ends at the first zero byte, and still sees a broken sequence after them.
         {std::string("<key id=\"12345\">text") + '\0' + "\xE9x and some more text", TRUE},
@@ -248,7 +267,8 @@ TEST(XmlText, Utf8TestAndConversions) {
 
     // UTF-16 to UTF-32: a surrogate without its partner becomes '?'.
     UINT back[4] = {};
-    const wchar_t pair[] = L"\xD83D\xDE00" L"B\xD800";
+    const wchar_t pair[] = L"\xD83D\xDE00"
+                           L"B\xD800";
     ASSERT_EQ(CXmlDoc::ConvertText(L"UTF-32", L"UTF-16", pair, 4, back, 4), 3);
     EXPECT_EQ(back[0], 0x1F600u);
     EXPECT_EQ(back[1], UINT('B'));

@@ -27,7 +27,8 @@ std::wstring StageDir() {
     std::wstring unix = EnvValue(L"ORVEK_STAGE_DIR");
     if (unix.empty()) return OwnFolder() + L"..\\stage\\";
     std::wstring path = L"Z:" + unix;
-    for (auto& c : path) if (c == L'/') c = L'\\';
+    for (auto& c : path)
+        if (c == L'/') c = L'\\';
     return WithSlash(path);
 }
 
@@ -47,8 +48,7 @@ std::wstring ScratchFolder(const std::wstring& name) {
     HANDLE h = FindFirstFileW((folder + L"*").c_str(), &found);
     if (h != INVALID_HANDLE_VALUE) {
         do {
-            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW((folder + found.cFileName).c_str());
+            if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + found.cFileName).c_str());
         } while (FindNextFileW(h, &found));
         FindClose(h);
     }
@@ -57,8 +57,8 @@ std::wstring ScratchFolder(const std::wstring& name) {
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
     std::vector<unsigned char> bytes;
-    HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE h =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return bytes;
     DWORD size = GetFileSize(h, nullptr);
     bytes.resize(size);
@@ -78,9 +78,7 @@ bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& 
     return ok && written == bytes.size();
 }
 
-bool FileExists(const std::wstring& path) {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-}
+bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs) {
     DWORD start = GetTickCount();
@@ -141,9 +139,8 @@ bool ChildProcess::Start(const std::wstring& exePath, const std::wstring& argume
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     std::wstring folder = exePath.substr(0, exePath.find_last_of(L"\\/") + 1);
-    return CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE,
-                          CREATE_UNICODE_ENVIRONMENT, &envBlock[0],
-                          folder.empty() ? nullptr : folder.c_str(), &si, &m_info) != FALSE;
+    return CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                          &envBlock[0], folder.empty() ? nullptr : folder.c_str(), &si, &m_info) != FALSE;
 }
 
 long ChildProcess::Wait(DWORD timeoutMs) {

@@ -43,6 +43,7 @@ public:
     bool Running() const;
     void Terminate();
     DWORD Id() const { return m_info.dwProcessId; }
+
 private:
     PROCESS_INFORMATION m_info{};
 };

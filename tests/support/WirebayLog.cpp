@@ -34,10 +34,8 @@ static WirebayEntry ParseLine(const std::string& line) {
     for (size_t i = first; i < rest.size(); ++i) {
         if (entry.kind == "FILTER" || entry.kind == "ACK")
             entry.values.push_back(strtoul(rest[i].c_str(), nullptr, entry.kind == "ACK" ? 10 : 16));
-        else if (entry.kind == "CALLBACK")
-            entry.word = rest[i];
-        else
-            entry.bytes.push_back((unsigned char)strtoul(rest[i].c_str(), nullptr, 16));
+        else if (entry.kind == "CALLBACK") entry.word = rest[i];
+        else entry.bytes.push_back((unsigned char)strtoul(rest[i].c_str(), nullptr, 16));
     }
     return entry;
 }
@@ -72,8 +70,7 @@ WirebaySession::WirebaySession(const std::wstring& name, bool attached) : m_atta
 }
 
 std::vector<std::pair<std::wstring, std::wstring>> WirebaySession::Environment() const {
-    return {{L"WIREBAY_LOG", m_log}, {L"WIREBAY_CTL", m_control},
-            {L"WIREBAY_ATTACHED", m_attached ? L"1" : L"0"}};
+    return {{L"WIREBAY_LOG", m_log}, {L"WIREBAY_CTL", m_control}, {L"WIREBAY_ATTACHED", m_attached ? L"1" : L"0"}};
 }
 
 void WirebaySession::ExportToThisProcess() const {
@@ -81,8 +78,8 @@ void WirebaySession::ExportToThisProcess() const {
 }
 
 int WirebaySession::Send(const std::string& command) {
-    HANDLE file = CreateFileW(m_control.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(m_control.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return -1;
     std::string line = command + "\n";
     DWORD written = 0;
@@ -92,9 +89,11 @@ int WirebaySession::Send(const std::string& command) {
 }
 
 bool WirebaySession::WaitForAck(int lineNumber, DWORD timeoutMs) const {
-    return WaitForEntry([lineNumber](const WirebayEntry& e) {
-        return e.kind == "ACK" && !e.values.empty() && e.values[0] == (unsigned long)lineNumber;
-    }, timeoutMs);
+    return WaitForEntry(
+        [lineNumber](const WirebayEntry& e) {
+            return e.kind == "ACK" && !e.values.empty() && e.values[0] == (unsigned long)lineNumber;
+        },
+        timeoutMs);
 }
 
 bool WirebaySession::Command(const std::string& command, DWORD timeoutMs) {
@@ -102,13 +101,14 @@ bool WirebaySession::Command(const std::string& command, DWORD timeoutMs) {
     return line > 0 && WaitForAck(line, timeoutMs);
 }
 
-bool WirebaySession::WaitForEntry(const std::function<bool(const WirebayEntry&)>& condition,
-                                  DWORD timeoutMs) const {
-    return WaitFor([&] {
-        for (const auto& entry : Log())
-            if (condition(entry)) return true;
-        return false;
-    }, timeoutMs);
+bool WirebaySession::WaitForEntry(const std::function<bool(const WirebayEntry&)>& condition, DWORD timeoutMs) const {
+    return WaitFor(
+        [&] {
+            for (const auto& entry : Log())
+                if (condition(entry)) return true;
+            return false;
+        },
+        timeoutMs);
 }
 
 }  // namespace testsupport

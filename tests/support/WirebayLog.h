@@ -17,13 +17,13 @@ namespace testsupport {
 
 struct WirebayEntry {
     long long ms = 0;
-    std::string kind;                  // W, R, OPEN, CLOSE, FILTER, CALLBACK, ATTACH, REMOVE, INPUT, ACK
-    int usage = 0;                     // W, R, ATTACH, REMOVE, INPUT
-    std::vector<unsigned char> bytes;  // W, R, INPUT
-    std::vector<unsigned long> values; // FILTER: the 23 values; ACK: the line number
-    std::string word;                  // CALLBACK: SET or NULL
+    std::string kind;                   // W, R, OPEN, CLOSE, FILTER, CALLBACK, ATTACH, REMOVE, INPUT, ACK
+    int usage = 0;                      // W, R, ATTACH, REMOVE, INPUT
+    std::vector<unsigned char> bytes;   // W, R, INPUT
+    std::vector<unsigned long> values;  // FILTER: the 23 values; ACK: the line number
+    std::string word;                   // CALLBACK: SET or NULL
     bool fail = false;
-    std::string line;                  // the whole line
+    std::string line;  // the whole line
 };
 
 std::vector<WirebayEntry> ReadWirebayLog(const std::wstring& path);
@@ -51,8 +51,7 @@ public:
     // Sends and waits until the stand-in has carried it out.
     bool Command(const std::string& command, DWORD timeoutMs = 5000);
     // Waits until an entry satisfies the condition.
-    bool WaitForEntry(const std::function<bool(const WirebayEntry&)>& condition,
-                      DWORD timeoutMs = 5000) const;
+    bool WaitForEntry(const std::function<bool(const WirebayEntry&)>& condition, DWORD timeoutMs = 5000) const;
 
 private:
     std::wstring m_log, m_control;

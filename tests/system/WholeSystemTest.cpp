@@ -79,8 +79,7 @@ bool ReadPicture(const std::wstring& path, Picture& picture) {
     std::set<DWORD> colours;
     for (int y = 0; y < picture.height; ++y) {
         const BYTE* row = bytes.data() + offset + stride * y;
-        for (int x = 0; x < picture.width; ++x)
-            colours.insert(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
+        for (int x = 0; x < picture.width; ++x) colours.insert(row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16);
     }
     picture.colours = colours.size();
     return true;
@@ -178,12 +177,14 @@ std::vector<DWORD> ScreenPixels(HWND window, const RECT& client) {
 // window has finished painting there.
 std::vector<DWORD> PaintedPixels(HWND window, const RECT& client) {
     std::vector<DWORD> last = ScreenPixels(window, client), now;
-    testsupport::WaitFor([&] {
-        now = ScreenPixels(window, client);
-        const bool steady = now == last && std::set<DWORD>(now.begin(), now.end()).size() > 2;
-        last = now;
-        return steady;
-    }, 20000, 200);
+    testsupport::WaitFor(
+        [&] {
+            now = ScreenPixels(window, client);
+            const bool steady = now == last && std::set<DWORD>(now.begin(), now.end()).size() > 2;
+            last = now;
+            return steady;
+        },
+        20000, 200);
     return now;
 }
 
@@ -225,9 +226,9 @@ TEST(WholeSystem, EveryWindowOpensClosesAndIsPictured) {
     RECT frameRect = {};
     GetWindowRect(frame, &frameRect);
     const int frameWidth = frameRect.right - frameRect.left, frameHeight = frameRect.bottom - frameRect.top;
-    for (const wchar_t* name : {L"main", L"profile-1", L"key-assignment", L"key-assignment-macro",
-                                L"key-assignment-media", L"key-assignment-launch", L"macro", L"lighting",
-                                L"lighting-effects", L"settings-menu"}) {
+    for (const wchar_t* name :
+         {L"main", L"profile-1", L"key-assignment", L"key-assignment-macro", L"key-assignment-media",
+          L"key-assignment-launch", L"macro", L"lighting", L"lighting-effects", L"settings-menu"}) {
         Picture picture;
         ASSERT_TRUE(ReadPicture(pictures + name + L".bmp", picture)) << name;
         EXPECT_EQ(picture.width, frameWidth) << name;
@@ -265,10 +266,12 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
 
     // Profile 1: the default profile's PC mode locks the keys.
     auto buttonReady = [&](POINT point) {
-        return testsupport::WaitFor([&] {
-            const HWND button = WindowFromPoint(point);
-            return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
-        }, 20000);
+        return testsupport::WaitFor(
+            [&] {
+                const HWND button = WindowFromPoint(point);
+                return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
+            },
+            20000);
     };
     const POINT profile = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
@@ -279,13 +282,17 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     ASSERT_TRUE(testsupport::ClickAt(key));
     // The page shows the dialog first and then places it beside itself.
     HWND dialog = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
-        RECT placed = {}, pageRect = {};
-        GetWindowRect(dialog, &placed);
-        GetWindowRect(page, &pageRect);
-        return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 && placed.top == pageRect.top + 39;
-    }, 20000)) << "the key assignment dialog did not open beside the page";
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+            RECT placed = {}, pageRect = {};
+            GetWindowRect(dialog, &placed);
+            GetWindowRect(page, &pageRect);
+            return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 &&
+                   placed.top == pageRect.top + 39;
+        },
+        20000))
+        << "the key assignment dialog did not open beside the page";
     testsupport::TypeKey(newKey);
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
@@ -293,9 +300,9 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     const size_t linesBefore = system.linkward.WirebayLog().size();
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
     const int index = KeyMatrixIndex(slot);
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode;
-    }, 60000)) << "key map position " << index << ": " << KeyMapCode(system.linkward.Reports(linesBefore), index);
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode; }, 60000))
+        << "key map position " << index << ": " << KeyMapCode(system.linkward.Reports(linesBefore), index);
     EXPECT_TRUE(system.Close());
 }
 
@@ -304,8 +311,8 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
 // and keeps the page's language in config.ini, so the next start of Shellward
 // shows the Chinese captions.
 TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
-    const int menuRow = 18;      // rows of the page's settings menu
-    const int chineseRow = 3;    // import, export, English, Chinese
+    const int menuRow = 18;    // rows of the page's settings menu
+    const int chineseRow = 3;  // import, export, English, Chinese
     const int chinese = 106;
 
     RunningSystem system;
@@ -321,11 +328,15 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
 
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_SETTING", page)));
     const RECT setting = LayoutRect(buttons, L"MAIN", L"BUTTON_SETTING");
-    const POINT row = testsupport::OnScreen(page, setting.left + 40, setting.bottom + chineseRow * menuRow + menuRow / 2);
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        const HWND under = WindowFromPoint(row);
-        return under && IsWindowVisible(under) && GetAncestor(under, GA_ROOT) != system.frame;
-    }, 20000)) << "the settings menu did not open";
+    const POINT row =
+        testsupport::OnScreen(page, setting.left + 40, setting.bottom + chineseRow * menuRow + menuRow / 2);
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            const HWND under = WindowFromPoint(row);
+            return under && IsWindowVisible(under) && GetAncestor(under, GA_ROOT) != system.frame;
+        },
+        20000))
+        << "the settings menu did not open";
     ASSERT_TRUE(testsupport::ClickAt(row));
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Language") == chinese; }, 20000));
     testsupport::ParkPointer();
@@ -334,9 +345,9 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
     const std::vector<DWORD> profile2Unchosen = PaintedPixels(page, profile2Button);
 
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
-    EXPECT_TRUE(testsupport::WaitFor([&] {
-        return KeyButtonEnabled(page, key) && ScreenPixels(page, profile2Button) != profile2Unchosen;
-    }, 20000)) << "the page does not show profile 2";
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return KeyButtonEnabled(page, key) && ScreenPixels(page, profile2Button) != profile2Unchosen; }, 20000))
+        << "the page does not show profile 2";
     EXPECT_EQ(ConfigInt(L"Profile"), 2);
     EXPECT_EQ(ConfigInt(L"Language"), chinese) << "Linkward wrote another language back";
 
@@ -388,19 +399,26 @@ TEST(WholeSystem, ALightingChangeOnTheKeyboardReachesTheProfileUnderThePagesNewN
     const size_t linesBefore = system.linkward.WirebayLog().size();
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_RESET", page)));
     HWND question = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        question = FindWindowW(nullptr, L"W7TQX_Warning");
-        return question && IsWindowVisible(question);
-    }, 20000)) << "the reset question did not open";
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            question = FindWindowW(nullptr, L"W7TQX_Warning");
+            return question && IsWindowVisible(question);
+        },
+        20000))
+        << "the reset question did not open";
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindow(question); }, 20000));
     // The reset's upload starts with the keyboard's reset command.
-    ASSERT_TRUE(testsupport::WaitFor([&] {
-        for (const WirebayLine& report : system.linkward.Reports(linesBefore))
-            if (report.kind == "W" && report.bytes.size() >= 2 && report.bytes[0] == 0x0A && report.bytes[1] == 0x0F)
-                return true;
-        return false;
-    }, 30000)) << "the reset was not uploaded";
+    ASSERT_TRUE(testsupport::WaitFor(
+        [&] {
+            for (const WirebayLine& report : system.linkward.Reports(linesBefore))
+                if (report.kind == "W" && report.bytes.size() >= 2 && report.bytes[0] == 0x0A &&
+                    report.bytes[1] == 0x0F)
+                    return true;
+            return false;
+        },
+        30000))
+        << "the reset was not uploaded";
 
     ASSERT_TRUE(system.linkward.Control("input 2 0D 00 01 01 03 00 00 00"));
     EXPECT_TRUE(testsupport::WaitFor([&] { return lightingEffect(L"Profile 1") == effect; }, 20000))

@@ -32,8 +32,8 @@ struct Line {
 
 std::vector<Line> ReadLog(const std::wstring& path) {
     std::vector<Line> lines;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              0, nullptr);
+    HANDLE file =
+        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return lines;
     std::string text;
     char chunk[65536];
@@ -86,17 +86,22 @@ int WaitAfter(const Line& report, const Line* next) {
     if (b[0] == 0x0C) return 60 + ((next && next->bytes[0] != 0x0C) ? 100 : 0);
     if (b[0] != 0x0A) return 0;
     switch (b[1]) {
-    case 0x0F: return 200;              // reset
-    case 0x04: case 0x05: return 200;   // key-map and macro headers
-    case 0x03: return 20;               // command 03
-    case 0x0A: return 300;              // lighting, then the upload's own 100 ms
-    case 0x0B: return 400;              // single colour, then 200 ms more
-    case 0x0C: return 20;               // key colour
+    case 0x0F: return 200;  // reset
+    case 0x04:
+    case 0x05: return 200;  // key-map and macro headers
+    case 0x03: return 20;   // command 03
+    case 0x0A: return 300;  // lighting, then the upload's own 100 ms
+    case 0x0B: return 400;  // single colour, then 200 ms more
+    case 0x0C: return 20;   // key colour
     }
     return 0;
 }
 
-struct Result { unsigned long wall; long waits; size_t reports; };
+struct Result {
+    unsigned long wall;
+    long waits;
+    size_t reports;
+};
 
 Result Measure(const std::vector<Line>& log, size_t from) {
     std::vector<Line> reports;
@@ -110,8 +115,8 @@ Result Measure(const std::vector<Line>& log, size_t from) {
 }
 
 void AppendLine(const std::wstring& path, const std::string& line) {
-    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                              OPEN_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                              0, nullptr);
     std::string text = line + "\n";
     DWORD written = 0;
     WriteFile(file, text.data(), (DWORD)text.size(), &written, nullptr);
@@ -184,13 +189,17 @@ int wmain(int argc, wchar_t** argv) {
             Sleep(20);
         }
         Sleep(200);
-        struct Run { const char* name; bool macros; LPARAM reset; } runs[] = {
+        struct Run {
+            const char* name;
+            bool macros;
+            LPARAM reset;
+        } runs[] = {
             {"default apply", false, 0},
             {"reset apply, 3 macro keys, effect 19", true, 1},
         };
         exitCode = 0;
-        HWND watcher = CreateWindowExW(0, L"STATIC", L"DLGLoading", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr,
-                                       nullptr);
+        HWND watcher =
+            CreateWindowExW(0, L"STATIC", L"DLGLoading", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
         for (const Run& run : runs) {
             WriteSlot1(run.macros);
             size_t from = ReadLog(log).size();

@@ -149,7 +149,8 @@ int Bench(int starts, const std::wstring& program, const std::wstring& yardstick
     wprintf(L"from start until the window is shown and painted, %d starts each:\n", starts);
     PrintRow(L"one window", yardstickTimes);
     PrintRow(L"Shellward", programTimes);
-    wprintf(L"ratio %.2f (Shellward / one window; target at most 2.0)\n", Median(programTimes) / Median(yardstickTimes));
+    wprintf(L"ratio %.2f (Shellward / one window; target at most 2.0)\n",
+            Median(programTimes) / Median(yardstickTimes));
     fflush(stdout);
     return 0;
 }
@@ -168,8 +169,7 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(started.process.hProcess);
         return 0;
     }
-    if (mode == L"bench" && argc == 5 && _wtoi(argv[2]) >= 1)
-        return Bench(_wtoi(argv[2]), argv[3], argv[4]);
+    if (mode == L"bench" && argc == 5 && _wtoi(argv[2]) >= 1) return Bench(_wtoi(argv[2]), argv[3], argv[4]);
     fwprintf(stderr, L"usage: startwatch open <program> [arguments]\n"
                      L"       startwatch bench <starts> <program> <yardstick>\n");
     return 2;

@@ -49,7 +49,7 @@ RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
 void ClickAt(POINT screen) {
     SetCursorPos(screen.x, screen.y);
     Sleep(60);
-  // the hover look first, as under a real mouse
+    // the hover look first, as under a real mouse
     INPUT input[2] = {};
     input[0].type = input[1].type = INPUT_MOUSE;
     input[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
@@ -180,7 +180,10 @@ void TourKeyAssignment(HWND frame, HWND page, DWORD process) {
     if (!dialog) return Fail(L"the key assignment dialog did not open");
     Shot(frame, dialog, L"key-assignment");
     // Its other modes, one tab after the other.
-    const struct { const wchar_t* tab; const wchar_t* name; } modes[] = {
+    const struct {
+        const wchar_t* tab;
+        const wchar_t* name;
+    } modes[] = {
         {L"BUTTON_MACRO", L"key-assignment-macro"},
         {L"BUTTON_MEDIA", L"key-assignment-media"},
         {L"BUTTON_LAUNCH", L"key-assignment-launch"},
@@ -207,8 +210,8 @@ void TourLighting(HWND frame, HWND page, DWORD process) {
     // The lighting dialog sits on the page; its effect menu opens beside it.
     HWND lighting = VisibleChildDialog(page);
     if (lighting) {
-        HWND menu = ClickForWindow(frame, process,
-                                   [&] { ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU"); });
+        HWND menu =
+            ClickForWindow(frame, process, [&] { ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU"); });
         if (menu) {
             Shot(frame, menu, L"lighting-effects");
             ClickLayout(lighting, g_buttons, L"LIGHTING", L"BUTTON_MENU");
@@ -245,10 +248,8 @@ void TourLoadingBar(HWND page) {
     WaitUntil([&] { return (bar = FindWindowW(nullptr, kLoadingBarTitle)) != nullptr && IsWindowVisible(bar); });
     if (!bar) return Fail(L"Linkward's loading bar did not show");
     Sleep(300);
-    if (SaveScreenRect(WindowArea(bar), L"loading-bar"))
-        wprintf(L"saved loading-bar.bmp\n");
-    else
-        Fail(L"could not save loading-bar");
+    if (SaveScreenRect(WindowArea(bar), L"loading-bar")) wprintf(L"saved loading-bar.bmp\n");
+    else Fail(L"could not save loading-bar");
     WaitUntil([&] { return !IsWindowVisible(bar); }, 30000);
 }
 

@@ -94,8 +94,9 @@ void PrintLoadSteps(const std::wstring& file, int runs) {
     }
     fputws(FormatText(L"load steps, best of %d: read %.1f ms, zero removal %.1f ms, detection %.1f ms, "
                       L"platform UTF-8 decode %.1f ms, own UTF-8 decode %.1f ms\n",
-                      runs, read.best * 1e3, zeros.best * 1e3, detect.best * 1e3, platform.best * 1e3,
-                      own.best * 1e3).c_str(), stdout);
+                      runs, read.best * 1e3, zeros.best * 1e3, detect.best * 1e3, platform.best * 1e3, own.best * 1e3)
+               .c_str(),
+           stdout);
 }
 
 }  // namespace
@@ -151,12 +152,20 @@ int wmain(int argc, wchar_t** argv) {
     // The steps are those of an 8-bit file; a UTF-16 file is only read.
     if (!(doc.Flags() & (XMLFLAG_UTF16LE_BOM | XMLFLAG_UTF16BE_BOM))) PrintLoadSteps(file, runs);
     fputws(FormatText(L"file %s: %.1f MB, %s, %s\n", file.c_str(), fileMB,
-                      wellFormed ? L"well-formed" : doc.ResultText().c_str(), loadResult.c_str()).c_str(), stdout);
-    fputws(FormatText(L"load x%d: mean %.1f MB/s, best %.1f MB/s\n", runs, fileMB * runs / load.total,
-                      fileMB / load.best).c_str(), stdout);
+                      wellFormed ? L"well-formed" : doc.ResultText().c_str(), loadResult.c_str())
+               .c_str(),
+           stdout);
+    fputws(
+        FormatText(L"load x%d: mean %.1f MB/s, best %.1f MB/s\n", runs, fileMB * runs / load.total, fileMB / load.best)
+            .c_str(),
+        stdout);
     fputws(FormatText(L"parse x%d: mean %.1f MB/s, best %.1f MB/s, %d elements\n", runs, fileMB * runs / parse.total,
-                      fileMB / parse.best, doc.GetElementCount() - 1).c_str(), stdout);
+                      fileMB / parse.best, doc.GetElementCount() - 1)
+               .c_str(),
+           stdout);
     fputws(FormatText(L"load+parse x%d: mean %.1f MB/s, best %.1f MB/s\n", runs,
-                      fileMB * runs / (load.total + parse.total), fileMB / (load.best + parse.best)).c_str(), stdout);
+                      fileMB * runs / (load.total + parse.total), fileMB / (load.best + parse.best))
+               .c_str(),
+           stdout);
     return 0;
 }

@@ -6,7 +6,9 @@
 
 static long elements;
 static void XMLCALL OnStart(void* data, const char* name, const char** attributes) {
-    (void)data; (void)name; (void)attributes;
+    (void)data;
+    (void)name;
+    (void)attributes;
     ++elements;
 }
 
@@ -17,15 +19,24 @@ static double Seconds(void) {
 }
 
 int main(int argc, char** argv) {
-    if (argc < 2) { fprintf(stderr, "expat_bench file [runs]\n"); return 1; }
+    if (argc < 2) {
+        fprintf(stderr, "expat_bench file [runs]\n");
+        return 1;
+    }
     int runs = argc > 2 ? atoi(argv[2]) : 10;
     FILE* f = fopen(argv[1], "rb");
-    if (!f) { perror(argv[1]); return 1; }
+    if (!f) {
+        perror(argv[1]);
+        return 1;
+    }
     fseek(f, 0, SEEK_END);
     long size = ftell(f);
     fseek(f, 0, SEEK_SET);
     char* data = malloc(size);
-    if (fread(data, 1, size, f) != (size_t)size) { perror("read"); return 1; }
+    if (fread(data, 1, size, f) != (size_t)size) {
+        perror("read");
+        return 1;
+    }
     fclose(f);
     double best = 1e30, total = 0;
     for (int run = 0; run < runs; ++run) {

@@ -15,7 +15,6 @@ public:
     void TearDown() override { EXPECT_FALSE(DataFolderAskedBeforeSet()); }
 };
 
-const ::testing::Environment* const g_environment =
-    ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
+const ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new DataFolderEnvironment);
 
 }  // namespace
