@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <shlobj.h>
+#include <cstdio>
 #include <map>
 
 namespace testsupport {
@@ -139,8 +140,16 @@ bool ChildProcess::Start(const std::wstring& exePath, const std::wstring& argume
     STARTUPINFOW si{};
     si.cb = sizeof(si);
     std::wstring folder = exePath.substr(0, exePath.find_last_of(L"\\/") + 1);
-    return CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                          &envBlock[0], folder.empty() ? nullptr : folder.c_str(), &si, &m_info) != FALSE;
+    auto create = [&] {
+        return CreateProcessW(exePath.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
+                              &envBlock[0], folder.empty() ? nullptr : folder.c_str(), &si, &m_info) != FALSE;
+    };
+    if (create()) return true;
+    // Say why, so a failed start is never a silent one, and try once more:
+    // Wine has been seen to refuse a start while its prefix was settling.
+    fwprintf(stderr, L"cannot start %ls (error %lu); trying again\n", exePath.c_str(), GetLastError());
+    Sleep(200);
+    return create();
 }
 
 long ChildProcess::Wait(DWORD timeoutMs) {
