@@ -1,9 +1,11 @@
 // The coloured edit box: refused characters, key-release notices, colours.
+// Keys are typed for real into the focused box (so these run one at a time).
 #include <gtest/gtest.h>
 
 #include "ClrEdit.h"
 #include "ControlTestSupport.h"
 #include "Messages.h"
+#include "RealInput.h"
 
 using namespace controltest;
 
@@ -25,9 +27,13 @@ TEST_P(ClrEditTyping, FilterRefusesSomeCharacters) {
     edit.SetWindowText(GetParam().initial);
     int end = edit.GetWindowText().GetLength();
     edit.SetSel(end, end);
-    for (const wchar_t* c = GetParam().typed; *c; ++c) PostMessageW(edit, WM_CHAR, *c, 1);
-    PumpPending();
-    EXPECT_EQ(edit.GetWindowText(), CString(GetParam().expected));
+    edit.SetFocus();
+    ASSERT_EQ(GetFocus(), edit.m_hWnd);
+    // A last letter shows when every typed key has been handled.
+    testsupport::TypeText(std::wstring(GetParam().typed) + L"z");
+    const CString expected = CString(GetParam().expected) + L"z";
+    PumpUntil([&] { return edit.GetWindowText() == expected; });
+    EXPECT_EQ(edit.GetWindowText(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClrEditTyping,
@@ -42,10 +48,11 @@ TEST(ClrEdit, EveryKeyReleaseIsPostedToTheParent) {
     CRecordingParent parent({WM_CLREDIT_KEYUP});
     CClrEdit edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 200, 34), &parent, 5));
+    edit.SetFocus();
+    ASSERT_EQ(GetFocus(), edit.m_hWnd);
     const UINT keys[] = {VK_LEFT, VK_RETURN, 'A', VK_SHIFT};
-    for (UINT key : keys) edit.SendMessage(WM_KEYUP, key, 0xC0000001);
-    EXPECT_TRUE(parent.received.empty()) << "posted, not sent";
-    PumpPending();
+    for (UINT key : keys) testsupport::TypeKey((WORD)key);
+    PumpUntil([&] { return parent.Of(WM_CLREDIT_KEYUP).size() >= 4; });
     auto notices = parent.Of(WM_CLREDIT_KEYUP);
     ASSERT_EQ(notices.size(), 4u);
     for (size_t i = 0; i < 4; ++i) {

@@ -19,13 +19,6 @@ using testsupport::SendKey;
 
 namespace {
 
-void Mouse(DWORD flags) {
-    INPUT input{};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    SendInput(1, &input, sizeof(input));
-}
-
 // A window that records hook reports and the key presses it receives itself.
 struct HookFixture : ::testing::Test {
     CRecordingParent target{{WM_HOOK_INPUT, WM_KEYDOWN}};
@@ -71,8 +64,7 @@ TEST_F(HookFixture, TaplineFromTheLibraryFolderReportsKeysAndButtons) {
     SendKey('A', true);
     SendKey(VK_RIGHT, false, true);
     SendKey(VK_RIGHT, true, true);
-    Mouse(MOUSEEVENTF_RIGHTDOWN);
-    Mouse(MOUSEEVENTF_RIGHTUP);
+    testsupport::RealInput().RightDown().RightUp().Send();
     ASSERT_TRUE(PumpUntil([&] { return Reports(target).size() >= 6; }))
         << "low-level hooks did not report injected input";
     std::vector<std::pair<WPARAM, LPARAM>> expected = {{'A', 0},         {'A', 0x80},         {VK_RIGHT, 1},
@@ -115,13 +107,11 @@ TEST_F(HookFixture, TaplineBInstallsOnlyTheKeyboardUntilAskedForTheMouse) {
     ASSERT_TRUE(hooks.pfnInstallMouseHook && hooks.pfnRemoveMouseHook);
     hooks.InstallHook(target);
     hooks.EnableHook(1);
-    Mouse(MOUSEEVENTF_MIDDLEDOWN);
-    Mouse(MOUSEEVENTF_MIDDLEUP);
+    testsupport::RealInput().MiddleDown().MiddleUp().Send();
     ASSERT_TRUE(PressAndWait('K'));
     EXPECT_EQ(Reports(target), (std::vector<std::pair<WPARAM, LPARAM>>{{'K', 0}, {'K', 0x80}}));
     hooks.pfnInstallMouseHook();
-    Mouse(MOUSEEVENTF_MIDDLEDOWN);
-    Mouse(MOUSEEVENTF_MIDDLEUP);
+    testsupport::RealInput().MiddleDown().MiddleUp().Send();
     EXPECT_TRUE(PumpUntil([&] { return Reports(target).size() == 4; }));
     EXPECT_EQ(Reports(target).back(), (std::pair<WPARAM, LPARAM>{WM_MBUTTONUP, 0x80}));
 }

@@ -83,11 +83,13 @@ INT_PTR RunModal(CWarningDlg& dialog, std::function<void(HWND)> act) {
     return result;
 }
 
-void Click(HWND dialog, const CBitmapBtn& button) {
-    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), (LPARAM)button.m_hWnd);
-}
+// A real click on the button, and a real key pressed in the dialog.
+void Click(const CBitmapBtn& button) { EXPECT_TRUE(testsupport::ClickWindow(button.m_hWnd)); }
 
-void Key(HWND dialog, UINT key) { PostMessageW(dialog, WM_KEYDOWN, key, 1); }
+void Key(HWND dialog, UINT key) {
+    SetForegroundWindow(dialog);
+    testsupport::TypeKey((WORD)key);
+}
 
 bool WhiteIn(HWND window, RECT rect) {
     for (int y = rect.top; y < rect.bottom; y += 1)
@@ -109,9 +111,9 @@ TEST_P(WarningAnswers, ButtonsAndKeysEndTheRun) {
     CWarningDlg dialog(&owner, L"", L"", GetParam().type);
     INT_PTR result = RunModal(dialog, [&](HWND window) {
         switch (GetParam().action) {
-        case 0: Click(window, dialog.m_firstButton); break;
-        case 1: Click(window, dialog.m_secondButton); break;
-        case 2: Click(window, dialog.m_closeButton); break;
+        case 0: Click(dialog.m_firstButton); break;
+        case 1: Click(dialog.m_secondButton); break;
+        case 2: Click(dialog.m_closeButton); break;
         case 3: Key(window, VK_RETURN); break;
         default: Key(window, VK_ESCAPE); break;
         }

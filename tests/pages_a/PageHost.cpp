@@ -1,5 +1,7 @@
 #include "PageHost.h"
 
+#include "RealInput.h"
+
 #include <cstdio>
 
 #include "ConfigFile.h"
@@ -249,15 +251,7 @@ void SettingLibrary::Click(const RECT& rect) {
     HWND control = ControlAt(rect);
     if (!control) return;
     SetForegroundWindow(m_frame);
-    RECT r;
-    GetWindowRect(control, &r);
-    SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-    for (DWORD flags : {MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP}) {
-        INPUT input{};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = flags;
-        SendInput(1, &input, sizeof input);
-    }
+    testsupport::ClickAt(testsupport::WindowCentre(control));
 }
 
 void SettingLibrary::PumpPending() {

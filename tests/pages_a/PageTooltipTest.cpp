@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PageHost.h"
+#include "RealInput.h"
 
 using namespace pagehost;
 
@@ -44,16 +45,6 @@ std::wstring ShownTooltipText(HWND button) {
     return L"";
 }
 
-void MovePointerTo(POINT screen) {
-    SetCursorPos(screen.x - 3, screen.y - 3);
-    INPUT move = {};
-    move.type = INPUT_MOUSE;
-    move.mi.dx = 3;
-    move.mi.dy = 3;
-    move.mi.dwFlags = MOUSEEVENTF_MOVE;
-    SendInput(1, &move, sizeof move);
-}
-
 TEST(PageTooltips, MadeWhenThePointerRestsOnAButton) {
     SettingLibrary library;
     ASSERT_TRUE(library.OpenPage(1));
@@ -74,7 +65,7 @@ TEST(PageTooltips, MadeWhenThePointerRestsOnAButton) {
         ClientToScreen(library.Page(), &centre);
         HWND button = library.ControlAt(c.rect);
         ASSERT_NE(button, nullptr);
-        MovePointerTo(centre);
+        ASSERT_TRUE(testsupport::MovePointer(POINT{centre.x - 3, centre.y - 3}) && testsupport::MovePointer(centre));
         EXPECT_TRUE(library.PumpUntil([&] { return ShownTooltipText(button) == c.text; }, 5000))
             << "shown: " << testing::PrintToString(ShownTooltipText(button));
     }

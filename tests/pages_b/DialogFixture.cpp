@@ -248,16 +248,12 @@ bool RealClick(const CWnd& control, bool rightButton) {
     const HWND window = control.GetSafeHwnd();
     const POINT centre = testsupport::WindowCentre(window);
     if (!PumpUntil([&] { return WindowFromPoint(centre) == window; }, 2000)) return false;
-    if (!testsupport::MovePointer(POINT{centre.x + 1, centre.y}) || !testsupport::MovePointer(centre)) return false;
     g_clickedControl = window;
     g_commandSeen = false;
     HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, WatchCommand, nullptr, GetCurrentThreadId());
-    testsupport::RealInput click;
-    if (rightButton) click.RightDown().RightUp();
-    else click.Click();
     // The command is sent while the button handles the press or release;
     // the pump returns once that message has been dispatched.
-    const bool handled = click.Send() && PumpUntil([] { return g_commandSeen; }, 3000);
+    const bool handled = testsupport::ClickAt(centre, rightButton) && PumpUntil([] { return g_commandSeen; }, 3000);
     UnhookWindowsHookEx(hook);
     g_clickedControl = nullptr;
     return handled;

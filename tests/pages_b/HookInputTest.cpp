@@ -29,10 +29,6 @@ const BYTE kCodeA = 0x04;
 const BYTE kCodeB = 0x05;
 const BYTE kCodeC = 0x06;
 
-void Type(const std::wstring& keys) {
-    for (wchar_t c : keys) TypeKey((WORD)c);
-}
-
 // The fixture library with the hook library beside it, as beside Setting.dll.
 void InstallWithTapline() {
     const std::wstring folder = InstallFixtureLibrary();
@@ -213,7 +209,7 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
     TypeKey(VK_END);
     for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
-    Type(L"FIRE");  // letter keys without shift: "fire"
+    testsupport::TypeText(L"fire");
     ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
     ASSERT_TRUE(Click(dialog.OkButton()));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));

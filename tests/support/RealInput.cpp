@@ -48,23 +48,8 @@ bool PointerAt(POINT screen) {
 
 }  // namespace
 
-RealInput& RealInput::LeftDown() {
-    m_inputs.push_back(MouseButton(MOUSEEVENTF_LEFTDOWN));
-    return *this;
-}
-
-RealInput& RealInput::LeftUp() {
-    m_inputs.push_back(MouseButton(MOUSEEVENTF_LEFTUP));
-    return *this;
-}
-
-RealInput& RealInput::RightDown() {
-    m_inputs.push_back(MouseButton(MOUSEEVENTF_RIGHTDOWN));
-    return *this;
-}
-
-RealInput& RealInput::RightUp() {
-    m_inputs.push_back(MouseButton(MOUSEEVENTF_RIGHTUP));
+RealInput& RealInput::Button(DWORD mouseEventFlag) {
+    m_inputs.push_back(MouseButton(mouseEventFlag));
     return *this;
 }
 
@@ -96,6 +81,19 @@ void SendKey(WORD virtualKey, bool release, bool extended) {
 
 void TypeKey(WORD virtualKey) { RealInput().Tap(virtualKey).Send(); }
 
+void TypeText(const std::wstring& text) {
+    for (wchar_t c : text) {
+        const SHORT key = VkKeyScanW(c);
+        const WORD vk = LOBYTE(key);
+        const bool shift = (HIBYTE(key) & 1) != 0;
+        RealInput input;
+        if (shift) input.KeyDown(VK_SHIFT);
+        input.Tap(vk);
+        if (shift) input.KeyUp(VK_SHIFT);
+        input.Send();
+    }
+}
+
 bool MovePointer(POINT screen) {
     // An injected move, so the window under the pointer sees it in order
     // with the clicks that follow.
@@ -110,11 +108,12 @@ POINT WindowCentre(HWND window) {
     return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-bool ClickAt(POINT screen) {
+bool ClickAt(POINT screen, bool rightButton) {
     // A one-pixel step and back: the window gets a move of its own however
     // the pointer got there. Input is handled in order: the moves come first.
     if (!MovePointer(POINT{screen.x + 1, screen.y}) || !MovePointer(screen)) return false;
-    return RealInput().Click().Send();
+    RealInput click;
+    return (rightButton ? click.RightDown().RightUp() : click.Click()).Send();
 }
 
 bool ClickWindow(HWND window) {

@@ -6,6 +6,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace testsupport {
@@ -18,11 +19,15 @@ class RealInput {
 public:
     RealInput& MoveTo(POINT screen);
     RealInput& MoveTo(HWND window, int x, int y) { return MoveTo(OnScreen(window, x, y)); }
-    RealInput& LeftDown();
-    RealInput& LeftUp();
+    // A mouse button event: MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_RIGHTUP, ...
+    RealInput& Button(DWORD mouseEventFlag);
+    RealInput& LeftDown() { return Button(MOUSEEVENTF_LEFTDOWN); }
+    RealInput& LeftUp() { return Button(MOUSEEVENTF_LEFTUP); }
     RealInput& Click() { return LeftDown().LeftUp(); }
-    RealInput& RightDown();
-    RealInput& RightUp();
+    RealInput& RightDown() { return Button(MOUSEEVENTF_RIGHTDOWN); }
+    RealInput& RightUp() { return Button(MOUSEEVENTF_RIGHTUP); }
+    RealInput& MiddleDown() { return Button(MOUSEEVENTF_MIDDLEDOWN); }
+    RealInput& MiddleUp() { return Button(MOUSEEVENTF_MIDDLEUP); }
     RealInput& KeyDown(WORD vk, bool extended = false);
     RealInput& KeyUp(WORD vk, bool extended = false);
     RealInput& Tap(WORD vk) { return KeyDown(vk).KeyUp(vk); }
@@ -39,15 +44,17 @@ void ParkPointer();
 void SendKey(WORD virtualKey, bool release, bool extended = false);
 // A press and a release.
 void TypeKey(WORD virtualKey);
+// Each character as the key (with Shift where the layout needs it) that types it.
+void TypeText(const std::wstring& text);
 
 // Moves the pointer and waits until the system reports it there.
 bool MovePointer(POINT screen);
 // The middle of a window on the screen.
 POINT WindowCentre(HWND window);
 // Moves the pointer there (the window under it sees the move first, as under
-// a real mouse), then presses and releases the left button. The clicked
-// window's thread must pump its messages for the click to take effect.
-bool ClickAt(POINT screen);
+// a real mouse), then presses and releases the left (or right) button. The
+// clicked window's thread must pump its messages for the click to take effect.
+bool ClickAt(POINT screen, bool rightButton = false);
 // A click in the window's middle, once nothing covers it there.
 bool ClickWindow(HWND window);
 
