@@ -52,6 +52,8 @@ BEGIN_MESSAGE_MAP(CBitmapBtn, CButton)
     ON_MESSAGE(WM_MOUSEMOVE, &CBitmapBtn::OnMouseMove)
     ON_MESSAGE(WM_CAPTURECHANGED, &CBitmapBtn::OnCaptureChanged)
     ON_MESSAGE(WM_ERASEBKGND, &CBitmapBtn::OnEraseBkgnd)
+    ON_MESSAGE(WM_NCPAINT, &CBitmapBtn::OnNcPaint)
+    ON_MESSAGE(WM_PAINT, &CBitmapBtn::OnPaint)
     ON_MESSAGE(WM_LBUTTONDOWN, &CBitmapBtn::OnLButtonDown)
     ON_MESSAGE(WM_LBUTTONDBLCLK, &CBitmapBtn::OnLButtonDown)
     ON_MESSAGE(WM_LBUTTONUP, &CBitmapBtn::OnLButtonUp)
@@ -399,6 +401,39 @@ LRESULT CBitmapBtn::OnKillFocus(WPARAM, LPARAM) {
 }
 
 LRESULT CBitmapBtn::OnEraseBkgnd(WPARAM, LPARAM) { return 0; }
+
+LRESULT CBitmapBtn::OnPaint(WPARAM, LPARAM) {
+    // What the standard owner-drawn button does on a paint, without asking the
+    // parent for a brush nobody uses and sending it the drawing request.
+    PAINTSTRUCT paint;
+    HDC dc = ::BeginPaint(m_hWnd, &paint);
+    if (dc) {
+        const LRESULT state = ::SendMessageW(m_hWnd, BM_GETSTATE, 0, 0);
+        DRAWITEMSTRUCT item = {};
+        item.CtlType = ODT_BUTTON;
+        item.CtlID = (UINT)::GetDlgCtrlID(m_hWnd);
+        item.itemAction = ODA_DRAWENTIRE;
+        item.itemState = ((state & BST_FOCUS) ? ODS_FOCUS : 0) | ((state & BST_PUSHED) ? ODS_SELECTED : 0) |
+                         (::IsWindowEnabled(m_hWnd) ? 0 : ODS_DISABLED);
+        item.hwndItem = m_hWnd;
+        item.hDC = dc;
+        ::GetClientRect(m_hWnd, &item.rcItem);
+        DrawItem(&item);
+    }
+    ::EndPaint(m_hWnd, &paint);
+    return 0;
+}
+
+LRESULT CBitmapBtn::OnNcPaint(WPARAM, LPARAM) {
+    // A skinned button has no frame: its client area is the whole window, so
+    // there is nothing outside it to paint (the default handling still costs a
+    // drawing context per window under Wine).
+    RECT window, client;
+    if (::GetWindowRect(m_hWnd, &window) && ::GetClientRect(m_hWnd, &client) &&
+        window.right - window.left == client.right && window.bottom - window.top == client.bottom)
+        return 0;
+    return Default();
+}
 
 LRESULT CBitmapBtn::OnLButtonDown(WPARAM wParam, LPARAM lParam) {
     HWND owner = ::GetWindow(m_hWnd, GW_OWNER);

@@ -1,6 +1,9 @@
 #include "SkinFactory.h"
 
+#include <ole2.h>
+
 #include <string>
+#include <system_error>
 
 #include "ImageHelpers.h"
 #include "SkinLookup.h"
@@ -15,10 +18,61 @@ tagSKIN_RECT ParsedRect(const wchar_t* value) {
 
 }  // namespace
 
+namespace {
+
+struct PictureDecode {
+    std::wstring path;
+    std::promise<HBITMAP> result;
+};
+
+void DecodeAll(std::vector<PictureDecode>& decodes) {
+    // The picture loader may use COM; this thread has its own apartment.
+    HRESULT com = CoInitialize(nullptr);
+    for (PictureDecode& decode : decodes) decode.result.set_value(DecodeImageFile(decode.path.c_str(), nullptr));
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+}  // namespace
+
+CSkinPicture::~CSkinPicture() {
+    if (m_pending.valid()) {
+        HBITMAP unused = m_pending.get();
+        if (unused) DeleteObject(unused);
+    }
+}
+
+void CSkinPicture::DecodeInBackground(const std::vector<CSkinPicture*>& pictures) {
+    std::vector<CSkinPicture*> waiting;
+    auto decodes = std::make_shared<std::vector<PictureDecode>>();
+    for (CSkinPicture* picture : pictures) {
+        if (!picture || picture->m_bDecoded || picture->m_pending.valid()) continue;
+        waiting.push_back(picture);
+        decodes->push_back(PictureDecode{picture->m_strPath, {}});
+    }
+    if (waiting.empty()) return;
+    std::vector<std::future<HBITMAP>> results;
+    for (PictureDecode& decode : *decodes) results.push_back(decode.result.get_future());
+    std::shared_ptr<std::future<void>> decoder;
+    try {
+        decoder =
+            std::make_shared<std::future<void>>(std::async(std::launch::async, [decodes] { DecodeAll(*decodes); }));
+    } catch (const std::system_error&) {
+        return;  // no thread to be had: each picture is decoded when first needed
+    }
+    for (size_t i = 0; i < waiting.size(); ++i) {
+        waiting[i]->m_pending = std::move(results[i]);
+        waiting[i]->m_decoder = decoder;
+    }
+}
+
 CBitmap* CSkinPicture::Bitmap() {
     if (!m_bDecoded) {
         m_bDecoded = true;
-        LoadImageFile(m_strPath.c_str(), &m_bitmap);
+        if (m_pending.valid()) {
+            if (HBITMAP decoded = m_pending.get()) m_bitmap.Attach(decoded);
+        } else {
+            LoadImageFile(m_strPath.c_str(), &m_bitmap);
+        }
     }
     return m_pDecoded;
 }

@@ -4,8 +4,10 @@
 #pragma once
 #include <windows.h>
 
+#include <future>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BitmapBtn.h"
 #include "GdiObjects.h"
@@ -20,13 +22,24 @@ public:
     explicit CSkinPicture(std::wstring path) : m_strPath(std::move(path)) {}
     // One decoded already, by its owner, who keeps it while the controls live.
     explicit CSkinPicture(CBitmap& decoded) : m_bDecoded(true), m_pDecoded(&decoded) {}
-    // Decodes on the first call only; a file that does not load stays empty.
+    ~CSkinPicture();
+    CSkinPicture(const CSkinPicture&) = delete;
+    CSkinPicture& operator=(const CSkinPicture&) = delete;
+    // Starts decoding the pictures, in this order, on one thread of their own
+    // while the window is still being built: for pictures its first paint will
+    // likely need. One not decoded yet when asked for is waited for.
+    static void DecodeInBackground(const std::vector<CSkinPicture*>& pictures);
+    // Decodes on the first call only (or takes the background decode); a file
+    // that does not load stays empty.
     CBitmap* Bitmap();
     bool IsDecoded() const { return m_bDecoded; }
 
 private:
     std::wstring m_strPath;
     bool m_bDecoded = false;
+    std::future<HBITMAP> m_pending;
+    // The decoding thread, waited for when the last of its pictures goes.
+    std::shared_ptr<std::future<void>> m_decoder;
     CBitmap m_bitmap;
     CBitmap* m_pDecoded = &m_bitmap;
 };

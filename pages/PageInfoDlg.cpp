@@ -127,7 +127,9 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
 LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
     if (id != kSubDialogTimer) return Default();
     KillTimer(kSubDialogTimer);
+    StartupMark("every control painted, queue empty");
     EnsureSubDialogs();
+    StartupMark("sub-dialogs made");
     return 0;
 }
 

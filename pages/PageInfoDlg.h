@@ -88,7 +88,7 @@ protected:
 
 private:
     void LoadLanguage();
-    void SetPageShape(const std::wstring& maskPath);
+    void SetPageShape(CSkinPicture& mask);
     void CreatePageButtons(const tagSKIN_LAYOUT& layout);
     void CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
                           const SkinPictureRef& disabledPicture, const SkinPictureRef& setPicture);
@@ -130,7 +130,7 @@ private:
     std::wstring m_strNextDevice;
     CBtnMenu* m_pSettingMenu = nullptr;
 
-    CBitmap m_bmpPage;                  // MAIN_NORMAL: the buttons' normal looks
+    SkinPictureRef m_pagePicture;       // MAIN_NORMAL: the buttons' normal looks
     GpBitmap* m_pBackground = nullptr;  // MAIN_NORMAL from the Skins folder, painted
     CBitmapBtn m_btnCommand[PAGE_COMMAND_COUNT];
     CBitmapBtn m_btnProfile[PROFILE_SLOT_COUNT];  // index = slot, 0 = PC mode

@@ -58,54 +58,45 @@ struct PageControlSpec {
 
 }  // namespace
 
-void CPageInfoDlg::SetPageShape(const std::wstring& maskPath) {
-    CBitmap mask;
-    SIZE size = {};
-    bool loaded = false;
-    LoadImageFile(maskPath.c_str(), &mask, &size);
-    loaded = mask.GetSafeHandle() != nullptr;
+void CPageInfoDlg::SetPageShape(CSkinPicture& mask) {
+    CBitmap* bitmap = mask.Bitmap();
+    BITMAP info = {};
+    const bool loaded = bitmap->GetSafeHandle() && bitmap->GetBitmap(&info);
 
-    HRGN region = BitmapToRegion((HBITMAP)mask.GetSafeHandle());
+    HRGN region = BitmapToRegion((HBITMAP)bitmap->GetSafeHandle());
     if (!region || !SetWindowRgn(region, TRUE)) {
         if (region) DeleteObject(region);
         MessageBox(L"error");
     }
-    if (loaded) MoveWindow(0, 0, size.cx, size.cy, TRUE);
+    if (loaded) MoveWindow(0, 0, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight, TRUE);
 }
 
 void CPageInfoDlg::BuildSkin() {
-    SetPageShape(SkinPicturePath(L"MAIN", L"MAIN_MASK"));
-    StartupMark("page mask and shape");
-
     const std::wstring stateFolder =
         FormatText(UsesUkImages() ? L"%sSkins\\Languages\\UK\\" : L"%sSkins\\", g_szLibraryFolder);
     auto statePath = [&](const wchar_t* key) {
         return FormatText(L"%s%s", stateFolder.c_str(), SkinImageName(key).c_str());
     };
-    LoadImageFile(statePath(L"MAIN_NORMAL").c_str(), &m_bmpPage);
-    // The other state pictures are decoded when a button first shows one of
-    // their looks; until then the buttons keep them, and drop them once cut.
+    // The page's shape and picture decode on threads of their own while the
+    // buttons are made (which takes far longer under Wine); every other state
+    // picture is decoded when a button first shows one of its looks, and the
+    // buttons drop them once cut. The first paint shows the checked profile
+    // button, and in PC mode or for assigned keys the disabled and assigned
+    // looks: those decode meanwhile too.
     auto statePicture = [&](const wchar_t* key) { return std::make_shared<CSkinPicture>(statePath(key)); };
+    CSkinPicture mask(SkinPicturePath(L"MAIN", L"MAIN_MASK"));
+    m_pagePicture = statePicture(L"MAIN_NORMAL");
     const SkinPictureRef overPicture = statePicture(L"MAIN_OVER"), downPicture = statePicture(L"MAIN_DOWN"),
                          disabledPicture = statePicture(L"MAIN_DISABLE"), setPicture = statePicture(L"MAIN_SET");
-    StartupMark("state pictures");
-
-    if (m_pBackground) {
-        GdipDisposeImage(m_pBackground);
-        m_pBackground = nullptr;
-    }
-    // The picture is always the one in Skins; outside the UK skin it is the
-    // page image just decoded, and copying that spares a second decode.
-    if (!UsesUkImages() && m_bmpPage.GetSafeHandle())
-        GdipCreateBitmapFromHBITMAP((HBITMAP)m_bmpPage.GetSafeHandle(), nullptr, &m_pBackground);
-    if (!m_pBackground) GdipCreateBitmapFromFile(SkinPicturePath(L"MAIN", L"MAIN_NORMAL").c_str(), &m_pBackground);
+    CSkinPicture::DecodeInBackground(
+        {&mask, m_pagePicture.get(), downPicture.get(), disabledPicture.get(), setPicture.get()});
+    StartupMark("pictures decoding");
 
     tagSKIN_LAYOUT layout = {};
-    layout.pictures[CBitmapBtn::LOOK_NORMAL] = std::make_shared<CSkinPicture>(m_bmpPage);
+    layout.pictures[CBitmapBtn::LOOK_NORMAL] = m_pagePicture;
     layout.pictures[CBitmapBtn::LOOK_OVER] = overPicture;
     layout.pictures[CBitmapBtn::LOOK_DOWN] = downPicture;
     layout.pictures[CBitmapBtn::LOOK_DISABLED] = disabledPicture;
-    StartupMark("background picture");
     CreatePageButtons(layout);
     StartupMark("command and profile buttons");
 
@@ -115,6 +106,19 @@ void CPageInfoDlg::BuildSkin() {
 
     CreateKeyButtons(layout, stateFolder, disabledPicture, setPicture);
     StartupMark("key buttons");
+
+    SetPageShape(mask);
+    StartupMark("page mask and shape");
+    if (m_pBackground) {
+        GdipDisposeImage(m_pBackground);
+        m_pBackground = nullptr;
+    }
+    // The picture is always the one in Skins; outside the UK skin it is the
+    // page picture decoded above, and copying that spares a second decode.
+    HBITMAP pageBitmap = (HBITMAP)m_pagePicture->Bitmap()->GetSafeHandle();
+    if (!UsesUkImages() && pageBitmap) GdipCreateBitmapFromHBITMAP(pageBitmap, nullptr, &m_pBackground);
+    if (!m_pBackground) GdipCreateBitmapFromFile(SkinPicturePath(L"MAIN", L"MAIN_NORMAL").c_str(), &m_pBackground);
+    StartupMark("background picture");
 }
 
 void CPageInfoDlg::CreatePageButtons(const tagSKIN_LAYOUT& layout) {

@@ -54,8 +54,29 @@ TEST_F(ButtonTest, LookAndTextColourFollowTheState) {
                     EXPECT_FALSE(shown.Has(other));
                 }
             }
+            // The window's own paint draws the same.
+            ::RedrawWindow(button.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            Pixels painted = ReadWindow(button);
+            EXPECT_EQ(LookOf(painted, kPlace), c.look);
+            if (withCaption) EXPECT_TRUE(painted.Has(c.text));
         }
     }
+}
+
+TEST_F(ButtonTest, OnlyAFramedButtonPaintsOutsideItsClientArea) {
+    host.UpdateWindow();
+    auto corner = [this] {
+        HDC dc = ::GetWindowDC(button.m_hWnd);
+        COLORREF colour = ::GetPixel(dc, 0, 0);
+        ::ReleaseDC(button.m_hWnd, dc);
+        return colour;
+    };
+    EXPECT_EQ(corner(), SourcePixel(kPlace.left, kPlace.top, kTags[CBitmapBtn::LOOK_NORMAL]));
+    ::SetWindowLongW(button.m_hWnd, GWL_STYLE, ::GetWindowLongW(button.m_hWnd, GWL_STYLE) | WS_BORDER);
+    ::SetWindowPos(button.m_hWnd, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    ::RedrawWindow(button.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    EXPECT_EQ(corner(), ::GetSysColor(COLOR_WINDOWFRAME));
 }
 
 TEST_F(ButtonTest, CaptionPlacement) {

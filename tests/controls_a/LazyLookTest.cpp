@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "ButtonFixture.h"
 #include "ButtonVariants.h"
@@ -24,10 +25,11 @@ struct LazyLookTest : ::testing::Test {
     HostWindow host;
     tagSKIN_LAYOUT layout{};
     SkinPictureRef pictures[CBitmapBtn::LOOK_COUNT];
+    std::wstring folder;  // the pictures' files, <look>.bmp
     void SetUp() override {
         ASSERT_TRUE(host.Open());
         ASSERT_TRUE(host.Activate());
-        const std::wstring folder = testsupport::ScratchFolder(L"pictures");
+        folder = testsupport::ScratchFolder(L"pictures");
         for (int look = 0; look < CBitmapBtn::LOOK_COUNT; ++look) {
             const std::wstring path = folder + std::to_wstring(look) + L".bmp";
             ASSERT_TRUE(WriteBmpFile(path, 240, 240, [look](int x, int y) { return SourcePixel(x, y, kTags[look]); }));
@@ -90,6 +92,52 @@ TEST_F(LazyLookTest, KeyFrameIsCutWhenFirstShown) {
     key.m_nCurFrame = 0;
     ExpectSamePixels(PrintClient(key), EagerCut(CBitmapBtn::LOOK_DISABLED));
     EXPECT_FALSE(pictures[CBitmapBtn::LOOK_OVER]->IsDecoded());  // frame 1 was never shown
+}
+
+TEST_F(LazyLookTest, BackgroundDecodeGivesWhatADecodeOnFirstUseGives) {
+    // The same files, decoded on first use (the fixture's) and on one thread
+    // started ahead, together with a file that does not exist.
+    std::vector<std::unique_ptr<CSkinPicture>> ahead;
+    std::vector<CSkinPicture*> batch;
+    for (int look = 0; look < CBitmapBtn::LOOK_COUNT; ++look) {
+        ahead.push_back(std::make_unique<CSkinPicture>(folder + std::to_wstring(look) + L".bmp"));
+        batch.push_back(ahead.back().get());
+    }
+    CSkinPicture missing(folder + L"none.bmp");
+    batch.insert(batch.begin() + 1, &missing);
+    CSkinPicture::DecodeInBackground(batch);
+    EXPECT_FALSE(ahead[0]->IsDecoded());  // taken over only when asked for
+
+    EXPECT_EQ(missing.Bitmap()->GetSafeHandle(), nullptr);
+    for (int look = CBitmapBtn::LOOK_COUNT - 1; look >= 0; --look) {
+        SCOPED_TRACE(look);
+        ASSERT_NE(ahead[look]->Bitmap()->GetSafeHandle(), nullptr);
+        ExpectSamePixels(ReadBitmap(*ahead[look]->Bitmap()), ReadBitmap(*pictures[look]->Bitmap()));
+        EXPECT_TRUE(ahead[look]->IsDecoded());
+    }
+    // Asking again, or starting again, changes nothing.
+    HBITMAP first = (HBITMAP)ahead[0]->Bitmap()->GetSafeHandle();
+    CSkinPicture::DecodeInBackground(batch);
+    EXPECT_EQ((HBITMAP)ahead[0]->Bitmap()->GetSafeHandle(), first);
+}
+
+TEST_F(LazyLookTest, PicturesDecodingAheadCanGoUnasked) {
+    // Pictures a page never showed go with it, their thread waited for.
+    for (int round = 0; round < 3; ++round) {
+        CSkinPicture normal(folder + L"0.bmp"), over(folder + L"1.bmp");
+        CSkinPicture::DecodeInBackground({&normal, &over});
+        if (round == 1) ASSERT_NE(over.Bitmap()->GetSafeHandle(), nullptr);
+    }
+}
+
+TEST_F(LazyLookTest, ButtonShowsALookDecodedAhead) {
+    CSkinPicture::DecodeInBackground({pictures[CBitmapBtn::LOOK_NORMAL].get()});
+    CBitmapBtn button;
+    CreateSkinButtonFromRect(layout, &button, kValue, &host);
+    ASSERT_TRUE(button.IsWindow());
+    host.UpdateWindow();
+    Pump();
+    ExpectSamePixels(ReadWindow(button), EagerCut(CBitmapBtn::LOOK_NORMAL));
 }
 
 }  // namespace

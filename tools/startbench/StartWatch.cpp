@@ -6,7 +6,9 @@
 //   startwatch bench <starts> <program> <yardstick>
 //       starts each that many times in turn (after one start of each not
 //       counted) and prints the medians and their ratio; the yardstick is
-//       given the program's window size as its two arguments
+//       given the program's window size as its two arguments, and is also
+//       timed with as many plain child windows as the program's window shows
+//       (a third argument), which is what the window count alone costs
 #include <windows.h>
 
 #include <algorithm>
@@ -71,6 +73,18 @@ bool ScreenShowsPicture(const RECT& area) {
     return picture;
 }
 
+BOOL CALLBACK CountVisibleChild(HWND window, LPARAM count) {
+    if (IsWindowVisible(window)) ++*(int*)count;
+    return TRUE;
+}
+
+// The visible windows inside the window, at any depth.
+int VisibleChildWindows(HWND window) {
+    int count = 0;
+    EnumChildWindows(window, CountVisibleChild, (LPARAM)&count);
+    return count;
+}
+
 std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
 
 bool Start(const std::wstring& program, const std::wstring& arguments, Started& started) {
@@ -125,30 +139,46 @@ void PrintRow(const wchar_t* name, const std::vector<double>& times) {
 }
 
 int Bench(int starts, const std::wstring& program, const std::wstring& yardstick) {
-    // One start of each first: files cached, the window size known.
+    // One start of each first: files cached, the window size and its number
+    // of child windows known.
     Started first;
     if (!Start(program, L"", first)) return 1;
     RECT frame;
     GetWindowRect(first.window, &frame);
+    const int children = VisibleChildWindows(first.window);
     Close(first);
     const std::wstring size =
         L" " + std::to_wstring(frame.right - frame.left) + L" " + std::to_wstring(frame.bottom - frame.top);
-    Started warm;
-    if (!Start(yardstick, size, warm)) return 1;
-    Close(warm);
+    const std::wstring withChildren = size + L" " + std::to_wstring(children);
+    for (const std::wstring* arguments : {&size, &withChildren}) {
+        Started warm;
+        if (!Start(yardstick, *arguments, warm)) return 1;
+        Close(warm);
+    }
 
-    std::vector<double> programTimes, yardstickTimes;
+    std::vector<double> programTimes, yardstickTimes, childrenTimes;
     for (int i = 0; i < starts; ++i) {
-        for (bool isProgram : {false, true}) {
+        struct {
+            const std::wstring& program;
+            const std::wstring& arguments;
+            std::vector<double>& times;
+        } const turns[] = {{yardstick, size, yardstickTimes},
+                           {yardstick, withChildren, childrenTimes},
+                           {program, std::wstring(), programTimes}};
+        for (const auto& turn : turns) {
             Started run;
-            if (!Start(isProgram ? program : yardstick, isProgram ? L"" : size, run)) return 1;
+            if (!Start(turn.program, turn.arguments, run)) return 1;
             Close(run);
-            (isProgram ? programTimes : yardstickTimes).push_back(run.seconds);
+            turn.times.push_back(run.seconds);
         }
     }
     wprintf(L"from start until the window is shown and painted, %d starts each:\n", starts);
     PrintRow(L"one window", yardstickTimes);
+    const std::wstring childrenName = L"+" + std::to_wstring(children) + L" plain";
+    PrintRow(childrenName.c_str(), childrenTimes);
     PrintRow(L"Shellward", programTimes);
+    wprintf(L"the one window with Shellward's %d child windows, plain: ratio %.2f\n", children,
+            Median(childrenTimes) / Median(yardstickTimes));
     wprintf(L"ratio %.2f (Shellward / one window; target at most 2.0)\n",
             Median(programTimes) / Median(yardstickTimes));
     fflush(stdout);

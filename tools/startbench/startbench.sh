@@ -4,7 +4,9 @@
 # the run command sets them up, starts a plain one-window program and
 # Shellward in turn (at least five times each) and prints the median time from
 # launch until each window is shown and painted, and their ratio on the last
-# line (target: at most 2.0).
+# line (target: at most 2.0). The one-window program is also timed with as
+# many plain child windows as Shellward shows: the price of the window count
+# alone.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 starts=${1:-7}
