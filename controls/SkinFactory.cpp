@@ -16,10 +16,6 @@ tagSKIN_RECT ParsedRect(const wchar_t* value) {
     return parsed;
 }
 
-}  // namespace
-
-namespace {
-
 struct PictureDecode {
     std::wstring path;
     std::promise<HBITMAP> result;
@@ -74,7 +70,7 @@ CBitmap* CSkinPicture::Bitmap() {
             LoadImageFile(m_strPath.c_str(), &m_bitmap);
         }
     }
-    return m_pDecoded;
+    return &m_bitmap;
 }
 
 void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* value, CWnd* parent) {

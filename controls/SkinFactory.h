@@ -20,8 +20,6 @@
 class CSkinPicture {
 public:
     explicit CSkinPicture(std::wstring path) : m_strPath(std::move(path)) {}
-    // One decoded already, by its owner, who keeps it while the controls live.
-    explicit CSkinPicture(CBitmap& decoded) : m_bDecoded(true), m_pDecoded(&decoded) {}
     ~CSkinPicture();
     CSkinPicture(const CSkinPicture&) = delete;
     CSkinPicture& operator=(const CSkinPicture&) = delete;
@@ -41,7 +39,6 @@ private:
     // The decoding thread, waited for when the last of its pictures goes.
     std::shared_ptr<std::future<void>> m_decoder;
     CBitmap m_bitmap;
-    CBitmap* m_pDecoded = &m_bitmap;
 };
 
 // Filled once by each skinned dialog for its skin; the factory only reads it.

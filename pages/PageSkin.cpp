@@ -60,15 +60,14 @@ struct PageControlSpec {
 
 void CPageInfoDlg::SetPageShape(CSkinPicture& mask) {
     CBitmap* bitmap = mask.Bitmap();
-    BITMAP info = {};
-    const bool loaded = bitmap->GetSafeHandle() && bitmap->GetBitmap(&info);
-
     HRGN region = BitmapToRegion((HBITMAP)bitmap->GetSafeHandle());
     if (!region || !SetWindowRgn(region, TRUE)) {
         if (region) DeleteObject(region);
         MessageBox(L"error");
     }
-    if (loaded) MoveWindow(0, 0, info.bmWidth, info.bmHeight < 0 ? -info.bmHeight : info.bmHeight, TRUE);
+    // Decoded pictures are bottom-up sections: their height is positive.
+    const SIZE size = bitmap->GetSize();
+    if (bitmap->GetSafeHandle()) MoveWindow(0, 0, size.cx, size.cy, TRUE);
 }
 
 void CPageInfoDlg::BuildSkin() {
@@ -77,7 +76,7 @@ void CPageInfoDlg::BuildSkin() {
     auto statePath = [&](const wchar_t* key) {
         return FormatText(L"%s%s", stateFolder.c_str(), SkinImageName(key).c_str());
     };
-    // The page's shape and picture decode on threads of their own while the
+    // The page's shape and picture decode on a thread of their own while the
     // buttons are made (which takes far longer under Wine); every other state
     // picture is decoded when a button first shows one of its looks, and the
     // buttons drop them once cut. The first paint shows the checked profile
