@@ -5,17 +5,19 @@
 
 #include <shlobj.h>
 
-#include <cstring>
 #include <memory>
 #include <set>
 
 #include "ConfigFile.h"
+#include "DataFolder.h"
 #include "KeyCodes.h"
 #include "LinkwardSession.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 #include "RealInput.h"
+#include "ScreenGrab.h"
 #include "SkinLookup.h"
+#include "StagedAssets.h"
 #include "TestSupport.h"
 
 using namespace linkward;
@@ -96,17 +98,10 @@ HWND ShownPage(HWND frame) {
 // Linkward on the simulated keyboard and Shellward showing its frame.
 struct RunningSystem {
     Installation installation;
-    LinkwardSession linkward{L"system", Attached()};
+    LinkwardSession linkward{L"system", SessionOptions{true}};
     std::unique_ptr<testsupport::ChildProcess> shellward;
     HWND frame = nullptr;
     HWND page = nullptr;
-    CXmlDoc buttons, keyboard;  // the staged layout documents
-
-    static SessionOptions Attached() {
-        SessionOptions options;
-        options.attached = true;
-        return options;
-    }
     bool Start() { return installation.Ok() && linkward.Start() && StartShellward(); }
     // Shellward again, once the last one has ended.
     bool StartShellward() {
@@ -115,12 +110,8 @@ struct RunningSystem {
         return shellward->Start(testsupport::StageShellwardDir() + L"Shellward.exe") &&
                testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000);
     }
-    // Started, with the settings page shown in front and the layout documents read.
-    bool StartOnPage() {
-        const std::wstring device = testsupport::StageDeviceDir();
-        return Start() && LoadXmlFile((device + L"Buttons.xml").c_str(), buttons) &&
-               LoadXmlFile((device + L"KeyboardButtons.xml").c_str(), keyboard) && PageShown();
-    }
+    // Started, with the settings page shown in front.
+    bool StartOnPage() { return Start() && PageShown(); }
     bool PageShown() {
         if (!testsupport::WaitFor([&] { return (page = ShownPage(frame)) != nullptr; }, 30000)) return false;
         SetForegroundWindow(frame);
@@ -133,11 +124,11 @@ struct RunningSystem {
     }
 };
 
-RECT LayoutRect(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {
-    tagSKIN_RECT place = {};
-    ParseSkinRect(GetXmlValue(doc, section, key).c_str(), place);
-    return place.rcPos;
-}
+using assets::LayoutRect;
+
+// The staged layout documents of the page's buttons and of its keys.
+CXmlDoc& PageButtons() { return assets::Document(assets::Place::Device, L"Buttons.xml"); }
+CXmlDoc& KeyButtons() { return assets::Document(assets::Place::Device, L"KeyboardButtons.xml"); }
 
 // The place a skin layout document gives, in the middle, on the screen.
 POINT LayoutPoint(CXmlDoc& doc, const wchar_t* section, const wchar_t* key, HWND window) {
@@ -148,28 +139,14 @@ POINT LayoutPoint(CXmlDoc& doc, const wchar_t* section, const wchar_t* key, HWND
 // What the screen shows over a client rectangle of the window, pixel by pixel.
 std::vector<DWORD> ScreenPixels(HWND window, const RECT& client) {
     const POINT origin = testsupport::OnScreen(window, client.left, client.top);
-    const int width = client.right - client.left, height = client.bottom - client.top;
-    std::vector<DWORD> pixels((size_t)width * height);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dib) {
-        HGDIOBJ old = SelectObject(memory, dib);
-        BitBlt(memory, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-        GdiFlush();
-        memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-        SelectObject(memory, old);
-        DeleteObject(dib);
-    }
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    const RECT area = {origin.x, origin.y, origin.x + client.right - client.left,
+                       origin.y + client.bottom - client.top};
+    const DWORD* bits = nullptr;
+    BITMAPINFOHEADER header = {};
+    HBITMAP dib = GrabScreen(area, 32, (void**)&bits, &header);
+    std::vector<DWORD> pixels;
+    if (dib) pixels.assign(bits, bits + (size_t)header.biWidth * header.biHeight);
+    if (dib) DeleteObject(dib);
     return pixels;
 }
 
@@ -188,10 +165,20 @@ std::vector<DWORD> PaintedPixels(HWND window, const RECT& client) {
     return now;
 }
 
-// Whether the key button at the point takes clicks: the page locks the keys in PC mode only.
-bool KeyButtonEnabled(HWND page, POINT key) {
-    const HWND button = WindowFromPoint(key);
+// Whether a click at the point reaches an enabled button of the page (the
+// page locks the keys in PC mode only; a disabled button leaves the click to
+// the page).
+bool PageButtonEnabled(HWND page, POINT screen) {
+    const HWND button = WindowFromPoint(screen);
     return button && GetParent(button) == page && IsWindowEnabled(button);
+}
+
+// The page's shown button at the point, enabled or not; null when there is none.
+HWND PageButtonAt(HWND page, POINT screen) {
+    POINT client = screen;
+    ScreenToClient(page, &client);
+    const HWND child = ChildWindowFromPointEx(page, client, CWP_SKIPINVISIBLE);
+    return child != page ? child : nullptr;
 }
 
 // Device code at matrix position `index` in the key map's data reports
@@ -262,16 +249,11 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     RunningSystem system;
     ASSERT_TRUE(system.StartOnPage());
     HWND page = system.page;
-    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
 
     // Profile 1: the default profile's PC mode locks the keys.
     auto buttonReady = [&](POINT point) {
-        return testsupport::WaitFor(
-            [&] {
-                const HWND button = WindowFromPoint(point);
-                return button && GetParent(button) == page && IsWindowEnabled(button) && IsWindowVisible(button);
-            },
-            20000);
+        return testsupport::WaitFor([&] { return PageButtonEnabled(page, point); }, 20000);
     };
     const POINT profile = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
@@ -318,11 +300,12 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
     RunningSystem system;
     ASSERT_TRUE(system.StartOnPage());
     HWND page = system.page;
-    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
     const RECT okButton = LayoutRect(buttons, L"MAIN", L"BUTTON_OK");
     const RECT profile2Button = LayoutRect(buttons, L"MAIN", L"BUTTON_PROFILE_2");
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_FALSE(KeyButtonEnabled(page, key)) << "a first start is in PC mode";
+    ASSERT_NE(PageButtonAt(page, key), nullptr);
+    ASSERT_FALSE(PageButtonEnabled(page, key)) << "a first start is in PC mode";
     testsupport::ParkPointer();
     const std::vector<DWORD> englishOk = PaintedPixels(page, okButton);
 
@@ -346,7 +329,7 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
 
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
     EXPECT_TRUE(testsupport::WaitFor(
-        [&] { return KeyButtonEnabled(page, key) && ScreenPixels(page, profile2Button) != profile2Unchosen; }, 20000))
+        [&] { return PageButtonEnabled(page, key) && ScreenPixels(page, profile2Button) != profile2Unchosen; }, 20000))
         << "the page does not show profile 2";
     EXPECT_EQ(ConfigInt(L"Profile"), 2);
     EXPECT_EQ(ConfigInt(L"Language"), chinese) << "Linkward wrote another language back";
@@ -358,7 +341,7 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
     page = system.page;
     testsupport::ParkPointer();
     const POINT restartedKey = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
-    EXPECT_TRUE(testsupport::WaitFor([&] { return KeyButtonEnabled(page, restartedKey); }, 20000))
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, restartedKey); }, 20000))
         << "the page came up in PC mode";
     // The page picks its caption font as it starts: the Chinese caption need not
     // match the one drawn after the change, but the English one stays as it was.
@@ -373,7 +356,7 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
 TEST(WholeSystem, ALightingChangeOnTheKeyboardReachesTheProfileUnderThePagesNewName) {
     const int descriptor = 4;
     const BYTE effect = 3;  // the keyboard's report below; slot 1's default is another
-    SHCreateDirectoryExW(nullptr, testsupport::DataFolder().c_str(), nullptr);
+    EnsureDataFolder(DATA_FOLDER_RELATIVE);
     WriteProfileCount(descriptor + 1);
     WriteModeProfile(1, descriptor);
     tagPROFILE_ICONINFO gaming = {};
@@ -387,14 +370,14 @@ TEST(WholeSystem, ALightingChangeOnTheKeyboardReachesTheProfileUnderThePagesNewN
     RunningSystem system;
     ASSERT_TRUE(system.StartOnPage());
     HWND page = system.page;
-    CXmlDoc &buttons = system.buttons, &keyboard = system.keyboard;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
     const int gamingEffect = lightingEffect(L"Gaming");
     ASSERT_NE(gamingEffect, -1) << "Linkward's first run writes the slot's file under its name";
     ASSERT_NE(gamingEffect, effect);
 
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return KeyButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
 
     const size_t linesBefore = system.linkward.WirebayLog().size();
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_RESET", page)));

@@ -72,8 +72,9 @@ void PrintLoadSteps(const std::wstring& file, int runs) {
         done = DWORD(xmlinternal::RemoveZeros(bytes.data(), done));
         zeros.Add(Seconds() - start);
 
-        // The declaration in the first 1024 bytes, and the UTF-8 test of a
-        // file that declares nothing.
+        // The declaration search in the first 1024 bytes and the whole-file
+        // UTF-8 test, both timed (the loader runs the test only for a file
+        // that declares nothing; this one declares UTF-8).
         start = Seconds();
         std::wstring head(bytes.begin(), bytes.begin() + std::min<size_t>(done, 1024));
         volatile bool found = !CXmlDoc::FindDeclaredEncoding(head).empty() &&
