@@ -26,7 +26,7 @@ void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UIN
     // The change belongs to the current slot: its file as it is now, under its
     // name as it is now, gets this one value changed.
     RefreshFromDisk();
-    EnsureCurrentDataLoaded();
+    SelectProfile(m_settings.Profile, TRUE);
     m_settings.CurrentData.Lighting.*field = stored;
     PostToSettingsPage(notice, m_settings.Profile, stored);
     WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr);
@@ -76,7 +76,7 @@ void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
     int slot = FindKeySlot(matrixIndex);
     if (slot == 255 || !pressed) return;
     RefreshFromDisk();
-    EnsureCurrentDataLoaded();
+    SelectProfile(m_settings.Profile, TRUE);
     switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {
     case KEYFUNC_LAUNCH_DIRECT: ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot); break;
     case KEYFUNC_LAUNCH_PROGRAM:

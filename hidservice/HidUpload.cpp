@@ -3,7 +3,6 @@
 #include <vector>
 #include <string>
 
-#include "HidPaths.h"
 #include "HidWnd.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"

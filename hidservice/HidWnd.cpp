@@ -111,31 +111,22 @@ void CHidWnd::SelectProfile(int slot, BOOL forced) {
     ResetProfileData(m_settings.Profile, m_settings.CurrentData);
     ReadProfileFile(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
     ClampProfileData(m_settings.CurrentData, 0);
-    m_dataSlot = m_settings.Profile;
 }
 
 void CHidWnd::RefreshFromDisk() {
-    // The page may have renamed a profile, chosen a language or applied new data
-    // since the last reload; the slot Linkward was told of stays current.
+    // The page may have renamed a profile since the last reload; the slot
+    // Linkward was told of stays current.
     tagSETTING_INFO* disk = new tagSETTING_INFO;
     InitSettings(*disk);
     ReadConfig(*disk);
     ValidateSettings(*disk);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) m_settings.ProfileInfo[slot] = disk->ProfileInfo[slot];
-    m_settings.Plug = disk->Plug;
-    m_settings.Language = disk->Language;
-    m_settings.UI_Autorun = disk->UI_Autorun;
     delete disk;
-    m_dataSlot = -1;
 }
 
 void CHidWnd::SwitchToSlot(int slot) {
     RefreshFromDisk();
     SelectProfile(slot, FALSE);
-}
-
-void CHidWnd::EnsureCurrentDataLoaded() {
-    if (m_dataSlot != m_settings.Profile) SelectProfile(m_settings.Profile, TRUE);
 }
 
 std::wstring CHidWnd::CurrentProfileName() const {

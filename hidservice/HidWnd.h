@@ -39,12 +39,11 @@ private:
     void SelectProfile(int slot, BOOL forced);
     BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
     std::wstring CurrentProfileName() const;
-    // config.ini's descriptors and values as they are on disk now, before acting
-    // on a keyboard or foreground event; the current slot's data is read anew.
+    // config.ini's profile descriptors as they are on disk now, before acting
+    // on a keyboard or foreground event.
     void RefreshFromDisk();
     // A slot chosen on the keyboard or by the foreground program.
     void SwitchToSlot(int slot);
-    void EnsureCurrentDataLoaded();
 
     // Requests of the settings page and the plug notices.
     LRESULT OnUploadProgressShow(WPARAM wParam, LPARAM lParam);
@@ -77,8 +76,5 @@ private:
     BOOL m_bLaunchLimit = FALSE;
     CUSBDriver m_driver;
     tagSETTING_INFO m_settings;
-    // The slot whose file the profile data was last loaded from: the page can
-    // change the current slot without Linkward reading that slot's file.
-    int m_dataSlot = -1;
     tagLINKEXE_INFO m_linkExe[PROFILE_SLOT_COUNT];
 };

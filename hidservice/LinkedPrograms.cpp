@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "ConfigFile.h"
-#include "HidPaths.h"
 #include "IniFile.h"
 #include "SafeFileName.h"
 #include "StringFormat.h"

@@ -55,14 +55,13 @@ CUSBDriver::~CUSBDriver() {
 
 BEGIN_MESSAGE_MAP(CUSBDriver, CWnd)
     ON_MESSAGE(WM_TIMER, &CUSBDriver::OnTimer)
+    ON_MESSAGE(WM_HID_NOTIFY, &CUSBDriver::OnHidNotifyMessage)
 END_MESSAGE_MAP()
 
-LRESULT CUSBDriver::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_HID_NOTIFY && wParam == 1 && lParam) {
-        OnHidNotify(*(const _DEVICE_STATE*)lParam);
-        return 0;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+LRESULT CUSBDriver::OnHidNotifyMessage(WPARAM kind, LPARAM notice) {
+    if (kind != 1 || !notice) return Default();
+    OnHidNotify(*(const _DEVICE_STATE*)notice);
+    return 0;
 }
 
 LRESULT CUSBDriver::OnTimer(WPARAM id, LPARAM) {

@@ -69,9 +69,10 @@ public:
     void PostDeviceEvent(BYTE eventCode, BYTE value, BYTE subCode);
 
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     DECLARE_MESSAGE_MAP()
     LRESULT OnTimer(WPARAM id, LPARAM);
+    // WM_HID_NOTIFY: the library's notice of a collection come or gone.
+    LRESULT OnHidNotifyMessage(WPARAM kind, LPARAM notice);
 
 private:
     void OnHidNotify(const _DEVICE_STATE& notice);

@@ -2,6 +2,7 @@
 
 #include "DataFolder.h"
 #include "IniFile.h"
+#include "ProfileFile.h"
 #include "SafeFileName.h"
 #include "StringFormat.h"
 
@@ -22,11 +23,8 @@ std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
 std::wstring ProfilesFolder() { return GetDataFolder() + L"Profiles\\"; }
 
 // A name names Profiles\<name>.ini and .profile: both must be safe paths there.
-bool NamesProfileFiles(const wchar_t* name) {
-    std::wstring profileIni, profileFile;
-    return BuildNamedPath(profileIni, ProfilesFolder(), name, L".ini") &&
-           BuildNamedPath(profileFile, ProfilesFolder(), name, L".profile");
-}
+// The .profile path is the longer one, so where it can be built the .ini can too.
+bool NamesProfileFiles(const wchar_t* name) { return !ProfileFilePath(name).empty(); }
 
 }  // namespace
 

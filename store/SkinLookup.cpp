@@ -1,8 +1,6 @@
 // Loading documents and looking values up by section and key.
 #include "SkinLookup.h"
 
-#include <cwchar>
-
 #include "DecimalText.h"
 
 BOOL LoadXmlFile(const wchar_t* path, CXmlDoc& doc) {
@@ -21,8 +19,6 @@ std::wstring GetXmlValue(CXmlDoc& doc, const wchar_t* section, const wchar_t* ke
     }
     return std::wstring();
 }
-
-namespace {}  // namespace
 
 int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect) {
     std::wstring whole = value ? value : L"";

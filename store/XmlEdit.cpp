@@ -80,9 +80,7 @@ int CXmlDoc::InsertText(UINT parent, UINT& prevSibling, InsertRequest& request) 
     int removed = 0;
     if (emptyTag) {
         // The end tag must close the element as the parser reads it, whatever GetTagName stops at.
-        UINT nameEnd = p.nStart + 1;
-        while (!EndsTagName(m_strDoc[nameEnd])) ++nameEnd;
-        std::wstring name = m_strDoc.substr(p.nStart + 1, nameEnd - p.nStart - 1);
+        std::wstring name = m_strDoc.substr(p.nStart + 1, TagNameLength(m_strDoc.c_str() + p.nStart + 1));
         std::wstring text = (contentMode ? L">" : L">\r\n") + request.strText + L"</" + name;
         if (notEnded) {
             // "<a>" becomes "<a" + ">...</a" + ">".

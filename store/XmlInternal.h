@@ -12,6 +12,13 @@ inline wchar_t AsciiLower(wchar_t c) { return (c >= L'A' && c <= L'Z') ? wchar_t
 // Ends an element's name as the parser reads it from its tags.
 inline bool EndsTagName(wchar_t c) { return c == 0 || IsSpace(c) || c == L'/' || c == L'>'; }
 
+// The length of the name that starts at name, read as the parser reads it.
+inline int TagNameLength(const wchar_t* name) {
+    int length = 0;
+    while (!EndsTagName(name[length])) ++length;
+    return length;
+}
+
 // Ends a tag name or word as element names are read (and a word of one delimiter).
 inline bool IsWordDelimiter(wchar_t c) {
     switch (c) {
@@ -34,8 +41,12 @@ inline bool IsWordDelimiter(wchar_t c) {
     }
 }
 
+// Where a longer name may go on after a name that then still matches it (a tag
+// name holds no space or '/', so these are the only such places inside one).
+inline bool StartsNameSuffix(wchar_t c) { return c == L'=' || c == L'[' || c == L']'; }
+
 // The name (L units) matches when the given name begins with it and goes on with
-// nothing or a space, '=', '/', '[' or ']'. givenLength -1: given ends with a zero.
+// nothing, a space, '/' or a StartsNameSuffix mark. givenLength -1: given ends with a zero.
 inline bool NameMatches(const wchar_t* name, int length, const wchar_t* given, int givenLength, bool ignoreCase) {
     if (!given) return false;
     for (int k = 0; k < length; ++k) {
@@ -45,7 +56,7 @@ inline bool NameMatches(const wchar_t* name, int length, const wchar_t* given, i
     }
     if (givenLength >= 0 && length == givenLength) return true;
     wchar_t next = given[length];
-    return next == 0 || next == L' ' || next == L'=' || next == L'/' || next == L'[' || next == L']';
+    return next == 0 || next == L' ' || next == L'/' || StartsNameSuffix(next);
 }
 
 // Appends a code point as one UTF-16 unit or a surrogate pair.

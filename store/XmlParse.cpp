@@ -160,8 +160,7 @@ int ScanMarkupBang(tagXML_SCANPOS& pos, tagXML_TOKEN& token) {
 int ScanStartTag(tagXML_SCANPOS& pos, tagXML_TOKEN& token, bool copyName) {
     const wchar_t* p = pos.pText;
     int i = token.nStart;
-    int nameEnd = i + 1;
-    while (!EndsTagName(p[nameEnd])) ++nameEnd;
+    int nameEnd = i + 1 + TagNameLength(p + i + 1);
     pos.nNameStart = i + 1;
     pos.nNameEnd = nameEnd - 1;
     if (copyName) token.strText.assign(p + i + 1, nameEnd - i - 1);
@@ -198,8 +197,7 @@ int ScanMarkup(tagXML_SCANPOS& pos, tagXML_TOKEN& token, bool copyName) {
     if (c1 == 0) return Unterminated(pos, token, L"tag", i);
     if (StartsTagName(c1)) return ScanStartTag(pos, token, copyName);
     if (c1 == L'/') {
-        int nameEnd = i + 2;
-        while (!EndsTagName(p[nameEnd])) ++nameEnd;
+        int nameEnd = i + 2 + TagNameLength(p + i + 2);
         pos.nNameStart = i + 2;
         pos.nNameEnd = nameEnd - 1;
         int j = nameEnd;
@@ -208,8 +206,7 @@ int ScanMarkup(tagXML_SCANPOS& pos, tagXML_TOKEN& token, bool copyName) {
         return Finish(pos, token, XMLTOKEN_END_TAG, j + 1);
     }
     if (c1 == L'?') {
-        int nameEnd = i + 2;
-        while (!EndsTagName(p[nameEnd])) ++nameEnd;
+        int nameEnd = i + 2 + TagNameLength(p + i + 2);
         if (copyName) token.strText.assign(p + i + 2, nameEnd - i - 2);
         int close = FindTerminator(p, i + 2, L"?", 1);
         if (close < 0) return Unterminated(pos, token, L"Processing instruction", i);
@@ -266,7 +263,7 @@ private:
         unsigned long long hash = 0;
         for (int k = 0; k < length; ++k) {
             wchar_t c = name[k];
-            if (c == L'=' || c == L'[' || c == L']') Bump(Key(hash, k), delta);
+            if (StartsNameSuffix(c)) Bump(Key(hash, k), delta);
             hash = Step(hash, c);
         }
         Bump(Key(hash, length), delta);
@@ -428,23 +425,23 @@ UINT CXmlDoc::ParseElements(tagXML_SCANPOS& pos) {
         } else if (kind == XMLTOKEN_END_TAG) {
             int nameLength = pos.nNameEnd - pos.nNameStart + 1;
             const wchar_t* name = p + pos.nNameStart;
+            auto closes = [&](int k) {
+                return NameMatches(name, nameLength, p + open[k].nNameStart, open[k].nNameLength, false);
+            };
             int match = int(open.size()) - 1;
-            const bool closesInnermost =
-                match >= 0 && NameMatches(name, nameLength, p + open[match].nNameStart, open[match].nNameLength, false);
-            if (!closesInnermost && match >= 0 && !mayClose(name, nameLength)) match = -1;
-            while (!closesInnermost && match >= 0 &&
-                   !NameMatches(p + pos.nNameStart, nameLength, p + open[match].nNameStart, open[match].nNameLength,
-                                false))
-                --match;
+            if (match >= 0 && !closes(match)) {
+                if (!mayClose(name, nameLength)) match = -1;
+                while (match >= 0 && !closes(match)) --match;
+            }
             if (match < 0) {
-                noteError(L"No start tag for end tag '" + std::wstring(p + pos.nNameStart, nameLength) +
-                              L"' at offset " + std::to_wstring(token.nStart),
+                noteError(L"No start tag for end tag '" + std::wstring(name, nameLength) + L"' at offset " +
+                              std::to_wstring(token.nStart),
                           true);
                 continue;
             }
             if (match < int(open.size()) - 1) {
                 const OpenElement& inner = open.back();
-                noteError(L"End tag '" + std::wstring(p + pos.nNameStart, nameLength) + L"' at offset " +
+                noteError(L"End tag '" + std::wstring(name, nameLength) + L"' at offset " +
                               std::to_wstring(token.nStart + 1) + L" does not match start tag '" + openName(inner) +
                               L"' at offset " + std::to_wstring(Element(inner.nIndex).nStart),
                           false);

@@ -111,16 +111,23 @@ bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& o
     return true;
 }
 
+// The encoding the first bytes of a file without byte-order mark give: the one
+// they declare, else UTF-8 when they begin with '<'; else none.
+std::wstring HeadEncoding(const char* head, int length) {
+    std::wstring first;
+    DecodeToWide(kUtf8, head, length, first);
+    std::wstring encoding = CXmlDoc::FindDeclaredEncoding(first);
+    if (encoding.empty() && length > 0 && head[0] == '<') encoding = L"UTF-8";
+    return encoding;
+}
+
 // The code page the loader will decode bytes of an 8-bit save with: the one
 // their start declares, else UTF-8 when they begin with '<' or are valid UTF-8,
 // else the ANSI code page.
 int CodePageReadBack(const std::string& bytes) {
-    int head = int(std::min<size_t>(bytes.size(), 1024));
-    std::wstring first;
-    DecodeToWide(kUtf8, bytes.data(), head, first);
-    std::wstring encoding = CXmlDoc::FindDeclaredEncoding(first);
+    std::wstring encoding = HeadEncoding(bytes.data(), int(std::min<size_t>(bytes.size(), 1024)));
     if (encoding.empty() && !bytes.empty() &&
-        (bytes[0] == '<' || CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()))))
+        CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())))
         encoding = L"UTF-8";
     return UsableCodePage(CXmlDoc::CodePageFromName(encoding.c_str()));
 }
@@ -355,12 +362,7 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
             break;
         }
     }
-    if (!markLength) {
-        std::wstring first;
-        DecodeToWide(kUtf8, reinterpret_cast<const char*>(head), int(headLength), first);
-        encoding = FindDeclaredEncoding(first);
-        if (encoding.empty() && headLength > 0 && head[0] == '<') encoding = L"UTF-8";
-    }
+    if (!markLength) encoding = HeadEncoding(reinterpret_cast<const char*>(head), int(headLength));
     std::wstring prefix;
     if (!encoding.empty()) prefix = encoding + (markLength ? L" BOM + " : L" ");
 

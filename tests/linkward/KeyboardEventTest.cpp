@@ -38,10 +38,6 @@ std::unique_ptr<tagPROFILE_DATA> ReadOnceSaved(LinkwardSession& session, const w
     return data;
 }
 
-std::wstring ProfilePathOf(const wchar_t* name) {
-    return testsupport::DataFolder() + L"Profiles\\" + name + L".profile";
-}
-
 // Gives every slot's profile one key of its own, so that a slot's file
 // written with another slot's keys shows.
 void MarkProfiles() {
@@ -192,7 +188,7 @@ TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
     ASSERT_TRUE(WriteProfileInfo(1, renamed));
     std::unique_ptr<tagPROFILE_DATA> applied = ReadProfile(1);
     ASSERT_TRUE(WriteProfileFile(*applied, L"Gaming", nullptr));
-    const std::vector<unsigned char> oldNameFile = testsupport::ReadFileBytes(ProfilePathOf(L"Profile 1"));
+    const std::vector<unsigned char> oldNameFile = testsupport::ReadFileBytes(ProfileFilePath(L"Profile 1"));
 
     ASSERT_TRUE(Input("0D 03 01 00 00 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 5000));
@@ -204,6 +200,6 @@ TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
         ReadOnceSaved(*session, L"Gaming", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 3; });
     EXPECT_EQ(gaming->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*gaming, 1));
-    EXPECT_EQ(testsupport::ReadFileBytes(ProfilePathOf(L"Profile 1")), oldNameFile) << "the old name is left";
+    EXPECT_EQ(testsupport::ReadFileBytes(ProfileFilePath(L"Profile 1")), oldNameFile) << "the old name is left";
     EXPECT_EQ(ConfigInt(L"Language"), 106);
 }

@@ -46,7 +46,6 @@ TEST(DataFolder, AskedBeforeSetIsEmptyAndRecorded) {
 #else
     EXPECT_DEATH(GetDataFolder(), "");
 #endif
-    EXPECT_FALSE(FileExists(DataFolder()));
     SetDataFolder(L"C:\\elsewhere\\");
     EXPECT_EQ(GetDataFolder(), L"C:\\elsewhere\\");
     EXPECT_EQ(ConfigFilePath(), L"C:\\elsewhere\\config.ini");

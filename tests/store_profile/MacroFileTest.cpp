@@ -211,7 +211,7 @@ TEST_F(MacroFileTest, UniqueNameFitsAKeyRecord) {
         g_lstMacroNames = c.names;
         const std::wstring name = MakeUniqueName(base.c_str());
         EXPECT_EQ(name, c.expected);
-        EXPECT_LE(name.size(), size_t(KEY_MACRO_NAME_CAPACITY - 1));
+        EXPECT_LE(name.size(), size_t(MACRO_NAME_KEY_LIMIT));
     }
     g_lstMacroNames.clear();
     for (int n = 1; n <= 9; ++n) g_lstMacroNames.push_back(std::wstring(48, L'b') + std::to_wstring(n));

@@ -8,18 +8,11 @@
 
 #include "TestSupport.h"
 #include "XmlDoc.h"
+#include "XmlTestUtil.h"
 
 using Bytes = std::string;
 
 namespace {
-
-std::wstring Platform(const Bytes& bytes) {
-    if (bytes.empty()) return L"";
-    int units = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), nullptr, 0);
-    std::wstring out(size_t(units), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), int(bytes.size()), &out[0], units);
-    return out;
-}
 
 std::wstring Ours(const Bytes& bytes) {
     int units = CXmlDoc::ConvertText(L"UTF-16", L"UTF-8", bytes.data(), int(bytes.size()), nullptr, 0);
@@ -50,7 +43,7 @@ std::string Hex(const Bytes& bytes) {
 
 // Fails with the bytes and both results when they differ; true when equal.
 bool SameAsPlatform(const Bytes& bytes) {
-    std::wstring want = Platform(bytes), got = Ours(bytes);
+    std::wstring want = xmltest::Widen(bytes), got = Ours(bytes);
     EXPECT_EQ(Hex(got), Hex(want)) << "bytes " << Hex(bytes);
     return got == want;
 }
@@ -172,7 +165,7 @@ TEST(XmlDecode, LoadedFilesAsThePlatform) {
     std::wstring text, result;
     UINT flags = 0;
     ASSERT_TRUE(CXmlDoc::LoadTextFile(text, path.c_str(), &result, &flags));
-    EXPECT_TRUE(text == Platform(utf8)) << "UTF-8 file";
+    EXPECT_TRUE(text == xmltest::Widen(utf8)) << "UTF-8 file";
 
     struct Utf16Case {
         const char* name;
