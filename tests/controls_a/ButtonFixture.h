@@ -61,6 +61,15 @@ struct ButtonInHost : ::testing::Test {
     std::vector<WPARAM> Commands() const;
 };
 
+// Sets the process's skin button host for one scope and clears it at the end,
+// so later tests do not read documents that are gone.
+struct ScopedSkinButtonHost {
+    explicit ScopedSkinButtonHost(const tagSKIN_BUTTON_HOST& host) { SetSkinButtonHost(host); }
+    ~ScopedSkinButtonHost() { SetSkinButtonHost({}); }
+    ScopedSkinButtonHost(const ScopedSkinButtonHost&) = delete;
+    ScopedSkinButtonHost& operator=(const ScopedSkinButtonHost&) = delete;
+};
+
 // The states a draw request depends on.
 void SetButtonState(CBitmapBtn& button, int hovered, BOOL checked, BOOL pressed, BOOL disabled);
 
