@@ -10,21 +10,12 @@ CBitmapBtnEx::~CBitmapBtnEx() {
     ClearFrames();
 }
 
-void CBitmapBtnEx::AddFrame(CBitmap* source, int left, int top, int right, int bottom) {
-    CBitmap* frame = new CBitmap;
-    CClientDC dc(this);
-    CopyBitmapRect(frame, dc, source, left, top, right, bottom);
-    m_frames.Add(frame);
-    m_pendingFrames.emplace_back();
-}
-
 void CBitmapBtnEx::AddFrame(const SkinPictureRef& source, int left, int top, int right, int bottom) {
     m_frames.Add(new CBitmap);
     m_pendingFrames.push_back(PendingFrame{source, RECT{left, top, right, bottom}});
 }
 
 CBitmap* CBitmapBtnEx::Frame(int index) {
-    if ((size_t)index >= m_pendingFrames.size()) return m_frames[index];
     PendingFrame& pending = m_pendingFrames[(size_t)index];
     if (pending.picture) {
         SkinPictureRef picture = std::move(pending.picture);

@@ -14,8 +14,6 @@ public:
     CBitmapBtnEx() = default;
     ~CBitmapBtnEx() override;
 
-    // Appends a copy of the rectangle of the source.
-    void AddFrame(CBitmap* source, int left, int top, int right, int bottom);
     // Appends a frame cut from the picture when first shown.
     void AddFrame(const SkinPictureRef& source, int left, int top, int right, int bottom);
     void ClearFrames();
@@ -29,7 +27,7 @@ private:
     // The frame at the index, cut now when it still waits for its picture.
     CBitmap* Frame(int index);
     struct PendingFrame {
-        SkinPictureRef picture;  // null once cut (or for a frame cut when added)
+        SkinPictureRef picture;  // null once cut
         RECT cut;
     };
     std::vector<PendingFrame> m_pendingFrames;  // one per frame

@@ -165,7 +165,7 @@ LRESULT CPngHSliderBar::OnMouseMove(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CPngHSliderBar::OnLButtonUp(WPARAM, LPARAM lParam) {
     POINT point = CPoint(lParam);
-    m_bDragging = FALSE;
+    // A drag always holds the capture: giving it up ends the drag.
     ReleaseCapture();
     UpdateHover(point);
     // A click anywhere reports the value under the mouse, changed or not.

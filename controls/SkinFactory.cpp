@@ -92,12 +92,16 @@ void CreateSkinButtonFromRect(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, 
     button->SetTooltipText(parsed.strName.c_str());
 }
 
+std::wstring OptionalXmlValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key) {
+    return doc ? GetXmlValue(*doc, section, key) : std::wstring();
+}
+
 void CreateSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn* button, const wchar_t* section, const wchar_t* key,
                       CWnd* parent, BYTE withCaption, int alignment, int margin, int fontHeight) {
     if (!button) return;
     const tagSKIN_BUTTON_HOST& host = GetSkinButtonHost();
     CXmlDoc* layoutDoc = layout.pLayoutDoc ? layout.pLayoutDoc : host.pLayoutDoc;
-    std::wstring value = layoutDoc ? GetXmlValue(*layoutDoc, section, key) : std::wstring();
+    std::wstring value = OptionalXmlValue(layoutDoc, section, key);
     CreateSkinButtonFromRect(layout, button, value.c_str(), parent);
     if (withCaption && host.pLanguageDoc) {
         std::wstring caption = GetXmlValue(*host.pLanguageDoc, section, key);
@@ -112,7 +116,7 @@ void CreateSkinSlider(CPngHSliderBar* slider, UINT id, const tagSKIN_LAYOUT& lay
                       CBitmap* hoverThumb) {
     if (!slider) return;
     CXmlDoc* layoutDoc = GetSkinButtonHost().pLayoutDoc;
-    std::wstring value = layoutDoc ? GetXmlValue(*layoutDoc, section, key) : std::wstring();
+    std::wstring value = OptionalXmlValue(layoutDoc, section, key);
     tagSKIN_RECT parsed = ParsedRect(value.c_str());
     const RECT& place = parsed.rcPos;
     slider->SetThumbImages(normalThumb, disabledThumb, hoverThumb);

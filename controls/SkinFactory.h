@@ -56,6 +56,9 @@ struct tagSKIN_LAYOUT {
     SkinPictureRef pictures[CBitmapBtn::LOOK_COUNT];
 };
 
+// The value of a document the program may not have named; empty without one.
+std::wstring OptionalXmlValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key);
+
 // Looks the layout value up (section, key), creates and skins the button;
 // with a caption it takes the language document's text of the same section
 // and key. fontHeight -1 keeps the button's own height.

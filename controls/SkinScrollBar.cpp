@@ -269,8 +269,8 @@ LRESULT CSkinScrollBar::OnMouseLeave(WPARAM, LPARAM) {
 }
 
 LRESULT CSkinScrollBar::OnLButtonUp(WPARAM, LPARAM) {
+    // A press always holds the capture: giving it up ends the press.
     ReleaseCapture();
-    EndPress();
     return 0;
 }
 

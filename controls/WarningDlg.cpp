@@ -4,7 +4,6 @@
 #include "ImageHelpers.h"
 #include "LibraryFolder.h"
 #include "SkinFactory.h"
-#include "SkinLookup.h"
 #include "StringFormat.h"
 
 namespace {
@@ -12,16 +11,12 @@ namespace {
 const wchar_t LAYOUT_SECTION[] = L"WARN_DLG";
 const wchar_t STRING_SECTION[] = L"WARN_STRING";
 
-// A value of one of the documents the program named for its skinned controls;
-// empty when it named none.
-std::wstring HostValue(CXmlDoc* doc, const wchar_t* section, const wchar_t* key) {
-    return doc ? GetXmlValue(*doc, section, key) : std::wstring();
+std::wstring WarnText(const wchar_t* key) {
+    return OptionalXmlValue(GetSkinButtonHost().pLanguageDoc, STRING_SECTION, key);
 }
 
-std::wstring WarnText(const wchar_t* key) { return HostValue(GetSkinButtonHost().pLanguageDoc, STRING_SECTION, key); }
-
 void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& image) {
-    std::wstring file = HostValue(GetSkinButtonHost().pSkinDoc, section.c_str(), key);
+    std::wstring file = OptionalXmlValue(GetSkinButtonHost().pSkinDoc, section.c_str(), key);
     if (file.empty()) return;
     std::wstring path = std::wstring(g_szLibraryFolder) + L"Skins\\Warn\\" + file;
     LoadImageFile(path.c_str(), &image);

@@ -17,10 +17,10 @@ void ButtonInHost::Click() {
     Pump();
 }
 
-std::vector<WPARAM> ButtonInHost::Commands() const {
+std::vector<WPARAM> ButtonInHost::Commands(HWND from) const {
     std::vector<WPARAM> found;
     for (const HostWindow::Record& r : host.Of(WM_COMMAND)) {
-        EXPECT_EQ((HWND)r.lParam, button.m_hWnd);
+        EXPECT_EQ((HWND)r.lParam, from);
         found.push_back(r.wParam);
     }
     return found;

@@ -58,7 +58,18 @@ struct ButtonInHost : ::testing::Test {
     // A left press and release inside the button.
     void Click();
     // The wParams of the WM_COMMANDs the host got, each checked to come from the button.
-    std::vector<WPARAM> Commands() const;
+    std::vector<WPARAM> Commands() const { return Commands(button.m_hWnd); }
+    // The same, each checked to come from `from`.
+    std::vector<WPARAM> Commands(HWND from) const;
+};
+
+// Sets the process's skin button host for one scope and clears it at the end,
+// so later tests do not read documents that are gone.
+struct ScopedSkinButtonHost {
+    explicit ScopedSkinButtonHost(const tagSKIN_BUTTON_HOST& host) { SetSkinButtonHost(host); }
+    ~ScopedSkinButtonHost() { SetSkinButtonHost({}); }
+    ScopedSkinButtonHost(const ScopedSkinButtonHost&) = delete;
+    ScopedSkinButtonHost& operator=(const ScopedSkinButtonHost&) = delete;
 };
 
 // The states a draw request depends on.

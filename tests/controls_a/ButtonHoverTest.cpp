@@ -96,26 +96,12 @@ struct RealPointerTest : HoverTest {
     }
     void TearDown() override { testsupport::ParkPointer(); }
     bool Pushed() { return (button.GetState() & BST_PUSHED) != 0; }
-    bool PointerAt(POINT screen) {
-        return PumpUntil([screen] {
-            POINT now{};
-            GetCursorPos(&now);
-            return now.x == screen.x && now.y == screen.y;
-        });
-    }
     // Onto the target from outside, until it hovers.
     void Hover(CBitmapBtn& target) {
-        testsupport::RealInput().MoveTo(outside).Send();
-        ASSERT_TRUE(PointerAt(outside));
+        ASSERT_TRUE(testsupport::MovePointer(outside));
         Pump();
         testsupport::RealInput().MoveTo(inside).Send();
         ASSERT_TRUE(PumpUntil([&] { return target.m_nHovered == 1 && GetCapture() == target.m_hWnd; }));
-    }
-    std::vector<WPARAM> CommandsFrom(HWND from) const {
-        std::vector<WPARAM> found;
-        for (const HostWindow::Record& r : host.Of(WM_COMMAND))
-            if ((HWND)r.lParam == from) found.push_back(r.wParam);
-        return found;
     }
 };
 
@@ -152,11 +138,11 @@ TEST_F(RealPointerTest, PressDragAndReleaseActLikeAPushButton) {
         }
         testsupport::RealInput().LeftUp().Send();
         // Released over the button it clicks (and hovers again); off it, the capture goes.
-        EXPECT_TRUE(PumpUntil(
-            [&] { return c.commands.empty() ? GetCapture() != button.m_hWnd : !CommandsFrom(button.m_hWnd).empty(); }));
+        EXPECT_TRUE(
+            PumpUntil([&] { return c.commands.empty() ? GetCapture() != button.m_hWnd : !Commands().empty(); }));
         Pump();
         EXPECT_FALSE(Pushed());
-        EXPECT_EQ(CommandsFrom(button.m_hWnd), c.commands);
+        EXPECT_EQ(Commands(), c.commands);
     }
 }
 
@@ -185,11 +171,11 @@ TEST_F(RealPointerTest, DoubleClickIsTwoPresses) {
         testsupport::RealInput().Click().Click().Send();
         const HWND from = c.target->m_hWnd;
         EXPECT_TRUE(PumpUntil([&] {
-            return host.Of(WM_BTN_PRESSED).size() >= 2 && CommandsFrom(from).size() >= c.commands.size();
+            return host.Of(WM_BTN_PRESSED).size() >= 2 && Commands(from).size() >= c.commands.size();
         })) << "one press for each click";
         Pump();
         EXPECT_EQ(host.Of(WM_BTN_PRESSED).size(), 2u);
-        EXPECT_EQ(CommandsFrom(from), c.commands);
+        EXPECT_EQ(Commands(from), c.commands);
         EXPECT_FALSE(c.target->m_bChecked) << "flipped twice";
         // A toggle consumes its releases, so only a push button is checked for a pushed state left behind.
         if (!c.toggle) {

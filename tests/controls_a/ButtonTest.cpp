@@ -370,7 +370,7 @@ TEST(SkinnedButtonFont, ComesFromTheLanguageDocument) {
         }
         // An empty language document is read from strings.xml of the host's folder.
         CXmlDoc strings;
-        SetSkinButtonHost({FALSE, &strings, folder.c_str(), nullptr});
+        ScopedSkinButtonHost hostForThisCase({FALSE, &strings, folder.c_str(), nullptr});
         CBitmapBtn button;
         ASSERT_TRUE(
             button.CreateEx(0, L"Button", L"", WS_CHILD | WS_VISIBLE | BS_OWNERDRAW, RECT{0, 0, 20, 20}, &host, 0));
@@ -387,7 +387,7 @@ TEST(SkinnedButtonReduced, FrameButtonHasOneSetAndNoWordBreak) {
     SkinSources sources;
     CXmlDoc frameStrings, frameButtons;
     LoadDoc(frameStrings, L"<S><GLOBAL><SIZE>16</SIZE></GLOBAL></S>");
-    SetSkinButtonHost({TRUE, &frameStrings, L"", &frameButtons});
+    ScopedSkinButtonHost frameHost({TRUE, &frameStrings, L"", &frameButtons});
     CBitmapBtn button;
     ASSERT_TRUE(MakeButton(button, host, sources, kPlace));
     EXPECT_TRUE(button.m_strFontFace.IsEmpty());

@@ -38,6 +38,14 @@ struct LazyLookTest : ::testing::Test {
         }
     }
     void TearDown() override { testsupport::ParkPointer(); }
+    // Creates the button from the layout value and lets the host paint it; false when it was not made.
+    bool ShowButton(CBitmapBtn& button) {
+        CreateSkinButtonFromRect(layout, &button, kValue, &host);
+        if (!button.IsWindow()) return false;
+        host.UpdateWindow();
+        Pump();
+        return true;
+    }
     // What an eager button holds for the look: the rectangle cut from the decoded picture.
     Pixels EagerCut(int look) {
         CBitmap cut;
@@ -54,10 +62,7 @@ void ExpectSamePixels(const Pixels& shown, const Pixels& expected) {
 
 TEST_F(LazyLookTest, HoverCutsTheOverLookOnlyThenAndDrawsTheEagerPixels) {
     CBitmapBtn button;
-    CreateSkinButtonFromRect(layout, &button, kValue, &host);
-    ASSERT_TRUE(button.IsWindow());
-    host.UpdateWindow();
-    Pump();
+    ASSERT_TRUE(ShowButton(button));
     // Shown: the normal look; the over picture is not even decoded.
     ExpectSamePixels(PrintClient(button), EagerCut(CBitmapBtn::LOOK_NORMAL));
     EXPECT_FALSE(pictures[CBitmapBtn::LOOK_OVER]->IsDecoded());
@@ -133,10 +138,7 @@ TEST_F(LazyLookTest, PicturesDecodingAheadCanGoUnasked) {
 TEST_F(LazyLookTest, ButtonShowsALookDecodedAhead) {
     CSkinPicture::DecodeInBackground({pictures[CBitmapBtn::LOOK_NORMAL].get()});
     CBitmapBtn button;
-    CreateSkinButtonFromRect(layout, &button, kValue, &host);
-    ASSERT_TRUE(button.IsWindow());
-    host.UpdateWindow();
-    Pump();
+    ASSERT_TRUE(ShowButton(button));
     ExpectSamePixels(ReadWindow(button), EagerCut(CBitmapBtn::LOOK_NORMAL));
 }
 

@@ -34,11 +34,8 @@ TEST_F(SliderInputTest, LosingTheCaptureEndsTheDrag) {
     MoveTo(150);
     ASSERT_TRUE(PumpUntil([&] { return !host.Of(WM_SLIDER_POS).empty(); })) << "dragging reports";
 
-    // Another window takes the capture mid-drag (as Alt+Tab would); the button goes up there.
-    host.SetCapture();
-    testsupport::RealInput().LeftUp().Send();
-    ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
-    ReleaseCapture();
+    // Another window takes the capture mid-drag; the button goes up there.
+    ASSERT_TRUE(testsupport::LeftUpWhileCapturedBy(host.m_hWnd));
     Pump();
     host.Clear();
 

@@ -1,11 +1,16 @@
 // The key button with frames and the menu row with an icon and the wheel.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "ButtonFixture.h"
 #include "ButtonVariants.h"
 #include "ControlsTestUtil.h"
 #include "Messages.h"
 #include "Module.h"
+#include "SkinFactory.h"
+#include "TestSupport.h"
 
 using namespace ctltest;
 
@@ -22,10 +27,11 @@ struct VariantsTest : ::testing::Test {
 TEST_F(VariantsTest, KeyButtonShowsItsFrameOnlyInThePlainPushLook) {
     CBitmapBtnEx key;
     ASSERT_TRUE(MakeButton(key, host, sources, kPlace));
-    CBitmap frameSources[2];
+    const std::wstring folder = testsupport::ScratchFolder(L"frames");
     for (int k = 0; k < 2; ++k) {
-        MakeSolid(frameSources[k], 200, 200, kFrameColours[k]);
-        key.AddFrame(&frameSources[k], 10, 10, 130, 50);
+        const std::wstring path = folder + std::to_wstring(k) + L".bmp";
+        ASSERT_TRUE(WriteBmpFile(path, 200, 200, [k](int, int) { return kFrameColours[k]; }));
+        key.AddFrame(std::make_shared<CSkinPicture>(path), 10, 10, 130, 50);
     }
     ASSERT_EQ(key.m_frames.GetCount(), 2);
 

@@ -15,7 +15,7 @@
 #include "TestSupport.h"
 
 using namespace controltest;
-using testsupport::SendKey;
+using testsupport::TypeKey;
 
 namespace {
 
@@ -45,8 +45,7 @@ struct HookFixture : ::testing::Test {
     // hook report for the input before it has been posted.
     bool PressAndWait(WORD vk) {
         size_t before = target.Of(WM_KEYDOWN).size();
-        SendKey(vk, false);
-        SendKey(vk, true);
+        TypeKey(vk);
         return PumpUntil([&] {
             auto downs = target.Of(WM_KEYDOWN);
             return downs.size() > before && downs.back().wParam == vk;
@@ -60,10 +59,8 @@ TEST_F(HookFixture, TaplineFromTheLibraryFolderReportsKeysAndButtons) {
                 hooks.pfnRemoveMouseHook);
     hooks.InstallHook(target);
     hooks.EnableHook(1);
-    SendKey('A', false);
-    SendKey('A', true);
-    SendKey(VK_RIGHT, false, true);
-    SendKey(VK_RIGHT, true, true);
+    TypeKey('A');
+    testsupport::RealInput().KeyDown(VK_RIGHT, true).KeyUp(VK_RIGHT, true).Send();
     testsupport::RealInput().RightDown().RightUp().Send();
     ASSERT_TRUE(PumpUntil([&] { return Reports(target).size() >= 6; }))
         << "low-level hooks did not report injected input";
@@ -129,10 +126,8 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
     editor->ShowWindow(SW_SHOW);
     editor->m_editBox.SetFocus();
     PumpPending();
-    SendKey(VK_LSHIFT, false);
-    SendKey(VK_LSHIFT, true);
-    SendKey('A', false);
-    SendKey('A', true);
+    TypeKey(VK_LSHIFT);
+    TypeKey('A');
     std::wstring name = GetKeyName(KeyCodeToVirtualKey(0x04));
     EXPECT_TRUE(PumpUntil([&] {
         return editor->m_keyCode == 0x04 && editor->m_editBox.GetWindowText() == name.c_str();
@@ -145,8 +140,7 @@ TEST(RenameWithHooks, PressingAKeyCapturesItAndAClickElsewhereEndsTheEdit) {
     EXPECT_EQ(editor->GetText(), CString(name));
     EXPECT_EQ(editor->m_keyCode, 0x04u);
     // After the edit the hook is off: keys go unreported.
-    SendKey('B', false);
-    SendKey('B', true);
+    TypeKey('B');
     PumpUntil([] { return false; }, 200);
     EXPECT_EQ(editor->m_keyCode, 0x04u);
     delete editor;
@@ -177,11 +171,9 @@ TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured) {
         editor.ShowWindow(SW_SHOW);
         editor.m_editBox.SetFocus();
         PumpPending();
-        SendKey('A', false);
-        SendKey('A', true);
+        TypeKey('A');
         ASSERT_TRUE(PumpUntil([&] { return editor.m_keyCode == 0x04u; }));
-        SendKey(c.key, false);
-        SendKey(c.key, true);
+        TypeKey(c.key);
         ASSERT_TRUE(PumpUntil([&] { return !editor.m_editing; }));
         PumpPending();
         EXPECT_EQ(editor.m_keyCode, 0x04u);
@@ -204,8 +196,7 @@ TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
     editor.BeginEdit();
     editor.ShowWindow(SW_SHOW);
     editor.m_editBox.SetFocus();
-    SendKey('5', false);
-    SendKey('5', true);
+    TypeKey('5');
     PumpUntil([&] { return editor.m_editBox.GetWindowText() == L"5"; });
     EXPECT_EQ(editor.m_editBox.GetWindowText(), CString(L"5")) << "typed over the selection";
     elsewhere.SetFocus();
@@ -230,8 +221,7 @@ TEST(RenameWithHooks, TwoEditorsEachKeepTheirOwnEditBox) {
     second.SetText(L"22", 0);
     first.BeginEdit();
     first.ShowWindow(SW_SHOW);
-    SendKey('3', false);
-    SendKey('3', true);
+    TypeKey('3');
     ASSERT_TRUE(PumpUntil([&] { return first.m_editBox.GetWindowText() == L"3"; }));
 
     second.BeginEdit();
@@ -241,10 +231,8 @@ TEST(RenameWithHooks, TwoEditorsEachKeepTheirOwnEditBox) {
     EXPECT_FALSE(first.m_editing);
     EXPECT_EQ(first.GetText(), CString(L"3"));
 
-    SendKey('4', false);
-    SendKey('4', true);
-    SendKey(VK_RETURN, false);
-    SendKey(VK_RETURN, true);
+    TypeKey('4');
+    TypeKey(VK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return owner.Of(WM_RENAME_DONE).size() == 2; }));
     EXPECT_EQ(owner.Of(WM_RENAME_DONE)[1].wParam, (WPARAM)&second);
     EXPECT_FALSE(second.m_editing);

@@ -69,14 +69,6 @@ struct RealBar : HeldBar {
     POINT OnBar(int along) const {
         return testsupport::OnScreen(bar, bar.IsVertical() ? 6 : along, bar.IsVertical() ? along : 6);
     }
-    // Another window takes the capture mid-press (as Alt+Tab would); the button goes up there.
-    void CaptureTakenAway() {
-        parent.SetCapture();
-        testsupport::RealInput().LeftUp().Send();
-        ASSERT_TRUE(PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }));
-        PumpPending();
-        ReleaseCapture();
-    }
     bool Sent(int code) const {
         std::vector<int> codes = Codes();
         return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -89,7 +81,7 @@ TEST_F(RealBar, LosingTheCaptureEndsTheThumbDrag) {
     ASSERT_TRUE(PumpUntil([&] { return bar.IsDragging() != FALSE; }));
     testsupport::RealInput().MoveTo(OnBar(40)).Send();
     ASSERT_TRUE(PumpUntil([&] { return Sent(SB_THUMBTRACK); }));
-    CaptureTakenAway();
+    ASSERT_TRUE(testsupport::LeftUpWhileCapturedBy(parent.m_hWnd));
     EXPECT_FALSE(bar.IsDragging());
     parent.received.clear();
 
@@ -103,7 +95,7 @@ TEST_F(RealBar, LosingTheCaptureStopsAHeldArrow) {
     Create(SBS_VERT);
     testsupport::RealInput().MoveTo(OnBar(95)).LeftDown().Send();
     ASSERT_TRUE(PumpUntil([&] { return Codes() == std::vector<int>{SB_LINEDOWN}; }));
-    CaptureTakenAway();
+    ASSERT_TRUE(testsupport::LeftUpWhileCapturedBy(parent.m_hWnd));
     PumpUntil([] { return false; }, 600);  // past the first repeat
     EXPECT_EQ(Codes(), std::vector<int>{SB_LINEDOWN});
     EXPECT_NE(At(94), CellColour(1, 2)) << "no longer drawn pressed";

@@ -190,7 +190,7 @@ TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
         EXPECT_EQ(rect.Width(), expected.Width());
         EXPECT_EQ(rect.Height(), expected.Height());
         giveUp = SetTimer(nullptr, 0, 5000, [](HWND, UINT, UINT_PTR, DWORD) { s_open->EndDialog(99); });
-        testsupport::RealInput().MoveTo(testsupport::OnScreen(dialog.m_secondButton, 45, 15)).Click().Send();
+        Click(dialog.m_secondButton);
     });
     KillTimer(nullptr, giveUp);
     testsupport::ParkPointer();

@@ -102,6 +102,15 @@ bool MovePointer(POINT screen) {
     return WaitFor([&] { return PointerAt(screen); }, 2000);
 }
 
+bool LeftUpWhileCapturedBy(HWND other) {
+    SetCapture(other);
+    RealInput().LeftUp().Send();
+    const bool up = PumpUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; });
+    PumpMessages();
+    ReleaseCapture();
+    return up;
+}
+
 POINT WindowCentre(HWND window) {
     RECT rect{};
     GetWindowRect(window, &rect);

@@ -47,6 +47,11 @@ void TypeKey(WORD virtualKey);
 // Each character as the key (with Shift where the layout needs it) that types it.
 void TypeText(const std::wstring& text);
 
+// Another window of this thread takes the capture mid-press (as Alt+Tab
+// would) and the left button goes up there; once the release is handled the
+// capture is given up. False when the button did not come up.
+bool LeftUpWhileCapturedBy(HWND other);
+
 // Moves the pointer and waits until the system reports it there.
 bool MovePointer(POINT screen);
 // The middle of a window on the screen.
