@@ -116,7 +116,7 @@ void CLightingDlg::InitSkin() {
     MakeSkinButton(layout, m_btnPalette, kSection, L"RECT_COLOR", this, TRUE, 1);
     m_btnPalette.EnableWindow(FALSE);
 
-    LoadImageFile((library + L"Skins\\Lighting_Custom_mask.bmp").c_str(), &m_bmpShape);
+    LoadImageFile(SkinFilePath(L"Lighting_Custom_mask.bmp").c_str(), &m_bmpShape);
     HRGN region = BitmapToRegion(m_bmpShape);
     if (!region || !SetWindowRgn(region, TRUE)) {
         if (region) DeleteObject(region);
@@ -209,7 +209,7 @@ void CLightingDlg::CreateKeyButtons(tagSKIN_LAYOUT& layout) {
     layout.pLayoutDoc = keyboard.get();
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
         MakeSkinButton(layout, m_btnKeys[i], L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
-        if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage((library + L"Skins\\EnterMask.bmp").c_str());
+        if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage(SkinFilePath(L"EnterMask.bmp").c_str());
         m_btnKeys[i].ActivateTooltip(FALSE);
     }
     layout.pLayoutDoc = nullptr;

@@ -98,7 +98,6 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (control && (control == m_btnExit.GetSafeHwnd() || control == m_btnCancel.GetSafeHwnd())) {
         Leave();
     } else if (control && control == m_btnOK.GetSafeHwnd()) {
-        m_strMacroName = m_editor.MacroName();
         m_editor.SaveMacro();
         Leave();
     } else {

@@ -23,7 +23,7 @@ public:
 
     // What the dialog shows, for the tests.
     const CMacroEditor& Editor() const { return m_editor; }
-    // The macro the editor shows, as last loaded or chosen.
+    // The macro the editor shows, as last loaded.
     std::wstring ShownMacro() const { return m_strMacroName; }
     const CBitmapBtn& OkButton() const { return m_btnOK; }
     const CBitmapBtn& CancelButton() const { return m_btnCancel; }

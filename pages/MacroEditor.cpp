@@ -254,15 +254,13 @@ void CMacroEditor::ToggleRecording() {
         EnableEditControls(FALSE);
         m_listEvents.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
         m_listEvents.SetFocus();
-        m_hooks.InstallHook(m_dialog.GetSafeHwnd());
-        m_hooks.EnableHook(1);
+        StartKeyCapture();
     } else {
         m_recorder.Stop();
         SetRecordCaption(L"RECORD");
         m_btnRecord.SetChecked(FALSE);
         EnableEditControls(TRUE);
-        m_hooks.EnableHook(0);
-        m_hooks.RemoveHook();
+        StopKeyCapture();
     }
 }
 
@@ -279,8 +277,6 @@ void CMacroEditor::StopKeyCapture() {
     m_hooks.EnableHook(0);
     m_hooks.RemoveHook();
 }
-
-std::wstring CMacroEditor::MacroName() const { return m_editName.GetWindowText().Str(); }
 
 MACRO_COMMAND CMacroEditor::OnCommand(HWND control) {
     if (!control) return MACRO_COMMAND_NOT_MINE;

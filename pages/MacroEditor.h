@@ -81,8 +81,6 @@ public:
     // The index of the selected macro among the macro names.
     int SelectedMacro() const { return m_nSelectedMacro; }
     void SelectMacro(int index) { m_nSelectedMacro = index; }
-    // What the name box holds.
-    std::wstring MacroName() const;
 
     LRESULT OnHookInput(const CHookInput& input);
     MACRO_COMMAND OnCommand(HWND control);

@@ -10,6 +10,7 @@
 #include "MacroFiles.h"
 #include "Messages.h"
 #include "ProfileFile.h"
+#include "SafeFileName.h"
 #include "StringFormat.h"
 
 void CPageInfoDlg::ApplySettings(int resetFlag) {
@@ -54,7 +55,7 @@ void CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     CopyTextField(renamed.ProfileName, newName);
     WriteProfileInfo(descriptor, renamed);
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);
-    if (!oldIni.empty() && _wcsicmp(oldIni.c_str(), newIni.c_str()) != 0) DeleteFileW(oldIni.c_str());
+    if (!oldIni.empty() && !SameFileName(oldIni, newIni)) DeleteFileW(oldIni.c_str());
 
     // config.ini holds the slot and language of the last write, which after a
     // switch without apply are not the page's: re-read only the descriptors,

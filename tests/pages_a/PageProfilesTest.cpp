@@ -6,6 +6,7 @@
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
+#include "RealInput.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
@@ -174,44 +175,48 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
 
 namespace {
 
-// Answers the next warning dialog with a key once it shows: Enter is YES, Esc is NO.
-WPARAM g_answerKey = 0;
+// Answers the next warning dialog with a real key once it shows: Enter is YES, Esc is NO.
+WORD g_answerKey = 0;
 int g_questionsAnswered = 0;
 void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND warning = FindWindowW(nullptr, L"W7TQX_Warning");
     if (!warning || !IsWindowVisible(warning)) return;
     KillTimer(nullptr, timer);
     ++g_questionsAnswered;
-    PostMessageW(warning, WM_KEYDOWN, g_answerKey, 0);
+    SetForegroundWindow(warning);
+    testsupport::TypeKey(g_answerKey);
 }
 
-// Presses the button and answers a question it asks; how many it asked.
-int PressAnswering(SettingLibrary& library, const RECT& button, WPARAM key) {
+// Runs the action, answering a question it asks with the key; how many it asked.
+int Answering(SettingLibrary& library, WORD key, const std::function<void()>& action) {
     g_answerKey = key;
     g_questionsAnswered = 0;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
-    library.Press(button);
+    action();
     KillTimer(nullptr, timer);
     library.PumpPending();
     return g_questionsAnswered;
 }
 
+// Presses the button and answers a question it asks; how many it asked.
+int PressAnswering(SettingLibrary& library, const RECT& button, WORD key) {
+    return Answering(library, key, [&] { library.Press(button); });
+}
+
 // Clicks the button for real, answering a question it asks, until the condition
 // holds; how many questions it asked.
-int ClickAnswering(SettingLibrary& library, const RECT& button, WPARAM key, const std::function<bool()>& done) {
-    g_answerKey = key;
-    g_questionsAnswered = 0;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
-    library.Click(button);
-    bool reached = library.PumpUntil(done, 10000);
-    KillTimer(nullptr, timer);
-    library.PumpPending();
-    return reached ? g_questionsAnswered : -1;
+int ClickAnswering(SettingLibrary& library, const RECT& button, WORD key, const std::function<bool()>& done) {
+    bool reached = false;
+    const int questions = Answering(library, key, [&] {
+        library.Click(button);
+        reached = library.PumpUntil(done, 10000);
+    });
+    return reached ? questions : -1;
 }
 
 class PageReset : public PageCommands {
 protected:
-    int PressAnswering(const RECT& button, WPARAM key) { return ::PressAnswering(library, button, key); }
+    int PressAnswering(const RECT& button, WORD key) { return ::PressAnswering(library, button, key); }
 };
 using PageSaveQuestion = PageReset;
 
@@ -245,7 +250,7 @@ TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
     struct {
         const char* name;
         SavedChange change;
-        WPARAM answer;
+        WORD answer;
         int questions;
         size_t uploadMessages;
         BYTE savedKey5;  // after the close

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "PageHost.h"
+#include "QueueWatch.h"
 
 using namespace pagehost;
 
@@ -41,6 +42,11 @@ TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePa
     library.InitialPageInfo();  // nothing pumped yet: the page has not painted
     ASSERT_NE(library.Page(), nullptr);
     EXPECT_EQ(FindWindowW(nullptr, kKeyAssignmentTitle), nullptr) << "made only after the page shows";
+    // The page's only timer of its own makes the sub-dialogs once it is idle.
+    const HWND shownPage = library.Page();
+    testsupport::QueueWatch pageTimer(
+        [shownPage](const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == shownPage; });
+    ASSERT_TRUE(pageTimer.Installed());
 
     // Input comes before paints in the queue: the click reaches the page first.
     library.Click(KeyRect(10));
@@ -56,7 +62,7 @@ TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePa
     EXPECT_EQ(placed.top, page.top + kBesidePage.y);
 
     // Once the page is idle after its paint, nothing is made a second time.
-    library.PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(library.PumpUntil([&] { return pageTimer.Seen() > 0; }));
     for (const wchar_t* title : kSubDialogTitles) EXPECT_EQ(WindowsTitled(title), 1) << title;
     EXPECT_TRUE(IsWindowVisible(dialog));
 }

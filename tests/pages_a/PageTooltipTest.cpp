@@ -45,7 +45,12 @@ std::wstring ShownTooltipText(HWND button) {
     return L"";
 }
 
-TEST(PageTooltips, MadeWhenThePointerRestsOnAButton) {
+class PageTooltips : public ::testing::Test {
+protected:
+    void TearDown() override { testsupport::ParkPointer(); }
+};
+
+TEST_F(PageTooltips, MadeWhenThePointerRestsOnAButton) {
     SettingLibrary library;
     ASSERT_TRUE(library.OpenPage(1));
     EXPECT_TRUE(TooltipsOfThread().empty()) << "no tooltip window before the pointer comes";
@@ -61,15 +66,13 @@ TEST(PageTooltips, MadeWhenThePointerRestsOnAButton) {
     };
     for (const TipCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.text);
-        POINT centre = {(c.rect.left + c.rect.right) / 2, (c.rect.top + c.rect.bottom) / 2};
-        ClientToScreen(library.Page(), &centre);
         HWND button = library.ControlAt(c.rect);
         ASSERT_NE(button, nullptr);
+        const POINT centre = testsupport::WindowCentre(button);
         ASSERT_TRUE(testsupport::MovePointer(POINT{centre.x - 3, centre.y - 3}) && testsupport::MovePointer(centre));
         EXPECT_TRUE(library.PumpUntil([&] { return ShownTooltipText(button) == c.text; }, 5000))
             << "shown: " << testing::PrintToString(ShownTooltipText(button));
     }
-    SetCursorPos(0, 0);
 }
 
 }  // namespace

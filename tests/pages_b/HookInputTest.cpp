@@ -17,6 +17,7 @@
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
+#include "QueueWatch.h"
 #include "RealInput.h"
 #include "TestSupport.h"
 
@@ -36,8 +37,14 @@ void InstallWithTapline() {
         CopyFileW((testsupport::StageDeviceDir() + L"Tapline.dll").c_str(), (folder + L"Tapline.dll").c_str(), FALSE));
 }
 
-// A click with the real pointer on a control of a dialog of this thread.
-bool Click(const CWnd& control) { return testsupport::ClickWindow(control.GetSafeHwnd()); }
+// Types the key into this thread's foreground window and waits until its
+// release leaves the queue: the hook library's notices of the key were posted
+// before it and are handled by then.
+bool TypeKeyAndWait(WORD key) {
+    testsupport::QueueWatch release([key](const MSG& msg) { return msg.message == WM_KEYUP && msg.wParam == key; });
+    TypeKey(key);
+    return release.Installed() && PumpUntil([&] { return release.Seen() > 0; }, 5000);
+}
 
 struct RealKeyDialog {
     CPageWindow page;
@@ -58,10 +65,10 @@ struct RealKeyDialog {
         dialog.EditKey(44);
     }
     bool ClickTab(int mode) {
-        return Click(dialog.Tab(mode)) && PumpUntil([&] { return dialog.Mode() == mode; }, 5000);
+        return RealClick(dialog.Tab(mode)) && PumpUntil([&] { return dialog.Mode() == mode; }, 5000);
     }
     bool ClickOK() {
-        return Click(dialog.OkButton()) && PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000);
+        return RealClick(dialog.OkButton()) && PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000);
     }
     bool TypeCaptured(WORD key, BYTE code) {
         TypeKey(key);
@@ -94,7 +101,7 @@ TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
         d.Open(tagKEY_SETTING{});
         ASSERT_TRUE(d.TypeCaptured('C', kCodeC));
         if (c.reset) {
-            ASSERT_TRUE(Click(d.dialog.ResetButton()));
+            ASSERT_TRUE(RealClick(d.dialog.ResetButton()));
             ASSERT_TRUE(PumpUntil([&] { return d.dialog.WorkingRecord().byBtnFun == KEYFUNC_NONE; }, 5000));
         }
         if (c.toMediaAndBack) {
@@ -122,7 +129,7 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
     d.Open(record);
     const CMacroEditor& editor = d.dialog.Editor();
     ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
-    ASSERT_TRUE(Click(editor.RecordButton()));
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
     ASSERT_TRUE(PumpUntil([&] { return editor.IsRecording() != FALSE; }, 5000));
     TypeKey('A');
     ASSERT_TRUE(PumpUntil([&] { return editor.Events().m_nCount == 2; }, 5000));
@@ -159,19 +166,19 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     CMacroDlg dialog;
     dialog.Create(&page, page.GetSafeHwnd());
     dialog.ShowWindow(SW_SHOW);
+    dialog.SetForegroundWindow();
     EnsureDefaultMacro();
     dialog.LoadMacro();
-    ClickButton(dialog, dialog.Editor().RecordButton());
+    ASSERT_TRUE(RealClick(dialog.Editor().RecordButton()));
     TypeKey('A');
     const bool recorded = PumpUntil([&] { return dialog.Editor().EventList().GetCount() == 2; }, 5000);
-    ClickButton(dialog, dialog.Editor().RecordButton());
+    ASSERT_TRUE(RealClick(dialog.Editor().RecordButton()));
     ASSERT_TRUE(recorded);
     EXPECT_EQ(kCodeA, dialog.Editor().Events().m_Events[0].map);
     EXPECT_TRUE(IsPressEvent(dialog.Editor().Events().m_Events[0]));
     EXPECT_FALSE(IsPressEvent(dialog.Editor().Events().m_Events[1]));
     // After the stop the hook reports nothing more.
-    TypeKey('B');
-    PumpUntil([] { return false; }, 300);
+    ASSERT_TRUE(TypeKeyAndWait('B'));
     EXPECT_EQ(2, dialog.Editor().EventList().GetCount());
 }
 
@@ -182,14 +189,9 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     std::unique_ptr<CPageInfoDlg> pageRecords(new CPageInfoDlg());
     auto settings = Zeroed<tagSETTING_INFO>();
     InitSettings(*settings);
-    CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
-    CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
-    auto data = Zeroed<tagPROFILE_DATA>();
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        ResetProfileData(slot, *data);
-        CopyTextField(data->ButtonSet[43 + slot].MacroName, L"Macro 1");
-        ASSERT_TRUE(WriteProfileFile(*data, settings->ProfileInfo[slot].ProfileName, nullptr));
-    }
+    ASSERT_TRUE(WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
+        CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
+    }));
     CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
     pageRecords->UseSettings(*settings);
     g_pPageInfoDlg = pageRecords.get();
@@ -205,16 +207,17 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     EnsureDefaultMacro();
     dialog.LoadMacro();
     const CClrEdit& nameBox = dialog.Editor().NameBox();
-    ASSERT_TRUE(Click(nameBox));
+    ASSERT_TRUE(testsupport::ClickWindow(nameBox.GetSafeHwnd()));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
     TypeKey(VK_END);
     for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
     testsupport::TypeText(L"fire");
     ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
-    ASSERT_TRUE(Click(dialog.OkButton()));
+    ASSERT_TRUE(RealClick(dialog.OkButton()));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
 
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);
+    auto data = Zeroed<tagPROFILE_DATA>();
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         ResetProfileData(slot, *data);
         ASSERT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));

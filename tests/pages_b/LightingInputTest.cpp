@@ -11,23 +11,12 @@
 #include "DialogFixture.h"
 #include "LightingDlg.h"
 #include "PagesTestUtil.h"
+#include "QueueWatch.h"
 #include "RealInput.h"
 
 using namespace pagestest;
 
 namespace {
-
-// Counts the runs of the dialog's edit timer as the queue hands them out.
-HWND g_timerWindow = nullptr;
-int g_timerRuns = 0;
-
-LRESULT CALLBACK CountEditTimer(int code, WPARAM removal, LPARAM message) {
-    const MSG* msg = (const MSG*)message;
-    if (code == HC_ACTION && removal == PM_REMOVE && msg->message == WM_TIMER && msg->wParam == LIGHT_RGB_TIMER &&
-        msg->hwnd == g_timerWindow)
-        ++g_timerRuns;
-    return CallNextHookEx(nullptr, code, removal, message);
-}
 
 // Pumps as the host's loop does, through the pre-translate walk.
 bool PumpInputUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
@@ -50,14 +39,12 @@ struct ShownLighting {
     std::unique_ptr<tagPROFILE_DATA> data = Zeroed<tagPROFILE_DATA>();
     tagLIGHT_SETTING& light = data->Lighting;
     CLightingDlg dialog;
-    HHOOK hook = nullptr;
+    // The runs of the dialog's edit timer as the queue hands them out.
+    std::unique_ptr<testsupport::QueueWatch> editTimer;
 
     // The record is filled by the caller before Show.
     ShownLighting() { InstallFixtureLibrary(); }
-    ~ShownLighting() {
-        if (hook) UnhookWindowsHookEx(hook);
-        testsupport::ParkPointer();
-    }
+    ~ShownLighting() { testsupport::ParkPointer(); }
     void Show() {
         dialog.SetProfileData(data.get());
         ASSERT_TRUE(dialog.Create(&page, page.GetSafeHwnd()));
@@ -67,28 +54,24 @@ struct ShownLighting {
             SetForegroundWindow(page.GetSafeHwnd());
             return GetForegroundWindow() == page.GetSafeHwnd();
         }));
-        g_timerWindow = dialog.GetSafeHwnd();
-        g_timerRuns = 0;
-        hook = SetWindowsHookExW(WH_GETMESSAGE, CountEditTimer, nullptr, GetCurrentThreadId());
-        ASSERT_NE(nullptr, hook);
+        const HWND timed = dialog.GetSafeHwnd();
+        editTimer.reset(new testsupport::QueueWatch([timed](const MSG& msg) {
+            return msg.message == WM_TIMER && msg.wParam == LIGHT_RGB_TIMER && msg.hwnd == timed;
+        }));
+        ASSERT_TRUE(editTimer->Installed());
     }
     // A real click on the control puts the focus in the dialog.
     void ClickOn(const CWnd& control) {
         ASSERT_TRUE(control.IsWindowVisible());
-        RECT client{};
-        control.GetClientRect(&client);
-        testsupport::RealInput()
-            .MoveTo(testsupport::OnScreen(control, client.right / 2, client.bottom / 2))
-            .Click()
-            .Send();
+        ASSERT_TRUE(testsupport::ClickWindow(control.GetSafeHwnd()));
         const HWND inside = dialog.GetSafeHwnd();
         ASSERT_TRUE(PumpInputUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
     }
     // Sends the keys and waits for the edit timer that the last release started.
     void TypeAndWait(testsupport::RealInput& keys) {
-        const int runs = g_timerRuns;
+        const int runs = editTimer->Seen();
         ASSERT_TRUE(keys.Send());
-        ASSERT_TRUE(PumpInputUntil([&] { return g_timerRuns > runs; })) << "the release started the edit timer";
+        ASSERT_TRUE(PumpInputUntil([&] { return editTimer->Seen() > runs; })) << "the release started the edit timer";
     }
 };
 

@@ -165,15 +165,10 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
         {3, 47, L"Macro 1", L"Fire"}, {3, 46, L"Macro 10", L"Macro 10"}, {1, 43, L"macro 1", L"macro 1"},
         {2, 0, L"Other", L"Other"},
     };
-    CreateDirectoryW(testsupport::DataFolder().c_str(), nullptr);
-    CreateDirectoryW((testsupport::DataFolder() + L"Profiles").c_str(), nullptr);
-    auto data = pagestest::Zeroed<tagPROFILE_DATA>();
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        ResetProfileData(slot, *data);
+    ASSERT_TRUE(pagestest::WriteProfileFiles(*settings, [&](int slot, tagPROFILE_DATA& data) {
         for (const Key& k : keys)
-            if (k.slot == slot) CopyTextField(data->ButtonSet[k.key].MacroName, k.name);
-        ASSERT_TRUE(WriteProfileFile(*data, settings->ProfileInfo[slot].ProfileName, nullptr));
-    }
+            if (k.slot == slot) CopyTextField(data.ButtonSet[k.key].MacroName, k.name);
+    }));
     auto current = pagestest::Zeroed<tagPROFILE_DATA>();
     auto saved = pagestest::Zeroed<tagPROFILE_DATA>();
     CopyTextField(current->ButtonSet[10].MacroName, L"Macro 1");
@@ -181,6 +176,7 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
 
     CarryMacroRename(L"Macro 1", L"Fire", *settings, {current.get(), saved.get()});
 
+    auto data = pagestest::Zeroed<tagPROFILE_DATA>();
     for (const Key& k : keys) {
         ResetProfileData(k.slot, *data);
         ASSERT_TRUE(ReadProfileFile(settings->ProfileInfo[k.slot].ProfileName, nullptr, *data));

@@ -2,8 +2,10 @@
 
 #include <vector>
 
+#include "DataFolder.h"
 #include "LibraryFolder.h"
 #include "LibraryState.h"
+#include "ProfileFile.h"
 #include "TestSupport.h"
 
 namespace pagestest {
@@ -23,5 +25,16 @@ std::wstring UseFixtureLibraryFolder() {
 }
 
 std::wstring MacroPath(const std::wstring& name) { return testsupport::DataFolder() + L"Macros\\" + name + L".macro"; }
+
+bool WriteProfileFiles(const tagSETTING_INFO& settings, const std::function<void(int slot, tagPROFILE_DATA&)>& edit) {
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        ResetProfileData(slot, *data);
+        edit(slot, *data);
+        if (!WriteProfileFile(*data, settings.ProfileInfo[slot].ProfileName, nullptr)) return false;
+    }
+    return true;
+}
 
 }  // namespace pagestest

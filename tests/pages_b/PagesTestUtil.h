@@ -3,8 +3,11 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+
+#include "ProfileRecords.h"
 
 namespace pagestest {
 
@@ -22,5 +25,9 @@ std::unique_ptr<T> Zeroed() {
 }
 
 std::wstring MacroPath(const std::wstring& name);
+
+// Writes every slot's profile file under the name the settings give it: the
+// slot's default record, changed by edit; false when one could not be written.
+bool WriteProfileFiles(const tagSETTING_INFO& settings, const std::function<void(int slot, tagPROFILE_DATA&)>& edit);
 
 }  // namespace pagestest
