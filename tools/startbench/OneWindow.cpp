@@ -1,11 +1,14 @@
 // The yardsticks of the start-up benchmark: the least a Win32 program does to
 // show one window of the given size, painted with a gradient; with a child
 // count, the same window holding that many plain child windows, each painting
-// a small picture as a skinned button does (what the window count alone costs).
-//   onewindow.exe <width> <height> [children]
+// a small picture as a skinned button does (what the window count alone costs);
+// with "buttons" after the count, that many owner-drawn push buttons, each
+// blitting the picture when the window asks it to draw one.
+//   onewindow.exe <width> <height> [children [buttons]]
 #include <windows.h>
 
 #include <cstdlib>
+#include <cwchar>
 
 namespace {
 
@@ -47,6 +50,15 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         EndPaint(window, &paint);
         return 0;
     }
+    case WM_DRAWITEM: {
+        const DRAWITEMSTRUCT& item = *(const DRAWITEMSTRUCT*)lParam;
+        HDC picture = CreateCompatibleDC(item.hDC);
+        HGDIOBJ previous = SelectObject(picture, g_childPicture);
+        BitBlt(item.hDC, 0, 0, kChildSize, kChildSize, picture, 0, 0, SRCCOPY);
+        SelectObject(picture, previous);
+        DeleteDC(picture);
+        return TRUE;
+    }
     case WM_DESTROY: PostQuitMessage(0); return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
@@ -72,6 +84,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     int width = __argc > 2 ? _wtoi(__wargv[1]) : 640;
     int height = __argc > 2 ? _wtoi(__wargv[2]) : 480;
     int children = __argc > 3 ? _wtoi(__wargv[3]) : 0;
+    const bool buttons = __argc > 4 && wcscmp(__wargv[4], L"buttons") == 0;
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
@@ -85,10 +98,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
         windowClass.lpfnWndProc = ChildProc;
         windowClass.lpszClassName = L"OneWindowChild";
         RegisterClassW(&windowClass);
+        const wchar_t* childClass = buttons ? L"Button" : L"OneWindowChild";
+        const DWORD childStyle = WS_CHILD | WS_VISIBLE | (buttons ? BS_OWNERDRAW : 0);
         const int perRow = width / kChildStep > 0 ? width / kChildStep : 1;
         for (int i = 0; i < children; ++i)
-            CreateWindowExW(0, L"OneWindowChild", L"", WS_CHILD | WS_VISIBLE, i % perRow * kChildStep,
-                            i / perRow * kChildStep, kChildSize, kChildSize, window, nullptr, instance, nullptr);
+            CreateWindowExW(0, childClass, L"", childStyle, i % perRow * kChildStep, i / perRow * kChildStep,
+                            kChildSize, kChildSize, window, nullptr, instance, nullptr);
     }
     ShowWindow(window, SW_SHOW);
     MSG message;
