@@ -2,8 +2,11 @@
 
 #include <ole2.h>
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include "ImageHelpers.h"
 #include "SkinLookup.h"
@@ -16,60 +19,108 @@ tagSKIN_RECT ParsedRect(const wchar_t* value) {
     return parsed;
 }
 
-struct PictureDecode {
-    std::wstring path;
-    std::promise<HBITMAP> result;
-};
-
-void DecodeAll(std::vector<PictureDecode>& decodes) {
-    // The picture loader may use COM; this thread has its own apartment.
-    HRESULT com = CoInitialize(nullptr);
-    for (PictureDecode& decode : decodes) decode.result.set_value(DecodeImageFile(decode.path.c_str(), nullptr));
-    if (SUCCEEDED(com)) CoUninitialize();
+CSkinPicture::DecodeWatch& Watch() {
+    static CSkinPicture::DecodeWatch watch;
+    return watch;
 }
 
 }  // namespace
 
-CSkinPicture::~CSkinPicture() {
-    if (m_pending.valid()) {
-        HBITMAP unused = m_pending.get();
-        if (unused) DeleteObject(unused);
+// Shared by the decoding thread and its pictures: what each picture's file
+// decoded to, and whether the picture still wants it.
+struct CSkinPicture::DecodeQueue {
+    struct Entry {
+        std::wstring path;
+        HBITMAP bitmap = nullptr;
+        bool decoded = false;
+        bool dropped = false;  // its picture is gone: nobody takes the bitmap
+    };
+    std::mutex lock;
+    std::condition_variable decodedOne;
+    std::vector<Entry> entries;
+    DecodeWatch watch;
+
+    void DecodeAll() {
+        // The picture loader may use COM; this thread has its own apartment.
+        HRESULT com = CoInitialize(nullptr);
+        for (Entry& entry : entries) {
+            std::wstring path;
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (entry.dropped) continue;
+                path = entry.path;
+            }
+            HBITMAP bitmap = DecodeImageFile(path.c_str(), nullptr);
+            if (watch) watch(path, bitmap);
+            std::lock_guard<std::mutex> hold(lock);
+            if (entry.dropped && bitmap) DeleteObject(bitmap);
+            else entry.bitmap = bitmap;
+            entry.decoded = true;
+            decodedOne.notify_all();
+        }
+        if (SUCCEEDED(com)) CoUninitialize();
     }
+};
+
+struct CSkinPicture::DecodeThread {
+    std::thread thread;
+    ~DecodeThread() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+CSkinPicture::~CSkinPicture() {
+    if (!m_queue) return;
+    std::lock_guard<std::mutex> hold(m_queue->lock);
+    DecodeQueue::Entry& entry = m_queue->entries[m_nQueued];
+    entry.dropped = true;
+    if (entry.bitmap) DeleteObject(entry.bitmap);
+    entry.bitmap = nullptr;
 }
+
+void CSkinPicture::WatchBackgroundDecodes(DecodeWatch watch) { Watch() = std::move(watch); }
 
 void CSkinPicture::DecodeInBackground(const std::vector<CSkinPicture*>& pictures) {
     std::vector<CSkinPicture*> waiting;
-    auto decodes = std::make_shared<std::vector<PictureDecode>>();
+    auto queue = std::make_shared<DecodeQueue>();
     for (CSkinPicture* picture : pictures) {
-        if (!picture || picture->m_bDecoded || picture->m_pending.valid()) continue;
+        if (!picture || picture->m_bDecoded || picture->m_queue) continue;
         waiting.push_back(picture);
-        decodes->push_back(PictureDecode{picture->m_strPath, {}});
+        queue->entries.push_back(DecodeQueue::Entry{picture->m_strPath});
     }
     if (waiting.empty()) return;
-    std::vector<std::future<HBITMAP>> results;
-    for (PictureDecode& decode : *decodes) results.push_back(decode.result.get_future());
-    std::shared_ptr<std::future<void>> decoder;
+    queue->watch = Watch();
+    auto decoder = std::make_shared<DecodeThread>();
     try {
-        decoder =
-            std::make_shared<std::future<void>>(std::async(std::launch::async, [decodes] { DecodeAll(*decodes); }));
+        decoder->thread = std::thread([queue] { queue->DecodeAll(); });
     } catch (const std::system_error&) {
         return;  // no thread to be had: each picture is decoded when first needed
     }
     for (size_t i = 0; i < waiting.size(); ++i) {
-        waiting[i]->m_pending = std::move(results[i]);
-        waiting[i]->m_decoder = decoder;
+        waiting[i]->m_queue = queue;
+        waiting[i]->m_nQueued = i;
+        waiting[i]->m_thread = decoder;
     }
 }
 
+bool CSkinPicture::IsDecoding() const {
+    if (m_bDecoded || !m_queue) return false;
+    std::lock_guard<std::mutex> hold(m_queue->lock);
+    return !m_queue->entries[m_nQueued].decoded;
+}
+
 CBitmap* CSkinPicture::Bitmap() {
-    if (!m_bDecoded) {
-        m_bDecoded = true;
-        if (m_pending.valid()) {
-            if (HBITMAP decoded = m_pending.get()) m_bitmap.Attach(decoded);
-        } else {
-            LoadImageFile(m_strPath.c_str(), &m_bitmap);
-        }
+    if (m_bDecoded) return &m_bitmap;
+    m_bDecoded = true;
+    if (!m_queue) {
+        LoadImageFile(m_strPath.c_str(), &m_bitmap);
+        return &m_bitmap;
     }
+    std::unique_lock<std::mutex> hold(m_queue->lock);
+    DecodeQueue::Entry& entry = m_queue->entries[m_nQueued];
+    m_queue->decodedOne.wait(hold, [&entry] { return entry.decoded; });
+    if (entry.bitmap) m_bitmap.Attach(entry.bitmap);
+    entry.bitmap = nullptr;
     return &m_bitmap;
 }
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <windows.h>
 
-#include <future>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,19 +25,33 @@ public:
     CSkinPicture& operator=(const CSkinPicture&) = delete;
     // Starts decoding the pictures, in this order, on one thread of their own
     // while the window is still being built: for pictures its first paint will
-    // likely need. One not decoded yet when asked for is waited for.
+    // likely need. One not decoded yet when asked for is waited for; one that
+    // goes unasked is not decoded any more (or its bitmap is dropped), and the
+    // last of them to go waits for the thread to end.
     static void DecodeInBackground(const std::vector<CSkinPicture*>& pictures);
+    // Called on the decoding thread after each decode, with the file and its
+    // bitmap (null when it did not load), before a picture can take it; set
+    // before the decodes it is to see are started. For the tests.
+    using DecodeWatch = std::function<void(const std::wstring& path, HBITMAP decoded)>;
+    static void WatchBackgroundDecodes(DecodeWatch watch);
     // Decodes on the first call only (or takes the background decode); a file
     // that does not load stays empty.
     CBitmap* Bitmap();
     bool IsDecoded() const { return m_bDecoded; }
+    // The background decode of this picture has not ended yet: Bitmap() would wait.
+    bool IsDecoding() const;
+    const std::wstring& Path() const { return m_strPath; }
 
 private:
+    struct DecodeQueue;
+    struct DecodeThread;
     std::wstring m_strPath;
     bool m_bDecoded = false;
-    std::future<HBITMAP> m_pending;
-    // The decoding thread, waited for when the last of its pictures goes.
-    std::shared_ptr<std::future<void>> m_decoder;
+    // The background decode this picture takes its bitmap from, and its place there.
+    std::shared_ptr<DecodeQueue> m_queue;
+    size_t m_nQueued = 0;
+    // Joined when the last of its pictures goes.
+    std::shared_ptr<DecodeThread> m_thread;
     CBitmap m_bitmap;
 };
 
