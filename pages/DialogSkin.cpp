@@ -1,5 +1,7 @@
 #include "DialogSkin.h"
 
+#include <memory>
+
 #include "BitmapBtn.h"
 #include "Controls.h"
 #include "Dc.h"
@@ -9,7 +11,7 @@
 #include "SkinFactory.h"
 #include "SkinLookup.h"
 
-void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
+void MakeSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
                     CWnd* parent, BOOL withCaption, int align) {
     CreateSkinButton(layout, &button, section, key, parent, (BYTE)withCaption, align, 0, -1);
 }
@@ -22,10 +24,55 @@ std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key) {
     return SkinFilePath(GetXmlValue(g_docSkins, section, key));
 }
 
+namespace {
+
+std::vector<std::unique_ptr<CSkinPicture>>& PicturesAhead() {
+    static std::vector<std::unique_ptr<CSkinPicture>> pictures;
+    return pictures;
+}
+
+// The bitmap of a picture kept ahead for the file, as LoadImageFile would
+// have given it; false when none is kept.
+bool TakePictureAhead(CBitmap& bitmap, const std::wstring& path, SIZE* size) {
+    auto& pictures = PicturesAhead();
+    for (auto kept = pictures.begin(); kept != pictures.end(); ++kept) {
+        if ((*kept)->Path() != path) continue;
+        HGDIOBJ decoded = (*kept)->Bitmap()->Detach();
+        pictures.erase(kept);
+        if (!decoded) return true;
+        bitmap.Attach(decoded);
+        if (size) {
+            const SIZE got = bitmap.GetSize();
+            *size = SIZE{got.cx, got.cy < 0 ? -got.cy : got.cy};
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void LoadPicture(CBitmap& bitmap, const std::wstring& path, SIZE* size) {
     bitmap.DeleteObject();
-    LoadImageFile(path.c_str(), &bitmap, size);
+    if (!TakePictureAhead(bitmap, path, size)) LoadImageFile(path.c_str(), &bitmap, size);
 }
+
+std::vector<CSkinPicture*> KeepPicturesAhead(const std::vector<std::wstring>& paths) {
+    std::vector<CSkinPicture*> kept;
+    for (const std::wstring& path : paths) {
+        PicturesAhead().push_back(std::make_unique<CSkinPicture>(path));
+        kept.push_back(PicturesAhead().back().get());
+    }
+    return kept;
+}
+
+bool ArePicturesAheadDecoding() {
+    for (const auto& picture : PicturesAhead())
+        if (picture->IsDecoding()) return true;
+    return false;
+}
+
+void DropPicturesAhead() { PicturesAhead().clear(); }
 
 void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size) {
     LoadPicture(bitmap, SkinPicturePath(section, key), size);

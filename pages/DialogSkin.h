@@ -5,17 +5,19 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "GdiObjects.h"
 
 class CBitmapBtn;
+class CSkinPicture;
 class CWnd;
 class CEdit;
 struct tagSKIN_LAYOUT;
 
 // A skinned button from the layout entry section / key, with the factory's
 // font-height argument -1 and margin 0.
-void MakeSkinButton(tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
+void MakeSkinButton(const tagSKIN_LAYOUT& layout, CBitmapBtn& button, const wchar_t* section, const wchar_t* key,
                     CWnd* parent, BOOL withCaption, int align);
 
 // The text colour of most captions.
@@ -27,8 +29,16 @@ std::wstring SkinFilePath(const std::wstring& fileName);
 std::wstring SkinPicturePath(const wchar_t* section, const wchar_t* key);
 // Loads the picture file into the bitmap. A missing or unreadable file leaves
 // the bitmap empty (and the size unchanged), so the looks cut from it stay
-// undrawn instead of showing the picture the bitmap held before.
+// undrawn instead of showing the picture the bitmap held before. A picture of
+// the file kept ahead is taken instead of decoding the file again.
 void LoadPicture(CBitmap& bitmap, const std::wstring& path, SIZE* size = nullptr);
+// Pictures a set-up will load, one for each path, for decoding on a thread
+// ahead (CSkinPicture::DecodeInBackground); each is taken by one LoadPicture.
+std::vector<CSkinPicture*> KeepPicturesAhead(const std::vector<std::wstring>& paths);
+// One of them is still being decoded: LoadPicture would wait for it.
+bool ArePicturesAheadDecoding();
+// Those not taken go, decoded or not.
+void DropPicturesAhead();
 // Loads the skin picture of section / key that way.
 void LoadSkinPicture(CBitmap& bitmap, const wchar_t* section, const wchar_t* key, SIZE* size = nullptr);
 

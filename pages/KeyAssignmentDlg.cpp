@@ -2,6 +2,8 @@
 
 #include <shlwapi.h>
 
+#include <memory>
+
 #include "PopupMenus.h"
 #include "DialogSkin.h"
 #include "FileDialog.h"
@@ -52,9 +54,15 @@ std::wstring ProgramFilesFolder() {
     return folder;
 }
 
+// What the steps of the skin set-up share: the pictures of the layout.
+struct tagKEY_SET_UP {
+    CBitmap normal, over, down;
+    tagSKIN_LAYOUT layout{};
+};
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CDialog)
+BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CSteppedDialog)
     ON_MESSAGE(WM_PAINT, &CKeyAssignmentDlg::OnPaint)
     ON_MESSAGE(WM_ERASEBKGND, &CKeyAssignmentDlg::OnEraseBkgnd)
     ON_MESSAGE(WM_LBUTTONDOWN, &CKeyAssignmentDlg::OnLButtonDown)
@@ -63,7 +71,7 @@ BEGIN_MESSAGE_MAP(CKeyAssignmentDlg, CDialog)
     ON_MESSAGE(WM_SLIDER_POS, &CKeyAssignmentDlg::OnSliderPos)
 END_MESSAGE_MAP()
 
-CKeyAssignmentDlg::CKeyAssignmentDlg() : CDialog(IDD_POPUP), m_editor(*this, WM_MACROMENU_SELECT, FALSE) {
+CKeyAssignmentDlg::CKeyAssignmentDlg() : CSteppedDialog(IDD_POPUP), m_editor(*this, WM_MACROMENU_SELECT, FALSE) {
     m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                       6, 14, L"Tahoma");
 }
@@ -82,22 +90,32 @@ BOOL CKeyAssignmentDlg::Create(CWnd* parent, HWND notifyWindow) {
 BOOL CKeyAssignmentDlg::OnInitDialog() {
     SetWindowText(kTitle);
     CDialog::OnInitDialog();
-    InitSkin();
-    m_editor.LoadHookLibrary();
-    m_editor.DrawLabels(m_bmpBackground);
-    return TRUE;
+    return SetUp();
 }
 
-void CKeyAssignmentDlg::InitSkin() {
-    SIZE size{0, 0};
-    LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_BASE", &size);
-    MoveToPictureSize(*this, size);
+std::vector<std::wstring> CKeyAssignmentDlg::SetUpPictures() {
+    return {SkinPicturePath(kSection, L"MAIN_BASE"), SkinPicturePath(kSection, L"MAIN_NORMAL"),
+            SkinPicturePath(kSection, L"MAIN_OVER"), SkinPicturePath(L"MACRO", L"MAIN_NORMAL"),
+            SkinPicturePath(L"MACRO", L"MAIN_DOWN")};
+}
 
-    CBitmap normal, over, down;
-    LoadSkinPicture(normal, kSection, L"MAIN_NORMAL");
-    LoadSkinPicture(over, kSection, L"MAIN_OVER");
-    // The over picture is the down look too: one decode serves both.
-    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &over, &m_bmpBackground, 0, nullptr, 0, 0};
+void CKeyAssignmentDlg::AddSetUpSteps(CSetUpSteps& steps) {
+    AddSkinSteps(steps);
+    steps.Add([this] { m_editor.LoadHookLibrary(); });
+    steps.Add([this] { m_editor.DrawLabels(m_bmpBackground); });
+}
+
+void CKeyAssignmentDlg::AddSkinSteps(CSetUpSteps& steps) {
+    auto s = std::make_shared<tagKEY_SET_UP>();
+    steps.Add([this, s] {
+        SIZE size{0, 0};
+        LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_BASE", &size);
+        MoveToPictureSize(*this, size);
+        LoadSkinPicture(s->normal, kSection, L"MAIN_NORMAL");
+        LoadSkinPicture(s->over, kSection, L"MAIN_OVER");
+        // The over picture is the down look too: one decode serves both.
+        s->layout = {&s->normal, nullptr, &s->over, &s->over, &m_bmpBackground, 0, nullptr, 0, 0};
+    });
 
     struct tagFIELD {
         CBitmapBtn* button;
@@ -124,21 +142,26 @@ void CKeyAssignmentDlg::InitSkin() {
         {&m_btnLaunchField, L"BUTTON_MEDIAMENU", nullptr, nullptr, 0, kWhite, kWhite, 20},
     };
     for (const tagFIELD& field : fields) {
-        MakeSkinButton(layout, *field.button, kSection, field.layoutKey, this, FALSE, field.align);
-        if (field.captionKey) SetButtonCaption(*field.button, field.captionSection, field.captionKey);
-        if (field.fontHeight) StyleButton(*field.button, field.normal, field.hover, field.fontHeight);
+        steps.Add([this, s, field] {
+            MakeSkinButton(s->layout, *field.button, kSection, field.layoutKey, this, FALSE, field.align);
+            if (field.captionKey) SetButtonCaption(*field.button, field.captionSection, field.captionKey);
+            if (field.fontHeight) StyleButton(*field.button, field.normal, field.hover, field.fontHeight);
+        });
     }
-    m_editor.CreateLabels(layout);
+    m_editor.AddLabelSteps(steps, s->layout);
 
     // The macro controls have no over look of their own.
-    LoadSkinPicture(normal, L"MACRO", L"MAIN_NORMAL");
-    LoadSkinPicture(down, L"MACRO", L"MAIN_DOWN");
-    layout.pOver = &normal;
-    layout.pDown = &down;
-    m_editor.CreateNameBox(m_font);
-    m_editor.CreateButtons(layout);
-    m_editor.CreateListAndRepeatBox(m_font);
-    m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel});
+    steps.Add([s] {
+        LoadSkinPicture(s->normal, L"MACRO", L"MAIN_NORMAL");
+        LoadSkinPicture(s->down, L"MACRO", L"MAIN_DOWN");
+        s->layout.pOver = &s->normal;
+        s->layout.pDown = &s->down;
+    });
+    m_editor.AddNameBoxStep(steps, m_font);
+    m_editor.AddFileButtonSteps(steps, s->layout);
+    m_editor.AddEventButtonSteps(steps, s->layout);
+    m_editor.AddListAndRepeatBoxSteps(steps, m_font);
+    steps.Add([this, s] { m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel}); });
 }
 
 void CKeyAssignmentDlg::LoadCaptions() {

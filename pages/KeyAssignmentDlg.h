@@ -5,19 +5,21 @@
 // back to the slot.
 #pragma once
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "BitmapBtn.h"
-#include "Dialog.h"
 #include "GdiObjects.h"
 #include "MacroEditor.h"
 #include "ProfileRecords.h"
+#include "SteppedDialog.h"
 
 class CBtnMenu;
 
 // The dialog's modes, one per tab.
 enum KEY_ASSIGN_MODE { KEY_MODE_SINGLE_KEY, KEY_MODE_MACRO, KEY_MODE_MEDIA, KEY_MODE_LAUNCH, KEY_MODE_COUNT };
 
-class CKeyAssignmentDlg : public CDialog {
+class CKeyAssignmentDlg : public CSteppedDialog {
 public:
     // The record of a key slot as the page holds it now; null when there is none.
     using KeyRecordLookup = std::function<tagKEY_SETTING*(int slot)>;
@@ -27,7 +29,9 @@ public:
 
     // Creates the hidden popup from template 4001; WM_KEY_ASSIGNED and
     // WM_PAGE_ENABLE go to notifyWindow.
-    virtual BOOL Create(CWnd* parent, HWND notifyWindow);
+    BOOL Create(CWnd* parent, HWND notifyWindow) override;
+    // The picture files its set-up loads, in that order (for decoding them ahead).
+    static std::vector<std::wstring> SetUpPictures();
     // Where the key records are read when a key is opened and written at OK.
     void SetKeyRecords(KeyRecordLookup lookup) { m_keyRecords = std::move(lookup); }
     // The macro tab is offered only for the keys that may carry a macro.
@@ -72,7 +76,8 @@ protected:
     LRESULT OnSliderPos(WPARAM, LPARAM) { return 1; }
 
 private:
-    void InitSkin();
+    void AddSetUpSteps(CSetUpSteps& steps) override;
+    void AddSkinSteps(CSetUpSteps& steps);
     // Chooses the mode from the working record and fills the fields.
     void ShowAssignment();
     void SetMode(BYTE mode);

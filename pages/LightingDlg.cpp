@@ -24,6 +24,7 @@ const COLORREF kGrey = 0xC8C8C8;
 const COLORREF kSwatchStart = 0x0000FF;
 const int kEffectCaptionMargin = 8;
 const int kKeySlotEnter = 70;
+const wchar_t kShapeFile[] = L"Lighting_Custom_mask.bmp";
 // Palette pixels darker than this are no colour to pick.
 const COLORREF kDarkestPick = 350;
 
@@ -42,9 +43,18 @@ int ReadComponent(CEdit& edit) {
 
 }  // namespace
 
+// What the steps of the skin set-up share: the pictures of the layout, which
+// change between its groups of controls, and the keyboard's layout document.
+struct tagLIGHTING_SET_UP {
+    std::wstring lang;
+    CBitmap normal, over, down, thumb;
+    tagSKIN_LAYOUT layout{};
+    CXmlDoc keyboard;
+};
+
 bool IsPresetEffect(BYTE effect) { return effect == 1 || effect == 2 || effect == 7 || (effect >= 10 && effect <= 17); }
 
-BEGIN_MESSAGE_MAP(CLightingDlg, CDialog)
+BEGIN_MESSAGE_MAP(CLightingDlg, CSteppedDialog)
     ON_MESSAGE(WM_PAINT, &CLightingDlg::OnPaint)
     ON_MESSAGE(WM_ERASEBKGND, &CLightingDlg::OnEraseBkgnd)
     ON_MESSAGE(WM_LBUTTONDOWN, &CLightingDlg::OnLButtonDown)
@@ -52,7 +62,7 @@ BEGIN_MESSAGE_MAP(CLightingDlg, CDialog)
     ON_MESSAGE(WM_SLIDER_POS, &CLightingDlg::OnSliderPos)
 END_MESSAGE_MAP()
 
-CLightingDlg::CLightingDlg() : CDialog(IDD_PAGE_CHILD) {}
+CLightingDlg::CLightingDlg() : CSteppedDialog(IDD_PAGE_CHILD) {}
 
 CLightingDlg::~CLightingDlg() {
     CloseEffectMenu();
@@ -67,22 +77,39 @@ BOOL CLightingDlg::Create(CWnd* parent, HWND notifyWindow) {
 BOOL CLightingDlg::OnInitDialog() {
     SetWindowText(kTitle);
     CDialog::OnInitDialog();
-    InitSkin();
-    LoadFromProfile();
-    return TRUE;
+    return SetUp();
 }
 
-void CLightingDlg::InitSkin() {
-    const std::wstring lang = CaptionText(L"GLOBAL", L"LANG");
-    const std::wstring library = g_szLibraryFolder;
+std::vector<std::wstring> CLightingDlg::SetUpPictures() {
+    const std::wstring folder = StateFolder();
+    auto state = [&](const wchar_t* key) { return folder + GetXmlValue(g_docSkins, kSection, key); };
+    return {SkinPicturePath(kSection, L"CUSTOMIZE_NORMAL"),
+            SkinPicturePath(kSection, L"CUSTOMIZE_OVER"),
+            SkinFilePath(kShapeFile),
+            state(L"MAIN_BASE"),
+            state(L"MAIN_NORMAL"),
+            state(L"MAIN_OVER"),
+            state(L"MAIN_DOWN"),
+            SkinPicturePath(kSection, L"BREATHING_NORMAL"),
+            SkinPicturePath(kSection, L"BREATHING_DOWN"),
+            SkinPicturePath(kSection, L"SLIDER_NORMAL_JPG")};
+}
 
-    CBitmap normal, over, down;
-    LoadSkinPicture(normal, kSection, L"CUSTOMIZE_NORMAL");
-    LoadSkinPicture(over, kSection, L"CUSTOMIZE_OVER");
-    // The over picture is the down look too: one decode serves both.
-    tagSKIN_LAYOUT layout = {&normal, nullptr, &over, &over, &normal, 0, nullptr, 0, 0};
+void CLightingDlg::AddSetUpSteps(CSetUpSteps& steps) {
+    AddSkinSteps(steps);
+    AddLoadSteps(steps);
+}
 
-    const int brushFont = lang == L"CS" ? 14 : 12;
+void CLightingDlg::AddSkinSteps(CSetUpSteps& steps) {
+    auto s = std::make_shared<tagLIGHTING_SET_UP>();
+    steps.Add([s] {
+        s->lang = CaptionText(L"GLOBAL", L"LANG");
+        LoadSkinPicture(s->normal, kSection, L"CUSTOMIZE_NORMAL");
+        LoadSkinPicture(s->over, kSection, L"CUSTOMIZE_OVER");
+        // The over picture is the down look too: one decode serves both.
+        s->layout = {&s->normal, nullptr, &s->over, &s->over, &s->normal, 0, nullptr, 0, 0};
+    });
+
     struct tagBRUSH_BUTTON {
         CBitmapBtn* button;
         const wchar_t* layoutKey;
@@ -92,52 +119,70 @@ void CLightingDlg::InitSkin() {
     const tagBRUSH_BUTTON brushButtons[] = {{&m_btnAssign, L"BUTTON_CUS_ASSIGN", L"Assign", TRUE},
                                             {&m_btnDelete, L"BUTTON_CUS_DELETE", L"Delete", FALSE}};
     for (const tagBRUSH_BUTTON& item : brushButtons) {
-        CBitmapBtn& button = *item.button;
-        MakeSkinButton(layout, button, kSection, item.layoutKey, this, FALSE, 0);
-        button.ShowWindow(SW_HIDE);
-        button.SetCaption(item.caption, 0, TRUE);
-        button.m_nAlign = 1;
-        button.m_bTextRect = TRUE;
-        button.m_rcText = RECT{0, 33, 46, 46};
-        StyleButton(button, kGrey, kGrey, brushFont);
-        button.SetChecked(item.checked);
+        steps.Add([this, s, item] {
+            CBitmapBtn& button = *item.button;
+            MakeSkinButton(s->layout, button, kSection, item.layoutKey, this, FALSE, 0);
+            button.ShowWindow(SW_HIDE);
+            button.SetCaption(item.caption, 0, TRUE);
+            button.m_nAlign = 1;
+            button.m_bTextRect = TRUE;
+            button.m_rcText = RECT{0, 33, 46, 46};
+            StyleButton(button, kGrey, kGrey, s->lang == L"CS" ? 14 : 12);
+            button.SetChecked(item.checked);
+        });
     }
-    MakeSkinButton(layout, m_btnAllKeys, kSection, L"BUTTON_CUS_ALLKEY", this, FALSE, 0);
-    m_btnAllKeys.ShowWindow(SW_HIDE);
-    MakeSkinButton(layout, m_btnSingleKey, kSection, L"BUTTON_CUS_SINGLEKEY", this, FALSE, 0);
-    m_btnSingleKey.ShowWindow(SW_HIDE);
-    MakeSkinButton(layout, m_btnAllKeysSwatch, kSection, L"BUTTON_ALLKEYRECT", this, TRUE, 1);
-    MakeSkinButton(layout, m_btnSingleKeySwatch, kSection, L"BUTTON_SINGLERECT", this, TRUE, 1);
-    for (CBitmapBtn* swatch : {&m_btnAllKeysSwatch, &m_btnSingleKeySwatch}) {
-        swatch->SetSwatch(kSwatchStart, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
-        swatch->EnableWindow(FALSE);
-        swatch->ShowWindow(SW_HIDE);
-    }
-    MakeSkinButton(layout, m_btnPalette, kSection, L"RECT_COLOR", this, TRUE, 1);
-    m_btnPalette.EnableWindow(FALSE);
+    steps.Add([this, s] {
+        MakeSkinButton(s->layout, m_btnAllKeys, kSection, L"BUTTON_CUS_ALLKEY", this, FALSE, 0);
+        m_btnAllKeys.ShowWindow(SW_HIDE);
+    });
+    steps.Add([this, s] {
+        MakeSkinButton(s->layout, m_btnSingleKey, kSection, L"BUTTON_CUS_SINGLEKEY", this, FALSE, 0);
+        m_btnSingleKey.ShowWindow(SW_HIDE);
+    });
+    steps.Add(
+        [this, s] { MakeSkinButton(s->layout, m_btnAllKeysSwatch, kSection, L"BUTTON_ALLKEYRECT", this, TRUE, 1); });
+    steps.Add(
+        [this, s] { MakeSkinButton(s->layout, m_btnSingleKeySwatch, kSection, L"BUTTON_SINGLERECT", this, TRUE, 1); });
+    steps.Add([this] {
+        for (CBitmapBtn* swatch : {&m_btnAllKeysSwatch, &m_btnSingleKeySwatch}) {
+            swatch->SetSwatch(kSwatchStart, m_rcSwatch.left, m_rcSwatch.top, m_rcSwatch.right, m_rcSwatch.bottom);
+            swatch->EnableWindow(FALSE);
+            swatch->ShowWindow(SW_HIDE);
+        }
+    });
+    steps.Add([this, s] {
+        MakeSkinButton(s->layout, m_btnPalette, kSection, L"RECT_COLOR", this, TRUE, 1);
+        m_btnPalette.EnableWindow(FALSE);
+    });
 
-    LoadImageFile(SkinFilePath(L"Lighting_Custom_mask.bmp").c_str(), &m_bmpShape);
-    HRGN region = BitmapToRegion(m_bmpShape);
-    if (!region || !SetWindowRgn(region, TRUE)) {
-        if (region) DeleteObject(region);
-        MessageBox(L"error", nullptr, MB_OK);
-    }
+    steps.Add([this] {
+        LoadPicture(m_bmpShape, SkinFilePath(kShapeFile));
+        HRGN region = BitmapToRegion(m_bmpShape);
+        if (!region || !SetWindowRgn(region, TRUE)) {
+            if (region) DeleteObject(region);
+            MessageBox(L"error", nullptr, MB_OK);
+        }
+    });
 
-    const std::wstring folder = library + (lang == L"UK" ? L"Skins\\Languages\\UK\\" : L"Skins\\");
-    auto picture = [&](CBitmap& bitmap, const wchar_t* key, SIZE* size) {
-        LoadPicture(bitmap, folder + GetXmlValue(g_docSkins, kSection, key), size);
-    };
-    SIZE size{0, 0};
-    picture(m_bmpBackground, L"MAIN_BASE", nullptr);
-    picture(normal, L"MAIN_NORMAL", &size);
-    picture(over, L"MAIN_OVER", nullptr);
-    picture(down, L"MAIN_DOWN", nullptr);
-    layout.pDown = &down;
-    MoveToPictureSize(*this, size);
+    steps.Add([this, s] {
+        const std::wstring folder = StateFolder();
+        auto picture = [&](CBitmap& bitmap, const wchar_t* key, SIZE* size) {
+            LoadPicture(bitmap, folder + GetXmlValue(g_docSkins, kSection, key), size);
+        };
+        SIZE size{0, 0};
+        picture(m_bmpBackground, L"MAIN_BASE", nullptr);
+        picture(s->normal, L"MAIN_NORMAL", &size);
+        picture(s->over, L"MAIN_OVER", nullptr);
+        picture(s->down, L"MAIN_DOWN", nullptr);
+        s->layout.pDown = &s->down;
+        MoveToPictureSize(*this, size);
+    });
 
-    MakeSkinButton(layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);
-    StyleButton(m_btnEffectMenu, kGrey, kGrey, 14);
-    m_btnEffectMenu.m_nAlign = 0;
+    steps.Add([this, s] {
+        MakeSkinButton(s->layout, m_btnEffectMenu, kSection, L"BUTTON_MENU", this, FALSE, 0);
+        StyleButton(m_btnEffectMenu, kGrey, kGrey, 14);
+        m_btnEffectMenu.m_nAlign = 0;
+    });
     struct tagLABEL {
         CBitmapBtn* button;
         const wchar_t* layoutKey;
@@ -147,9 +192,11 @@ void CLightingDlg::InitSkin() {
                                {&m_btnSpeedLabel, L"TEXT_SPEED", L"SPEED"},
                                {&m_btnColourLabel, L"TEXT_COLOR", L"COLOR"}};
     for (const tagLABEL& label : labels) {
-        MakeSkinButton(layout, *label.button, kSection, label.layoutKey, this, FALSE, 0);
-        SetButtonCaption(*label.button, kStrings, label.captionKey);
-        StyleButton(*label.button, kGrey, kGrey, 16);
+        steps.Add([this, s, label] {
+            MakeSkinButton(s->layout, *label.button, kSection, label.layoutKey, this, FALSE, 0);
+            SetButtonCaption(*label.button, kStrings, label.captionKey);
+            StyleButton(*label.button, kGrey, kGrey, 16);
+        });
     }
     struct tagCOLOUR_EDIT {
         CClrEdit* edit;
@@ -159,30 +206,38 @@ void CLightingDlg::InitSkin() {
     const tagCOLOUR_EDIT edits[] = {
         {&m_editRed, L"EDIT_R", 0x6011}, {&m_editGreen, L"EDIT_G", 0x6012}, {&m_editBlue, L"EDIT_B", 0x6004}};
     for (const tagCOLOUR_EDIT& item : edits) {
-        CreateLayoutEdit(*item.edit, kSection, item.layoutKey, WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, this,
-                         item.id);
-        item.edit->LimitText(3);
-        item.edit->SetWindowText(L"");
-        item.edit->m_textColour = 0x000000;
-        item.edit->m_backgroundColour = 0xFFFFFF;
+        steps.Add([this, item] {
+            CreateLayoutEdit(*item.edit, kSection, item.layoutKey, WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, this,
+                             item.id);
+            item.edit->LimitText(3);
+            item.edit->SetWindowText(L"");
+            item.edit->m_textColour = 0x000000;
+            item.edit->m_backgroundColour = 0xFFFFFF;
+        });
     }
     const tagLABEL commands[] = {{&m_btnApply, L"BUTTON_APPLY", L"APPLY"}, {&m_btnCancel, L"BUTTON_CANCEL", L"CANCEL"}};
     for (const tagLABEL& command : commands) {
-        MakeSkinButton(layout, *command.button, kSection, command.layoutKey, this, FALSE, 0);
-        SetButtonCaption(*command.button, kStrings, command.captionKey);
-        StyleButton(*command.button, kGrey, kGrey, 16);
-        command.button->m_nAlign = 1;
+        steps.Add([this, s, command] {
+            MakeSkinButton(s->layout, *command.button, kSection, command.layoutKey, this, FALSE, 0);
+            SetButtonCaption(*command.button, kStrings, command.captionKey);
+            StyleButton(*command.button, kGrey, kGrey, 16);
+            command.button->m_nAlign = 1;
+        });
     }
 
-    LoadSkinPicture(normal, kSection, L"BREATHING_NORMAL");
-    LoadSkinPicture(down, kSection, L"BREATHING_DOWN");
-    layout = {&normal, nullptr, &normal, &down, &normal, 0, nullptr, 0, 0};
-    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i)
-        MakeSkinButton(layout, m_btnPresets[i], kSection, FormatText(L"RECT_COLORSLIDER_%d", i + 1).c_str(), this, TRUE,
-                       1);
+    steps.Add([s] {
+        LoadSkinPicture(s->normal, kSection, L"BREATHING_NORMAL");
+        LoadSkinPicture(s->down, kSection, L"BREATHING_DOWN");
+        s->layout = {&s->normal, nullptr, &s->normal, &s->down, &s->normal, 0, nullptr, 0, 0};
+    });
+    for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) {
+        steps.Add([this, s, i] {
+            MakeSkinButton(s->layout, m_btnPresets[i], kSection, FormatText(L"RECT_COLORSLIDER_%d", i + 1).c_str(),
+                           this, TRUE, 1);
+        });
+    }
 
-    CBitmap thumb;
-    LoadSkinPicture(thumb, kSection, L"SLIDER_NORMAL_JPG");
+    steps.Add([s] { LoadSkinPicture(s->thumb, kSection, L"SLIDER_NORMAL_JPG"); });
     struct tagSLIDER {
         CPngHSliderBar* slider;
         UINT id;
@@ -193,26 +248,40 @@ void CLightingDlg::InitSkin() {
                                  {&m_sliderSpeed, LIGHT_SLIDER_SPEED, L"SLIDER_SPEED", 4},
                                  {&m_sliderColour, LIGHT_SLIDER_COLOUR, L"SLIDER_COLOR", 7}};
     for (const tagSLIDER& item : sliders) {
-        CreateSkinSlider(item.slider, item.id, layout, kSection, item.layoutKey, this, &thumb, &thumb, &thumb);
-        item.slider->SetRange(0, item.maximum);
-        item.slider->m_nPos = 3;
-        item.slider->Invalidate();
+        steps.Add([this, s, item] {
+            CreateSkinSlider(item.slider, item.id, s->layout, kSection, item.layoutKey, this, &s->thumb, &s->thumb,
+                             &s->thumb);
+            item.slider->SetRange(0, item.maximum);
+            item.slider->m_nPos = 3;
+            item.slider->Invalidate();
+        });
     }
-    CreateKeyButtons(layout);
+    AddKeyButtonSteps(steps, s);
 }
 
-void CLightingDlg::CreateKeyButtons(tagSKIN_LAYOUT& layout) {
+void CLightingDlg::AddKeyButtonSteps(CSetUpSteps& steps, const std::shared_ptr<tagLIGHTING_SET_UP>& s) {
     // The key layout always comes from the library folder, also for the UK skin.
-    const std::wstring library = g_szLibraryFolder;
-    std::unique_ptr<CXmlDoc> keyboard(new CXmlDoc());
-    LoadXmlFile((library + L"KeyboardButtons.xml").c_str(), *keyboard);
-    layout.pLayoutDoc = keyboard.get();
+    steps.Add([s] {
+        LoadXmlFile((std::wstring(g_szLibraryFolder) + L"KeyboardButtons.xml").c_str(), s->keyboard);
+        s->layout.pLayoutDoc = &s->keyboard;
+    });
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
-        MakeSkinButton(layout, m_btnKeys[i], L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
-        if (i == kKeySlotEnter) m_btnKeys[i].SetRegionFromImage(SkinFilePath(L"EnterMask.bmp").c_str());
-        m_btnKeys[i].ActivateTooltip(FALSE);
+        steps.Add([this, s, i] {
+            CBitmapBtn& key = m_btnKeys[i];
+            MakeSkinButton(s->layout, key, L"KEYBOARD", FormatText(L"BUTTON_%d", i + 1).c_str(), this, TRUE, 1);
+            if (i == kKeySlotEnter) key.SetRegionFromImage(SkinFilePath(L"EnterMask.bmp").c_str());
+            key.ActivateTooltip(FALSE);
+            // Only effect 19 shows the keys: hidden one by one here, the load's
+            // choice of effect has nothing left to hide.
+            if (!m_pData || m_pData->Lighting.byLightEffect != LIGHT_EFFECT_KEY_COLOURS) key.ShowWindow(SW_HIDE);
+        });
     }
-    layout.pLayoutDoc = nullptr;
+    steps.Add([s] { s->layout.pLayoutDoc = nullptr; });
+}
+
+std::wstring CLightingDlg::StateFolder() {
+    const bool uk = CaptionText(L"GLOBAL", L"LANG") == L"UK";
+    return std::wstring(g_szLibraryFolder) + (uk ? L"Skins\\Languages\\UK\\" : L"Skins\\");
 }
 
 COLORREF* CLightingDlg::KeyColours() const {
@@ -296,28 +365,46 @@ void CLightingDlg::SetupKeyColourEffect() {
     Show(m_btnSingleKeySwatch, !allKeys);
 }
 
-void CLightingDlg::LoadKeyColours() {
+void CLightingDlg::LoadKeyColour(int slot) {
     COLORREF* colours = KeyColours();
     if (!colours) return;
-    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
-        CBitmapBtn& key = m_btnKeys[i];
-        const COLORREF colour = colours[i];
-        if (colour) {
-            key.SetChecked(TRUE);
-            key.ColorizeButtonBitmaps(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-            key.m_bUseSecondSet = TRUE;
-            key.Invalidate();
-        } else {
-            key.ColorizeButtonBitmaps(0, 0, 0);
-            key.m_bUseSecondSet = FALSE;
-            key.Invalidate();
-            key.SetChecked(FALSE);
-        }
+    CBitmapBtn& key = m_btnKeys[slot];
+    const COLORREF colour = colours[slot];
+    if (colour) {
+        key.SetChecked(TRUE);
+        key.ColorizeButtonBitmaps(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        key.m_bUseSecondSet = TRUE;
+        key.Invalidate();
+    } else {
+        key.ColorizeButtonBitmaps(0, 0, 0);
+        key.m_bUseSecondSet = FALSE;
+        key.Invalidate();
+        key.SetChecked(FALSE);
     }
 }
 
 void CLightingDlg::LoadFromProfile() {
-    if (!m_pData || !GetSafeHwnd()) return;
+    if (!LoadControls()) return;
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) LoadKeyColour(slot);
+    m_crCurrent = m_pData->Lighting.byLightColor;
+}
+
+void CLightingDlg::AddLoadSteps(CSetUpSteps& steps) {
+    // LoadFromProfile cut into steps: tinting every key at once takes long.
+    auto loaded = std::make_shared<bool>(false);
+    steps.Add([this, loaded] { *loaded = LoadControls(); });
+    for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
+        steps.Add([this, loaded, slot] {
+            if (*loaded) LoadKeyColour(slot);
+        });
+    }
+    steps.Add([this, loaded] {
+        if (*loaded) m_crCurrent = m_pData->Lighting.byLightColor;
+    });
+}
+
+bool CLightingDlg::LoadControls() {
+    if (!m_pData || !GetSafeHwnd()) return false;
     const tagLIGHT_SETTING& light = m_pData->Lighting;
     SetEffect(light.byLightEffect);
     // The edits hold the profile's colour from the start (effect 19's set-up showed its own).
@@ -335,8 +422,7 @@ void CLightingDlg::LoadFromProfile() {
         item.slider->Invalidate();
     }
     for (int i = 0; i < LIGHT_PRESET_COUNT; ++i) m_btnPresets[i].SetChecked(i == light.byLightColorType);
-    LoadKeyColours();
-    m_crCurrent = light.byLightColor;
+    return true;
 }
 
 void CLightingDlg::UpdateCaptions() {

@@ -6,13 +6,17 @@
 #pragma once
 #include "BitmapBtn.h"
 #include "ClrEdit.h"
-#include "Dialog.h"
 #include "GdiObjects.h"
 #include "PngHSliderBar.h"
 #include "ProfileRecords.h"
+#include "SteppedDialog.h"
+
+#include <memory>
+#include <string>
+#include <vector>
 
 class CBtnMenu;
-struct tagSKIN_LAYOUT;
+struct tagLIGHTING_SET_UP;
 
 const int LIGHT_PRESET_COUNT = 8;
 const int LIGHT_EFFECT_MENU_ROWS = 20;
@@ -28,7 +32,7 @@ const UINT LIGHT_RGB_DELAY = 500;
 // Effects that use the colour preset.
 bool IsPresetEffect(BYTE effect);
 
-class CLightingDlg : public CDialog {
+class CLightingDlg : public CSteppedDialog {
 public:
     CLightingDlg();
     ~CLightingDlg() override;
@@ -36,7 +40,9 @@ public:
     // Set before Create and before every LoadFromProfile; not owned.
     void SetProfileData(tagPROFILE_DATA* data) { m_pData = data; }
     // Creates the hidden child from template 4000; WM_LIGHTING_UPLOAD goes to notifyWindow.
-    virtual BOOL Create(CWnd* parent, HWND notifyWindow);
+    BOOL Create(CWnd* parent, HWND notifyWindow) override;
+    // The picture files its set-up loads, in that order (for decoding them ahead).
+    static std::vector<std::wstring> SetUpPictures();
     // Shows the lighting of the record behind the profile-data pointer.
     void LoadFromProfile();
     // Re-reads the captions after a language change.
@@ -92,12 +98,19 @@ private:
     void ShowRgb(BYTE red, BYTE green, BYTE blue);
     // Takes the three edits over (each held to 0..255).
     void ApplyRgbEdits();
-    void InitSkin();
-    void CreateKeyButtons(tagSKIN_LAYOUT& layout);
+    void AddSetUpSteps(CSetUpSteps& steps) override;
+    // The controls from the skin, then LoadFromProfile.
+    void AddSkinSteps(CSetUpSteps& steps);
+    void AddKeyButtonSteps(CSetUpSteps& steps, const std::shared_ptr<tagLIGHTING_SET_UP>& setUp);
+    void AddLoadSteps(CSetUpSteps& steps);
+    // The state pictures' folder: the UK skin has its own.
+    static std::wstring StateFolder();
     // The colour set the key buttons edit; null when the record names none.
     COLORREF* KeyColours() const;
     void SetupKeyColourEffect();
-    void LoadKeyColours();
+    // LoadFromProfile but the key colours; false when there is nothing to load.
+    bool LoadControls();
+    void LoadKeyColour(int slot);
     void OnKeyButton(int slot);
     void OnModeButton(BOOL allKeys);
     void ShowComponents(COLORREF colour, BOOL moveCaret);

@@ -1,5 +1,7 @@
 #include "MacroDlg.h"
 
+#include <memory>
+
 #include "DialogSkin.h"
 #include "LibraryState.h"
 #include "Messages.h"
@@ -8,9 +10,16 @@
 namespace {
 const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard_Macro_Dlg";
 const wchar_t kSection[] = L"MACRO";
+
+// What the steps of the skin set-up share: the pictures of the layout.
+struct tagMACRO_SET_UP {
+    CBitmap over, down;
+    tagSKIN_LAYOUT layout{};
+};
+
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CMacroDlg, CDialog)
+BEGIN_MESSAGE_MAP(CMacroDlg, CSteppedDialog)
     ON_MESSAGE(WM_PAINT, &CMacroDlg::OnPaint)
     ON_MESSAGE(WM_ERASEBKGND, &CMacroDlg::OnEraseBkgnd)
     ON_MESSAGE(WM_LBUTTONDOWN, &CMacroDlg::OnLButtonDown)
@@ -19,7 +28,7 @@ BEGIN_MESSAGE_MAP(CMacroDlg, CDialog)
     ON_MESSAGE(WM_SLIDER_POS, &CMacroDlg::OnSliderPos)
 END_MESSAGE_MAP()
 
-CMacroDlg::CMacroDlg() : CDialog(IDD_POPUP), m_editor(*this, WM_BTNMENU_SELECT, TRUE) {
+CMacroDlg::CMacroDlg() : CSteppedDialog(IDD_POPUP), m_editor(*this, WM_BTNMENU_SELECT, TRUE) {
     m_font.CreateFont(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                       6, 14, L"Tahoma");
 }
@@ -35,38 +44,57 @@ BOOL CMacroDlg::Create(CWnd* parent, HWND notifyWindow) {
 BOOL CMacroDlg::OnInitDialog() {
     SetWindowText(kTitle);
     CDialog::OnInitDialog();
-    m_editor.LoadHookLibrary();
-    InitSkin();
-    m_editor.DrawLabels(m_bmpBackground);
-    return TRUE;
+    return SetUp();
 }
 
-void CMacroDlg::InitSkin() {
-    CBitmap over, down;
-    SIZE size{0, 0};
-    LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_NORMAL", &size);
-    LoadSkinPicture(over, kSection, L"MAIN_OVER");
-    LoadSkinPicture(down, kSection, L"MAIN_DOWN");
-    MoveToPictureSize(*this, size);
+std::vector<std::wstring> CMacroDlg::SetUpPictures() {
+    return {SkinPicturePath(kSection, L"MAIN_NORMAL"), SkinPicturePath(kSection, L"MAIN_OVER"),
+            SkinPicturePath(kSection, L"MAIN_DOWN")};
+}
 
-    tagSKIN_LAYOUT layout = {&m_bmpBackground, nullptr, &over, &down, &m_bmpBackground, 0, nullptr, 0, 0};
-    MakeSkinButton(layout, m_btnTitle, kSection, L"BUTTON_TITLE", this, FALSE, 1);
-    SetButtonCaption(m_btnTitle, L"MAIN", L"MACRO");
-    StyleButton(m_btnTitle, kWhite, kWhite, 15);
-    m_btnTitle.SetChecked(TRUE);
-    m_editor.CreateNameBox(m_font);
-    m_editor.CreateFileButtons(layout);
-    MakeSkinButton(layout, m_btnOK, kSection, L"BUTTON_OK", this, FALSE, 1);
-    SetButtonCaption(m_btnOK, L"MAIN", L"OK");
-    StyleButton(m_btnOK, kWhite, kWhite, 15);
-    MakeSkinButton(layout, m_btnCancel, kSection, L"BUTTON_CANCEL", this, FALSE, 1);
-    SetButtonCaption(m_btnCancel, L"MAIN", L"CANCEL");
-    StyleButton(m_btnCancel, kWhite, kWhite, 15);
-    MakeSkinButton(layout, m_btnExit, kSection, L"BUTTON_EXIT", this, FALSE, 1);
-    m_editor.CreateEventButtons(layout);
-    m_editor.CreateListAndRepeatBox(m_font);
-    m_editor.CreateLabels(layout);
-    m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel, &m_btnExit});
+void CMacroDlg::AddSetUpSteps(CSetUpSteps& steps) {
+    steps.Add([this] { m_editor.LoadHookLibrary(); });
+    AddSkinSteps(steps);
+    steps.Add([this] { m_editor.DrawLabels(m_bmpBackground); });
+}
+
+void CMacroDlg::AddSkinSteps(CSetUpSteps& steps) {
+    auto s = std::make_shared<tagMACRO_SET_UP>();
+    steps.Add([this, s] {
+        SIZE size{0, 0};
+        LoadSkinPicture(m_bmpBackground, kSection, L"MAIN_NORMAL", &size);
+        LoadSkinPicture(s->over, kSection, L"MAIN_OVER");
+        LoadSkinPicture(s->down, kSection, L"MAIN_DOWN");
+        MoveToPictureSize(*this, size);
+        s->layout = {&m_bmpBackground, nullptr, &s->over, &s->down, &m_bmpBackground, 0, nullptr, 0, 0};
+    });
+    steps.Add([this, s] {
+        MakeSkinButton(s->layout, m_btnTitle, kSection, L"BUTTON_TITLE", this, FALSE, 1);
+        SetButtonCaption(m_btnTitle, L"MAIN", L"MACRO");
+        StyleButton(m_btnTitle, kWhite, kWhite, 15);
+        m_btnTitle.SetChecked(TRUE);
+    });
+    m_editor.AddNameBoxStep(steps, m_font);
+    m_editor.AddFileButtonSteps(steps, s->layout);
+    struct tagCOMMAND {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+        const wchar_t* captionKey;  // null: no caption
+    };
+    for (const tagCOMMAND& command :
+         {tagCOMMAND{&m_btnOK, L"BUTTON_OK", L"OK"}, tagCOMMAND{&m_btnCancel, L"BUTTON_CANCEL", L"CANCEL"},
+          tagCOMMAND{&m_btnExit, L"BUTTON_EXIT", nullptr}}) {
+        steps.Add([this, s, command] {
+            MakeSkinButton(s->layout, *command.button, kSection, command.layoutKey, this, FALSE, 1);
+            if (!command.captionKey) return;
+            SetButtonCaption(*command.button, L"MAIN", command.captionKey);
+            StyleButton(*command.button, kWhite, kWhite, 15);
+        });
+    }
+    m_editor.AddEventButtonSteps(steps, s->layout);
+    m_editor.AddListAndRepeatBoxSteps(steps, m_font);
+    m_editor.AddLabelSteps(steps, s->layout);
+    steps.Add([this, s] { m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel, &m_btnExit}); });
 }
 
 void CMacroDlg::LoadCaptions() {

@@ -2,20 +2,23 @@
 // one, creates it once hidden and shows it from its MACRO button.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "BitmapBtn.h"
-#include "Dialog.h"
 #include "GdiObjects.h"
 #include "MacroEditor.h"
 #include "MacroFiles.h"
+#include "SteppedDialog.h"
 
-class CMacroDlg : public CDialog {
+class CMacroDlg : public CSteppedDialog {
 public:
     CMacroDlg();
     ~CMacroDlg() override;
 
     // Creates the hidden popup from template 4001; WM_PAGE_ENABLE goes to notifyWindow.
-    virtual BOOL Create(CWnd* parent, HWND notifyWindow);
+    BOOL Create(CWnd* parent, HWND notifyWindow) override;
+    // The picture files its set-up loads, in that order (for decoding them ahead).
+    static std::vector<std::wstring> SetUpPictures();
     // Loads the selected macro into the editor.
     void LoadMacro();
     // Re-reads the fixed captions after a language change.
@@ -47,7 +50,8 @@ protected:
     LRESULT OnSliderPos(WPARAM, LPARAM) { return 1; }
 
 private:
-    void InitSkin();
+    void AddSetUpSteps(CSetUpSteps& steps) override;
+    void AddSkinSteps(CSetUpSteps& steps);
     // Leaves the dialog: a running recording is stopped first.
     void Leave();
 

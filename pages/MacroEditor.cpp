@@ -66,40 +66,56 @@ CMacroEditor::~CMacroEditor() {
 
 void CMacroEditor::LoadHookLibrary() { ::LoadHookLibrary(m_hooks, g_szLibraryFolder, L"Tapline"); }
 
-void CMacroEditor::CreateLabels(tagSKIN_LAYOUT& layout) {
-    MakeSkinButton(layout, m_btnDelayLabel, kSection, L"BUTTON_TXDELAY", &m_dialog, FALSE, 0);
-    SetButtonCaption(m_btnDelayLabel, kStrings, L"DELAYS");
-    StyleButton(m_btnDelayLabel, kWhite, kWhite, 16);
-    MakeSkinButton(layout, m_btnRepeatLabel, kSection, L"BUTTON_TXREPEAT", &m_dialog, FALSE, 0);
-    SetButtonCaption(m_btnRepeatLabel, kStrings, L"REPEAT");
-    StyleButton(m_btnRepeatLabel, kWhite, kWhite, 16);
+void CMacroEditor::AddLabelSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout) {
+    struct Label {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+        const wchar_t* captionKey;
+    };
+    for (const Label& label : {Label{&m_btnDelayLabel, L"BUTTON_TXDELAY", L"DELAYS"},
+                               Label{&m_btnRepeatLabel, L"BUTTON_TXREPEAT", L"REPEAT"}}) {
+        steps.Add([this, &layout, label] {
+            MakeSkinButton(layout, *label.button, kSection, label.layoutKey, &m_dialog, FALSE, 0);
+            SetButtonCaption(*label.button, kStrings, label.captionKey);
+            StyleButton(*label.button, kWhite, kWhite, 16);
+        });
+    }
 }
 
-void CMacroEditor::CreateNameBox(CFont& font) {
-    CreateLayoutEdit(m_editName, kSection, L"EDIT_MACRONAME", WS_CHILD | WS_VISIBLE, &m_dialog, MACRO_EDIT_ID);
-    m_editName.LimitText(20);
-    m_editName.SetWindowText(L"");
-    m_editName.m_textColour = 0x000000;
-    m_editName.m_backgroundColour = 0xB4B4B4;
-    m_editName.SetFont(&font, TRUE);
+void CMacroEditor::AddNameBoxStep(CSetUpSteps& steps, CFont& font) {
+    steps.Add([this, &font] {
+        CreateLayoutEdit(m_editName, kSection, L"EDIT_MACRONAME", WS_CHILD | WS_VISIBLE, &m_dialog, MACRO_EDIT_ID);
+        m_editName.LimitText(20);
+        m_editName.SetWindowText(L"");
+        m_editName.m_textColour = 0x000000;
+        m_editName.m_backgroundColour = 0xB4B4B4;
+        m_editName.SetFont(&font, TRUE);
+    });
 }
 
-void CMacroEditor::CreateButtons(tagSKIN_LAYOUT& layout) {
-    CreateFileButtons(layout);
-    CreateEventButtons(layout);
+void CMacroEditor::AddFileButtonSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout) {
+    struct FileButton {
+        CBitmapBtn* button;
+        const wchar_t* layoutKey;
+    };
+    for (const FileButton& item :
+         {FileButton{&m_btnMacroMenu, L"BUTTON_MACROMENU"}, FileButton{&m_btnNewMacro, L"BUTTON_MACRONEW"},
+          FileButton{&m_btnDeleteMacro, L"BUTTON_MACRODELETE"}}) {
+        steps.Add([this, &layout, item] {
+            MakeSkinButton(layout, *item.button, kSection, item.layoutKey, &m_dialog, FALSE, 1);
+        });
+    }
 }
 
-void CMacroEditor::CreateFileButtons(tagSKIN_LAYOUT& layout) {
-    MakeSkinButton(layout, m_btnMacroMenu, kSection, L"BUTTON_MACROMENU", &m_dialog, FALSE, 1);
-    MakeSkinButton(layout, m_btnNewMacro, kSection, L"BUTTON_MACRONEW", &m_dialog, FALSE, 1);
-    MakeSkinButton(layout, m_btnDeleteMacro, kSection, L"BUTTON_MACRODELETE", &m_dialog, FALSE, 1);
-}
-
-void CMacroEditor::CreateEventButtons(tagSKIN_LAYOUT& layout) {
-    MakeSkinButton(layout, m_btnRecord, kSection, L"BUTTON_RECORD", &m_dialog, FALSE, 1);
-    SetButtonCaption(m_btnRecord, kStrings, L"RECORD");
-    MakeSkinButton(layout, m_btnClear, kSection, L"BUTTON_CLEAR", &m_dialog, FALSE, 1);
-    SetButtonCaption(m_btnClear, kStrings, L"CLEAR");
+void CMacroEditor::AddEventButtonSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout) {
+    steps.Add([this, &layout] {
+        MakeSkinButton(layout, m_btnRecord, kSection, L"BUTTON_RECORD", &m_dialog, FALSE, 1);
+        SetButtonCaption(m_btnRecord, kStrings, L"RECORD");
+    });
+    steps.Add([this, &layout] {
+        MakeSkinButton(layout, m_btnClear, kSection, L"BUTTON_CLEAR", &m_dialog, FALSE, 1);
+        SetButtonCaption(m_btnClear, kStrings, L"CLEAR");
+    });
 
     struct EventButton {
         CBitmapBtn* button;
@@ -114,44 +130,52 @@ void CMacroEditor::CreateEventButtons(tagSKIN_LAYOUT& layout) {
         {&m_btnDeleteEvent, L"BUTTON_DELETE", L"DELETE"},
     };
     for (const EventButton& item : eventButtons) {
-        MakeSkinButton(layout, *item.button, kSection, item.layoutKey, &m_dialog, TRUE, 1);
-        SetButtonCaption(*item.button, kStrings, item.captionKey);
-        StyleButton(*item.button, kWhite, kWhite, 15);
+        steps.Add([this, &layout, item] {
+            MakeSkinButton(layout, *item.button, kSection, item.layoutKey, &m_dialog, TRUE, 1);
+            SetButtonCaption(*item.button, kStrings, item.captionKey);
+            StyleButton(*item.button, kWhite, kWhite, 15);
+        });
     }
-    MakeSkinButton(layout, m_btnRecordDelay, kSection, L"BUTTON_RECORDDELAY", &m_dialog, TRUE, 1);
-    m_btnRecordDelay.SetChecked(FALSE);
-    m_recorder.m_bFixedDelay = FALSE;
+    steps.Add([this, &layout] {
+        MakeSkinButton(layout, m_btnRecordDelay, kSection, L"BUTTON_RECORDDELAY", &m_dialog, TRUE, 1);
+        m_btnRecordDelay.SetChecked(FALSE);
+        m_recorder.m_bFixedDelay = FALSE;
 
-    if (m_btnRecord.GetSafeHwnd()) {
-        m_btnRecord.GetWindowRect(&m_rcExclusion);
-        m_dialog.ScreenToClient(&m_rcExclusion);
-    }
+        if (m_btnRecord.GetSafeHwnd()) {
+            m_btnRecord.GetWindowRect(&m_rcExclusion);
+            m_dialog.ScreenToClient(&m_rcExclusion);
+        }
+    });
 }
 
-void CMacroEditor::CreateListAndRepeatBox(CFont& font) {
-    m_listEvents.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
-                        LayoutRect(kSection, L"MACRO_DISPLAY"), &m_dialog, MACRO_LIST_ID);
-    m_listEvents.ShowWindow(SW_SHOW);
-    m_listEvents.m_textColour = 0xC8C8C8;
-    m_listEvents.m_selectedTextColour = 0xFFFFFF;
-    m_listEvents.m_selectionColour = 0x0B01C6;
-    m_listEvents.m_backgroundBrush.CreateSolidBrush(0x000000);
-    m_listEvents.Invalidate();
-
-    CreateLayoutEdit(m_editRepeat, kSection, L"EDIT_REPEAT", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER, &m_dialog,
-                     MACRO_EDIT_ID);
-    m_editRepeat.LimitText(5);
-    m_editRepeat.SetFont(&font, TRUE);
-    m_editRepeat.SetWindowText(L"1");
-    m_editRepeat.SetFont(&font, TRUE);
-    m_editRepeat.m_textColour = 0xFFFFFF;
-    m_editRepeat.m_backgroundColour = 0x1D1B1A;
-    m_editRepeat.SendMessage(EM_SETSEL, 1, 4095);
-    m_editRepeat.SendMessage(EM_SCROLLCARET);
-
-    m_scrollSkin = LoadBitmapW(GetResourceHandle(), MAKEINTRESOURCEW(kScrollSkinResource));
-    if (m_scrollSkin && m_listEvents.GetSafeHwnd())
-        AttachSkinScroll(m_listEvents.GetSafeHwnd(), m_scrollSkin, new CSkinScrollWnd());
+void CMacroEditor::AddListAndRepeatBoxSteps(CSetUpSteps& steps, CFont& font) {
+    steps.Add([this] {
+        m_listEvents.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_HASSTRINGS | LBS_OWNERDRAWVARIABLE | LBS_NOTIFY,
+                            LayoutRect(kSection, L"MACRO_DISPLAY"), &m_dialog, MACRO_LIST_ID);
+        m_listEvents.ShowWindow(SW_SHOW);
+        m_listEvents.m_textColour = 0xC8C8C8;
+        m_listEvents.m_selectedTextColour = 0xFFFFFF;
+        m_listEvents.m_selectionColour = 0x0B01C6;
+        m_listEvents.m_backgroundBrush.CreateSolidBrush(0x000000);
+        m_listEvents.Invalidate();
+    });
+    steps.Add([this, &font] {
+        CreateLayoutEdit(m_editRepeat, kSection, L"EDIT_REPEAT", WS_CHILD | WS_VISIBLE | ES_NUMBER | ES_CENTER,
+                         &m_dialog, MACRO_EDIT_ID);
+        m_editRepeat.LimitText(5);
+        m_editRepeat.SetFont(&font, TRUE);
+        m_editRepeat.SetWindowText(L"1");
+        m_editRepeat.SetFont(&font, TRUE);
+        m_editRepeat.m_textColour = 0xFFFFFF;
+        m_editRepeat.m_backgroundColour = 0x1D1B1A;
+        m_editRepeat.SendMessage(EM_SETSEL, 1, 4095);
+        m_editRepeat.SendMessage(EM_SCROLLCARET);
+    });
+    steps.Add([this] {
+        m_scrollSkin = LoadBitmapW(GetResourceHandle(), MAKEINTRESOURCEW(kScrollSkinResource));
+        if (m_scrollSkin && m_listEvents.GetSafeHwnd())
+            AttachSkinScroll(m_listEvents.GetSafeHwnd(), m_scrollSkin, new CSkinScrollWnd());
+    });
 }
 
 void CMacroEditor::LoadCaptions() {

@@ -13,6 +13,7 @@
 #include "ListBoxEx.h"
 #include "MacroEvents.h"
 #include "HookLibrary.h"
+#include "SetUpSteps.h"
 
 class CBtnMenu;
 class CDialog;
@@ -45,14 +46,14 @@ public:
     CMacroEditor(const CMacroEditor&) = delete;
     CMacroEditor& operator=(const CMacroEditor&) = delete;
 
-    // Skin set-up, in the dialog's order. The layout's images are the dialog's choice.
-    void CreateLabels(tagSKIN_LAYOUT& layout);
-    void CreateNameBox(CFont& font);
-    // The macro-file buttons, then the record, clear, event and record-delay buttons.
-    void CreateButtons(tagSKIN_LAYOUT& layout);
-    void CreateFileButtons(tagSKIN_LAYOUT& layout);
-    void CreateEventButtons(tagSKIN_LAYOUT& layout);
-    void CreateListAndRepeatBox(CFont& font);
+    // The skin set-up, as steps of the dialog's own, in its order. The layout
+    // is read as each step runs: it and its images live until the last has.
+    void AddLabelSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout);
+    void AddNameBoxStep(CSetUpSteps& steps, CFont& font);
+    void AddFileButtonSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout);
+    // The record, clear, event and record-delay buttons.
+    void AddEventButtonSteps(CSetUpSteps& steps, const tagSKIN_LAYOUT& layout);
+    void AddListAndRepeatBoxSteps(CSetUpSteps& steps, CFont& font);
     // The editor's fixed captions again (after a language change).
     void LoadCaptions();
     // Paints the fixed labels into the dialog's background bitmap, once.

@@ -18,7 +18,8 @@ const wchar_t kPageTitle[] = L"Orvek RT-P52 Keyboard";
 
 const RECT kLightingTextRect = {55, 260, 255, 278};
 
-// Set by the page's first paint: the sub-dialogs are made once it is idle.
+// Set by the page's first paint: the sub-dialogs are made in its idle turns
+// (a timer message comes only when the queue is empty).
 const UINT_PTR kSubDialogTimer = 0x52;
 
 }  // namespace
@@ -44,6 +45,7 @@ CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr) {
 CPageInfoDlg::~CPageInfoDlg() {
     CloseSettingsMenu();  // a menu still open when the host removes the page
     DestroyWindow();
+    DropPicturesAhead();  // of sub-dialogs not made yet
     if (m_pBackground) GdipDisposeImage(m_pBackground);
 }
 
@@ -114,8 +116,7 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
     }
     DrawPageText(memory);
     paint.BitBlt(0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    // The page shows first; its hidden sub-dialogs are made when nothing else
-    // waits (a timer message comes only when the queue is empty).
+    // The page shows first; its hidden sub-dialogs are made when nothing else waits.
     if (!m_bSubDialogTimerSet) {
         StartupMark("page painted");
         m_bSubDialogTimerSet = true;
@@ -126,10 +127,10 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
 
 LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
     if (id != kSubDialogTimer) return Default();
-    KillTimer(kSubDialogTimer);
-    StartupMark("every control painted, queue empty");
-    EnsureSubDialogs();
-    StartupMark("sub-dialogs made");
+    if (!m_bPageIdleSeen) StartupMark("every control painted, queue empty");
+    m_bPageIdleSeen = true;
+    ContinueSubDialogs();
+    if (AreSubDialogsMade()) KillTimer(kSubDialogTimer);
     return 0;
 }
 

@@ -2,6 +2,9 @@
 // host's frame. It shows the keyboard picture (one button per key slot), the
 // four profile buttons and the command buttons, and owns the sub-dialogs.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "BitmapBtn.h"
 #include "ButtonVariants.h"
 #include "Dialog.h"
@@ -93,8 +96,23 @@ private:
     void CreateKeyButtons(const tagSKIN_LAYOUT& pageLayout, const std::wstring& stateFolder,
                           const SkinPictureRef& disabledPicture, const SkinPictureRef& setPicture);
     static std::wstring ProfileCaption(int slot);
-    // The sub-dialogs are made once, after the first paint or when first needed.
+
+    // The sub-dialogs are made once: a few steps at a time while the page is
+    // idle after its first paint, or what is still missing of one at once
+    // when it is first needed. In this order:
+    enum SubDialog { SUB_LIGHTING, SUB_KEY_ASSIGNMENT, SUB_MACRO, SUB_DIALOG_COUNT };
+    CSteppedDialog& SubDialogWindow(int which);
+    // The picture files their set-ups load, decoded ahead with the page's own.
+    static std::vector<std::wstring> SubDialogPictures();
+    void EnsureSubDialog(int which);
     void EnsureSubDialogs();
+    bool AreSubDialogsMade() const;
+    // One idle turn's share of the set-ups.
+    void ContinueSubDialogs();
+    // Creates the window; its set-up waits for its turns.
+    void StartSubDialog(int which);
+    // Once its set-up has run: moved into place.
+    void EndSubDialogSetUp(int which);
     void DrawPageText(CDC& dc);
     void PostToFrameDrag(LPARAM point);
     void CloseOpenMenus();
@@ -141,8 +159,11 @@ private:
     CLightingDlg m_dlgLighting;
     CKeyAssignmentDlg m_dlgKeyAssignment;
     CMacroDlg m_dlgMacro;
-    bool m_bSubDialogsMade = false;
+    bool m_bSubDialogStarted[SUB_DIALOG_COUNT] = {};
+    bool m_bSubDialogMade[SUB_DIALOG_COUNT] = {};
     bool m_bSubDialogTimerSet = false;
+    bool m_bPageIdleSeen = false;
+    bool m_bInSubDialogTurn = false;
 
     RECT m_rcProfileIcon = {};
 };

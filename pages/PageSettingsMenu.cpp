@@ -99,6 +99,7 @@ void CPageInfoDlg::ExportProfile() {
 }
 
 void CPageInfoDlg::ReloadLanguage() {
+    EnsureSubDialogs();  // made in the language of the page's creation, as its own controls
     LoadLanguage();
     WriteConfig(m_Settings);
     SetCaptions();

@@ -112,7 +112,9 @@ std::string ButtonsDocument() {
         std::string key = "BUTTON_PROFILE_" + std::to_string(slot);
         doc += "<" + key + ">" + Layout(ProfileRect(slot), key.c_str()) + "</" + key + ">";
     }
-    return doc + "</MAIN></Buttons>";
+    doc += "</MAIN><KEY_ASSIGNMENT><BUTTON_CKEY>" + Layout(kCapturedKeyFieldRect, "BUTTON_CKEY") +
+           "</BUTTON_CKEY><BUTTON_MEDIAMENU>" + Layout(kFunctionFieldRect, "BUTTON_MEDIAMENU") + "</BUTTON_MEDIAMENU>";
+    return doc + "</KEY_ASSIGNMENT></Buttons>";
 }
 
 std::string KeyboardDocument() {
@@ -153,6 +155,9 @@ const RECT kOkRect = Rect(275, 270, 30, 20);
 const RECT kCancelRect = Rect(310, 270, 30, 20);
 const RECT kApplyRect = Rect(345, 270, 30, 20);
 
+const RECT kCapturedKeyFieldRect = Rect(20, 60, 120, 30);
+const RECT kFunctionFieldRect = Rect(20, 100, 120, 30);
+
 RECT KeyRect(int slot) { return Rect(100 + (slot % 15) * 18, 60 + (slot / 15) * 24, 16, 20); }
 RECT ProfileRect(int slot) { return Rect(5, 30 + slot * 25, 80, 20); }
 
@@ -160,6 +165,7 @@ SettingLibrary::SettingLibrary() {
     g_linkwardRecord.clear();
     g_frameRecord.clear();
     m_folder = testsupport::ScratchFolder(L"SettingLibrary");
+    SetEnvironmentVariableW(L"ORVEK_STARTUP_TRACE", (m_folder + L"startup.trace").c_str());
     CopyFileW((testsupport::StageDeviceDir() + L"Setting.dll").c_str(), (m_folder + L"Setting.dll").c_str(), FALSE);
     WriteText(L"Skins.xml", SkinsDocument());
     WriteText(L"Buttons.xml", ButtonsDocument());
@@ -196,6 +202,7 @@ SettingLibrary::~SettingLibrary() {
     DestroyWindow(m_frame);
     DestroyWindow(m_linkward);
     DestroyWindow(m_tray);
+    SetEnvironmentVariableW(L"ORVEK_STARTUP_TRACE", nullptr);
 }
 
 void SettingLibrary::WriteText(const std::wstring& relativePath, const std::string& utf8) {
@@ -231,16 +238,20 @@ HWND SettingLibrary::Page() const {
     return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;
 }
 
-HWND SettingLibrary::ControlAt(const RECT& rect) const {
-    HWND page = Page();
-    for (HWND child = GetWindow(page, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+HWND ChildAt(HWND parent, const RECT& rect) {
+    HWND found = nullptr;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         RECT r;
         GetWindowRect(child, &r);
-        MapWindowPoints(nullptr, page, (POINT*)&r, 2);
-        if (EqualRect(&r, &rect)) return child;
+        MapWindowPoints(nullptr, parent, (POINT*)&r, 2);
+        if (!EqualRect(&r, &rect)) continue;
+        if (IsWindowVisible(child)) return child;
+        if (!found) found = child;
     }
-    return nullptr;
+    return found;
 }
+
+HWND SettingLibrary::ControlAt(const RECT& rect) const { return ChildAt(Page(), rect); }
 
 void SettingLibrary::Press(const RECT& rect, WPARAM notification) {
     HWND control = ControlAt(rect);
@@ -271,6 +282,18 @@ bool SettingLibrary::PumpUntil(const std::function<bool()>& condition, DWORD tim
         if (GetTickCount() - start >= timeoutMs) return false;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
     }
+}
+
+bool SettingLibrary::PumpUntilTraced(const char* step, DWORD timeoutMs) {
+    const std::wstring trace = m_folder + L"startup.trace";
+    // Each line is the milliseconds, a space and the step (text mode: the line ends in "\r\n").
+    const std::string line = std::string(" ") + step + "\r\n";
+    return PumpUntil(
+        [&] {
+            const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(trace);
+            return std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos;
+        },
+        timeoutMs);
 }
 
 std::vector<PostedMessage> SettingLibrary::LinkwardMessages() const { return g_linkwardRecord; }

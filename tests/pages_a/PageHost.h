@@ -22,6 +22,13 @@ RECT KeyRect(int slot);
 RECT ProfileRect(int slot);
 extern const RECT kApplyRect, kOkRect, kCancelRect, kCloseRect, kMinRect, kSettingRect, kResetRect, kMacroRect,
     kLaunchRect, kBacklightRect, kImportRect, kExportRect;
+// In the key assignment dialog: the captured key's field (single-key mode),
+// and the media and launch fields (one over the other).
+extern const RECT kCapturedKeyFieldRect, kFunctionFieldRect;
+
+// The child window of parent whose rectangle in parent's client coordinates
+// is rect, the visible one when there are several; null when none.
+HWND ChildAt(HWND parent, const RECT& rect);
 
 // Solid colours of the fixture's state images (COLORREF).
 extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, kSetColour, kUkNormalColour;
@@ -63,6 +70,9 @@ public:
     bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs = 3000);
     // Dispatches what is queued now.
     void PumpPending();
+    // Pumps until the page's start-up trace (ORVEK_STARTUP_TRACE, which every
+    // library hosted here writes) holds the step.
+    bool PumpUntilTraced(const char* step, DWORD timeoutMs = 3000);
 
     // What the stand-in windows and the frame received.
     std::vector<PostedMessage> LinkwardMessages() const;

@@ -1,21 +1,29 @@
-// The page's sub-dialogs are made after the page shows: a dialog reached
-// before that still opens, beside the page, and each is made only once.
+// The page's sub-dialogs are made a little at a time after the page shows: a
+// dialog reached before it is made still opens at once, beside the page, for
+// what was clicked; each is made only once, and the ones made while another
+// is open leave it open and active.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include "DataFolder.h"
+#include "KeyFunctions.h"
 #include "PageHost.h"
+#include "ProfileFile.h"
 #include "QueueWatch.h"
+#include "TestSupport.h"
 
 using namespace pagehost;
 
 namespace {
 
 const wchar_t kKeyAssignmentTitle[] = L"Orvek RT-P52 Keyboard_SingleKey_Dlg";
+const wchar_t kMacroTitle[] = L"Orvek RT-P52 Keyboard_Macro_Dlg";
 // The two sub-dialogs that are windows of their own (the lighting one is a child of the page).
-const wchar_t* const kSubDialogTitles[] = {kKeyAssignmentTitle, L"Orvek RT-P52 Keyboard_Macro_Dlg"};
+const wchar_t* const kSubDialogTitles[] = {kKeyAssignmentTitle, kMacroTitle};
 // Where the page puts the key assignment dialog, from its own corner.
 const POINT kBesidePage = {270, 39};
+const char kAllMade[] = "sub-dialogs made";
 
 int WindowsTitled(const wchar_t* title) {
     struct Count {
@@ -35,6 +43,26 @@ int WindowsTitled(const wchar_t* title) {
     return count.found;
 }
 
+void ExpectBesidePage(HWND dialog, HWND page) {
+    RECT pageRect, placed;
+    GetWindowRect(page, &pageRect);
+    GetWindowRect(dialog, &placed);
+    EXPECT_EQ(placed.left, pageRect.left + kBesidePage.x);
+    EXPECT_EQ(placed.top, pageRect.top + kBesidePage.y);
+}
+
+// Which field the key assignment dialog shows tells the mode it opened in:
+// the captured key in single-key mode, the launch field in launch mode.
+bool ShowsLaunchMode(HWND dialog) {
+    HWND captured = ChildAt(dialog, kCapturedKeyFieldRect), field = ChildAt(dialog, kFunctionFieldRect);
+    return captured && field && !IsWindowVisible(captured) && IsWindowVisible(field);
+}
+
+HWND ShownKeyAssignment() {
+    HWND dialog = FindWindowW(nullptr, kKeyAssignmentTitle);
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
 TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePage) {
     SettingLibrary library;
     StartInSlot(1);
@@ -42,39 +70,64 @@ TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePa
     library.InitialPageInfo();  // nothing pumped yet: the page has not painted
     ASSERT_NE(library.Page(), nullptr);
     EXPECT_EQ(FindWindowW(nullptr, kKeyAssignmentTitle), nullptr) << "made only after the page shows";
-    // The page's only timer of its own makes the sub-dialogs once it is idle.
-    const HWND shownPage = library.Page();
-    testsupport::QueueWatch pageTimer(
-        [shownPage](const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == shownPage; });
-    ASSERT_TRUE(pageTimer.Installed());
 
     // Input comes before paints in the queue: the click reaches the page first.
     library.Click(KeyRect(10));
     HWND dialog = nullptr;
-    ASSERT_TRUE(library.PumpUntil([&] {
-        dialog = FindWindowW(nullptr, kKeyAssignmentTitle);
-        return dialog && IsWindowVisible(dialog);
-    }));
-    RECT page, placed;
-    GetWindowRect(library.Page(), &page);
-    GetWindowRect(dialog, &placed);
-    EXPECT_EQ(placed.left, page.left + kBesidePage.x);
-    EXPECT_EQ(placed.top, page.top + kBesidePage.y);
+    ASSERT_TRUE(library.PumpUntil([&] { return (dialog = ShownKeyAssignment()) != nullptr; }));
+    ExpectBesidePage(dialog, library.Page());
 
-    // Once the page is idle after its paint, nothing is made a second time.
-    ASSERT_TRUE(library.PumpUntil([&] { return pageTimer.Seen() > 0; }));
+    // Once the others are made too, nothing is made a second time.
+    ASSERT_TRUE(library.PumpUntilTraced(kAllMade));
     for (const wchar_t* title : kSubDialogTitles) EXPECT_EQ(WindowsTitled(title), 1) << title;
     EXPECT_TRUE(IsWindowVisible(dialog));
+}
+
+TEST(PageSubDialogs, AKeyClickedWhileTheyAreBeingMadeOpensItsDialogOnceForThatKey) {
+    // Key 10 launches a program: its dialog opens in launch mode, any other key's in single-key mode.
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    data.ButtonSet[10].bySelFunc = KEYCLASS_LAUNCH_PROGRAM;
+    data.ButtonSet[10].byBtnFun = KEYFUNC_LAUNCH_PROGRAM;
+    wcscpy(data.ButtonSet[10].launch, L"C:\\Tools\\tool.exe");
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+
+    SettingLibrary library;
+    StartInSlot(1);
+    ASSERT_TRUE(library.Load());
+    library.InitialPageInfo();
+    const HWND page = library.Page();
+    ASSERT_NE(page, nullptr);
+    // The page's only timer of its own: its first comes once the page has
+    // painted and is idle, and starts the making of the sub-dialogs.
+    testsupport::QueueWatch pageTimer([page](const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == page; });
+    ASSERT_TRUE(pageTimer.Installed());
+    ASSERT_TRUE(library.PumpUntil([&] { return pageTimer.Seen() > 0; }));
+    ASSERT_TRUE(IsWindowVisible(page));
+    ASSERT_EQ(FindWindowW(nullptr, kKeyAssignmentTitle), nullptr) << "the lighting dialog comes first";
+
+    library.Click(KeyRect(10));
+    HWND dialog = nullptr;
+    ASSERT_TRUE(library.PumpUntil([&] { return (dialog = ShownKeyAssignment()) != nullptr; }));
+    EXPECT_TRUE(ShowsLaunchMode(dialog));
+    ExpectBesidePage(dialog, page);
+    EXPECT_EQ(FindWindowW(nullptr, kMacroTitle), nullptr) << "made when its turn comes";
+
+    // The rest is made while the dialog is open: it stays open, active and
+    // on key 10, and there is one of each.
+    ASSERT_TRUE(library.PumpUntilTraced(kAllMade));
+    for (const wchar_t* title : kSubDialogTitles) EXPECT_EQ(WindowsTitled(title), 1) << title;
+    EXPECT_EQ(ShownKeyAssignment(), dialog);
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_TRUE(ShowsLaunchMode(dialog));
+    EXPECT_FALSE(IsWindowVisible(FindWindowW(nullptr, kMacroTitle)));
 }
 
 TEST(PageSubDialogs, ShownPageMakesThemHiddenOnceIdle) {
     SettingLibrary library;
     ASSERT_TRUE(library.OpenPage(1));
-    ASSERT_TRUE(library.PumpUntil([] {
-        for (const wchar_t* title : kSubDialogTitles)
-            if (!FindWindowW(nullptr, title)) return false;
-        return true;
-    }));
+    ASSERT_TRUE(library.PumpUntilTraced(kAllMade));
     for (const wchar_t* title : kSubDialogTitles) {
         EXPECT_EQ(WindowsTitled(title), 1) << title;
         EXPECT_FALSE(IsWindowVisible(FindWindowW(nullptr, title))) << title;
