@@ -116,10 +116,13 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
     }
     DrawPageText(memory);
     paint.BitBlt(0, 0, client.right, client.bottom, memory, 0, 0, SRCCOPY);
-    // The page shows first; its hidden sub-dialogs are made when nothing else waits.
+    // The page shows first; its hidden sub-dialogs are made when nothing else
+    // waits. Their pictures decode meanwhile: decoded while the page is
+    // built, they slowed it down.
     if (!m_bSubDialogTimerSet) {
         StartupMark("page painted");
         m_bSubDialogTimerSet = true;
+        DecodeSubDialogPicturesAhead();
         SetTimer(kSubDialogTimer, USER_TIMER_MINIMUM);
     }
     return 0;

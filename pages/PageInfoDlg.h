@@ -102,8 +102,8 @@ private:
     // when it is first needed. In this order:
     enum SubDialog { SUB_LIGHTING, SUB_KEY_ASSIGNMENT, SUB_MACRO, SUB_DIALOG_COUNT };
     CSteppedDialog& SubDialogWindow(int which);
-    // The picture files their set-ups load, decoded ahead with the page's own.
-    static std::vector<std::wstring> SubDialogPictures();
+    // On a thread: the pictures the set-ups not started yet will load.
+    void DecodeSubDialogPicturesAhead();
     void EnsureSubDialog(int which);
     void EnsureSubDialogs();
     bool AreSubDialogsMade() const;

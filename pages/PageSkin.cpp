@@ -87,12 +87,8 @@ void CPageInfoDlg::BuildSkin() {
     m_pagePicture = statePicture(L"MAIN_NORMAL");
     const SkinPictureRef overPicture = statePicture(L"MAIN_OVER"), downPicture = statePicture(L"MAIN_DOWN"),
                          disabledPicture = statePicture(L"MAIN_DISABLE"), setPicture = statePicture(L"MAIN_SET");
-    // The sub-dialogs' pictures follow on the same thread: they are made
-    // after the page shows, in steps too short for a decode.
-    std::vector<CSkinPicture*> ahead = {&mask, m_pagePicture.get(), downPicture.get(), disabledPicture.get(),
-                                        setPicture.get()};
-    for (CSkinPicture* picture : KeepPicturesAhead(SubDialogPictures())) ahead.push_back(picture);
-    CSkinPicture::DecodeInBackground(ahead);
+    CSkinPicture::DecodeInBackground(
+        {&mask, m_pagePicture.get(), downPicture.get(), disabledPicture.get(), setPicture.get()});
     StartupMark("pictures decoding");
 
     tagSKIN_LAYOUT layout = {};

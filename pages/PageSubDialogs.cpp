@@ -41,11 +41,16 @@ CSteppedDialog& CPageInfoDlg::SubDialogWindow(int which) {
     }
 }
 
-std::vector<std::wstring> CPageInfoDlg::SubDialogPictures() {
-    std::vector<std::wstring> paths = CLightingDlg::SetUpPictures();
-    for (const std::vector<std::wstring>& more : {CKeyAssignmentDlg::SetUpPictures(), CMacroDlg::SetUpPictures()})
-        paths.insert(paths.end(), more.begin(), more.end());
-    return paths;
+void CPageInfoDlg::DecodeSubDialogPicturesAhead() {
+    std::vector<std::wstring> paths;
+    for (int which = 0; which < SUB_DIALOG_COUNT; ++which) {
+        if (m_bSubDialogStarted[which]) continue;
+        const std::vector<std::wstring> own = which == SUB_LIGHTING         ? CLightingDlg::SetUpPictures()
+                                              : which == SUB_KEY_ASSIGNMENT ? CKeyAssignmentDlg::SetUpPictures()
+                                                                            : CMacroDlg::SetUpPictures();
+        paths.insert(paths.end(), own.begin(), own.end());
+    }
+    CSkinPicture::DecodeInBackground(KeepPicturesAhead(paths));
 }
 
 void CPageInfoDlg::StartSubDialog(int which) {
