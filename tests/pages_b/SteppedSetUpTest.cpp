@@ -72,11 +72,21 @@ WindowState StateOf(HWND window, HWND dialog) {
     if (auto* button = dynamic_cast<CBitmapBtn*>(object)) {
         state.caption = button->m_strCaption.Str();
         state.fontFace = button->m_strFontFace.Str();
-        state.values = {button->m_bChecked,     button->m_bToggle,       button->m_bUseSecondSet,
-                        button->m_bSwatch,      (LONG_PTR)button->m_crSwatch, button->m_nAlign,
-                        button->m_nFontHeight,  button->m_nFontWeight,   button->m_nTextMargin,
-                        button->m_bMarginFromLeft, button->m_bTextRect,  (LONG_PTR)button->m_crTextNormal,
-                        (LONG_PTR)button->m_crTextHover, button->m_bTipActive, button->m_bHasTipText};
+        state.values = {button->m_bChecked,
+                        button->m_bToggle,
+                        button->m_bUseSecondSet,
+                        button->m_bSwatch,
+                        (LONG_PTR)button->m_crSwatch,
+                        button->m_nAlign,
+                        button->m_nFontHeight,
+                        button->m_nFontWeight,
+                        button->m_nTextMargin,
+                        button->m_bMarginFromLeft,
+                        button->m_bTextRect,
+                        (LONG_PTR)button->m_crTextNormal,
+                        (LONG_PTR)button->m_crTextHover,
+                        button->m_bTipActive,
+                        button->m_bHasTipText};
         for (int look = 0; look < CBitmapBtn::LOOK_COUNT; ++look) {
             button->EnsureLook(look);
             state.looks.push_back(Bits(button->m_bmpFirst[look]));
@@ -110,7 +120,8 @@ void ExpectSameDialogs(HWND whole, HWND inSteps) {
     const std::vector<WindowState> a = Snapshot(whole), b = Snapshot(inSteps);
     ASSERT_EQ(a.size(), b.size());
     for (size_t i = 0; i < a.size(); ++i)
-        EXPECT_TRUE(a[i] == b[i]) << "window " << i << ", class " << std::string(a[i].className.begin(), a[i].className.end());
+        EXPECT_TRUE(a[i] == b[i]) << "window " << i << ", class "
+                                  << std::string(a[i].className.begin(), a[i].className.end());
 }
 
 // Makes the dialog in steps as the page does: short turns, messages between.
