@@ -6,6 +6,10 @@
 
 #include <windows.h>
 
+#include <tlhelp32.h>
+
+#include <set>
+
 #include "DataFolder.h"
 #include "KeyFunctions.h"
 #include "PageHost.h"
@@ -63,6 +67,22 @@ HWND ShownKeyAssignment() {
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
+std::set<DWORD> ThreadsOfThisProcess() {
+    std::set<DWORD> threads;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    THREADENTRY32 entry = {sizeof entry};
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
+        if (entry.th32OwnerProcessID == GetCurrentProcessId()) threads.insert(entry.th32ThreadID);
+    CloseHandle(snapshot);
+    return threads;
+}
+
+// Waits for the page's first timer: it has painted and its sub-dialogs are being made.
+bool PumpUntilMakingStarts(SettingLibrary& library, HWND page) {
+    testsupport::QueueWatch pageTimer([page](const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == page; });
+    return pageTimer.Installed() && library.PumpUntil([&] { return pageTimer.Seen() > 0; });
+}
+
 TEST(PageSubDialogs, KeyClickedBeforeThePageFirstPaintsOpensItsDialogBesideThePage) {
     SettingLibrary library;
     StartInSlot(1);
@@ -101,9 +121,7 @@ TEST(PageSubDialogs, AKeyClickedWhileTheyAreBeingMadeOpensItsDialogOnceForThatKe
     ASSERT_NE(page, nullptr);
     // The page's only timer of its own: its first comes once the page has
     // painted and is idle, and starts the making of the sub-dialogs.
-    testsupport::QueueWatch pageTimer([page](const MSG& msg) { return msg.message == WM_TIMER && msg.hwnd == page; });
-    ASSERT_TRUE(pageTimer.Installed());
-    ASSERT_TRUE(library.PumpUntil([&] { return pageTimer.Seen() > 0; }));
+    ASSERT_TRUE(PumpUntilMakingStarts(library, page));
     ASSERT_TRUE(IsWindowVisible(page));
     ASSERT_EQ(FindWindowW(nullptr, kKeyAssignmentTitle), nullptr) << "the lighting dialog comes first";
 
@@ -122,6 +140,26 @@ TEST(PageSubDialogs, AKeyClickedWhileTheyAreBeingMadeOpensItsDialogOnceForThatKe
     EXPECT_EQ(GetActiveWindow(), dialog);
     EXPECT_TRUE(ShowsLaunchMode(dialog));
     EXPECT_FALSE(IsWindowVisible(FindWindowW(nullptr, kMacroTitle)));
+}
+
+TEST(PageSubDialogs, APageGoneWhileTheyAreBeingMadeLeavesNothingBehind) {
+    SettingLibrary library;
+    StartInSlot(1);
+    ASSERT_TRUE(library.Load());
+    const std::set<DWORD> before = ThreadsOfThisProcess();
+    library.InitialPageInfo();
+    const HWND page = library.Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(PumpUntilMakingStarts(library, page));
+
+    // The host removes the page (a keyboard removal) with most steps still to run.
+    library.UnIntialPageInfo();
+    EXPECT_FALSE(IsWindow(page));
+    for (const wchar_t* title : kSubDialogTitles) EXPECT_EQ(WindowsTitled(title), 0) << title;
+    for (DWORD thread : ThreadsOfThisProcess()) EXPECT_EQ(before.count(thread), 1u) << "a thread of the page runs on";
+    // Nothing is left to come for a page that is gone.
+    library.PumpPending();
+    EXPECT_EQ(library.Page(), nullptr);
 }
 
 TEST(PageSubDialogs, ShownPageMakesThemHiddenOnceIdle) {
