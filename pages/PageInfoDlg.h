@@ -2,9 +2,6 @@
 // host's frame. It shows the keyboard picture (one button per key slot), the
 // four profile buttons and the command buttons, and owns the sub-dialogs.
 #pragma once
-#include <string>
-#include <vector>
-
 #include "BitmapBtn.h"
 #include "ButtonVariants.h"
 #include "Dialog.h"

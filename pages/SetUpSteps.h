@@ -14,7 +14,7 @@ public:
     void Add(std::function<void()> step) { m_steps.push_back(std::move(step)); }
     bool IsDone() const { return m_next == m_steps.size(); }
     // Runs steps in order until none is left or the milliseconds have passed
-    // (one at least); true when none is left.
+    // (one at least; no limit when negative); true when none is left.
     bool RunFor(double milliseconds);
     void RunAll() { RunFor(-1); }
     // Forgets the steps not run.
