@@ -65,11 +65,11 @@ void ReadConfig(tagSETTING_INFO& settings) {
 
 void WriteConfigProfile(int slot) { Config().WriteInt(kSetting, L"Profile", slot); }
 
-void WriteConfig(const tagSETTING_INFO& settings) {
+BOOL WriteConfig(const tagSETTING_INFO& settings) {
     CIniFile config = Config();
-    config.WriteInt(kSetting, L"Profile", settings.Profile);
-    config.WriteInt(kSetting, L"Language", settings.Language);
-    config.WriteInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
+    return config.WriteInt(kSetting, L"Profile", settings.Profile) &&
+           config.WriteInt(kSetting, L"Language", settings.Language) &&
+           config.WriteInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
 }
 
 int ReadModeProfile(int slot) { return Config().GetInt(kProfileData, ModeKey(slot).c_str(), -1); }

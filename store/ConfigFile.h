@@ -16,7 +16,7 @@ std::wstring ConfigFilePath();
 // afterwards.
 void ReadConfig(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
-void WriteConfig(const tagSETTING_INFO& settings);
+BOOL WriteConfig(const tagSETTING_INFO& settings);
 // [Setting] "Profile" alone: a slot chosen on the keyboard or by the foreground
 // program leaves the language and start-up choice the page wrote.
 void WriteConfigProfile(int slot);

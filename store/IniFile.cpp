@@ -39,8 +39,9 @@ bool CIniFile::HasSection(const wchar_t* section) {
 
 BOOL CIniFile::WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* text) {
     CreateIfMissing();
-    WritePrivateProfileStringW(section, key, text, m_strPath.c_str());
-    return WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_strPath.c_str());
+    BOOL written = WritePrivateProfileStringW(section, key, text, m_strPath.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_strPath.c_str());  // a flush always returns FALSE
+    return written;
 }
 
 BOOL CIniFile::WriteInt(const wchar_t* section, const wchar_t* key, int value) {
