@@ -67,8 +67,9 @@ public:
     void RenameProfile(const wchar_t* newName);
 
     // Keys that named a renamed macro file name the new one, in every
-    // profile's file and in the live and saved records.
-    void FollowMacroRename(const std::wstring& oldName, const std::wstring& newName);
+    // profile's file and in the live and saved records. FALSE, once the user
+    // has been told, when a profile file could not be rewritten.
+    BOOL FollowMacroRename(const std::wstring& oldName, const std::wstring& newName);
 
     // The live settings and the reference copy they are compared with.
     const tagSETTING_INFO& Settings() const { return m_Settings; }

@@ -180,6 +180,12 @@ LRESULT CPageInfoDlg::OnPageEnable(WPARAM wParam, LPARAM) {
     return 1;
 }
 
-void CPageInfoDlg::FollowMacroRename(const std::wstring& oldName, const std::wstring& newName) {
-    CarryMacroRename(oldName, newName, m_Settings, {&m_Settings.CurrentData, &m_SavedSettings.CurrentData});
+BOOL CPageInfoDlg::FollowMacroRename(const std::wstring& oldName, const std::wstring& newName) {
+    std::wstring failed;
+    if (CarryMacroRename(oldName, newName, m_Settings, {&m_Settings.CurrentData, &m_SavedSettings.CurrentData},
+                         &failed))
+        return TRUE;
+    const DWORD error = GetLastError();
+    TellSaveFailure(failed, error);
+    return FALSE;
 }

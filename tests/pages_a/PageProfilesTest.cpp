@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "KeyFunctions.h"
+#include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
@@ -313,57 +314,12 @@ private:
     HANDLE m_file;
 };
 
-// The message boxes that told of failed saves, each answered with a real Enter.
-struct ToldFailures {
-    int count = 0;
-    std::wstring text;         // the last one's
-    bool ownedByFrame = true;  // every one's owner was the page's frame
-};
-ToldFailures g_told;
-HWND g_toldOwner = nullptr, g_lastTold = nullptr;
-
-BOOL CALLBACK FindMessageBox(HWND window, LPARAM found) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(window, cls, 32);
-    // The text of a message box is its static of id 0xFFFF; the warning dialog has none.
-    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, 0xFFFF)) return TRUE;
-    *(HWND*)found = window;
-    return FALSE;
-}
-
-void CALLBACK AnswerFailure(HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindMessageBox, (LPARAM)&box);
-    if (!box || box == g_lastTold) return;
-    g_lastTold = box;
-    ++g_told.count;
-    wchar_t text[512] = L"";
-    GetDlgItemTextW(box, 0xFFFF, text, 512);
-    g_told.text = text;
-    g_told.ownedByFrame = g_told.ownedByFrame && GetWindow(box, GW_OWNER) == g_toldOwner;
-    SetForegroundWindow(box);
-    testsupport::TypeKey(VK_RETURN);
-}
-
-// Runs the action, answering every failure it tells; what was told.
-ToldFailures Telling(SettingLibrary& library, const std::function<void()>& action) {
-    g_told = ToldFailures();
-    g_toldOwner = library.Frame();
-    g_lastTold = nullptr;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerFailure);
-    action();
-    KillTimer(nullptr, timer);
-    library.PumpPending();
-    return g_told;
-}
-
-// Clicks the button for real and handles the page's messages until a failure was told.
-ToldFailures ClickTelling(SettingLibrary& library, const RECT& button) {
-    return Telling(library, [&] {
-        const int before = g_told.count;
-        library.Click(button);
-        library.PumpUntil([&] { return g_told.count > before && !IsWindow(g_lastTold); }, 10000);
-    });
+// Clicks the button for real and handles the page's messages until it has
+// told of a failure (answered by the watch) or the time runs out.
+bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsupport::MessageBoxAnswer& told) {
+    const int before = told.Answered();
+    library.Click(button);
+    return library.PumpUntil([&] { return told.Answered() > before && told.LastGone(); }, 10000);
 }
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
@@ -382,28 +338,28 @@ TEST(PageSaveFailure, AnApplyThatCannotBeSavedIsToldAndKeepsThePageOpen) {
     ReadOnlyFile unwritable(file);
     ASSERT_TRUE(unwritable.Ok());
 
-    ToldFailures told = ClickTelling(page, kApplyRect);
-    EXPECT_EQ(told.count, 1);
-    EXPECT_TRUE(Contains(told.text, L"Profile 1.profile")) << std::string(told.text.begin(), told.text.end());
-    EXPECT_TRUE(told.ownedByFrame) << "the page owns the message";
-    EXPECT_EQ(ClickTelling(page, kOkRect).count, 1);
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"))
+        << std::string(told.LastText().begin(), told.LastText().end());
+    EXPECT_EQ(told.Owner(), page.Frame()) << "the page owns the message";
+    ASSERT_TRUE(ClickUntilTold(page, kOkRect, told));
     auto closed = [&] { return !page.FrameMessages(WM_CLOSE).empty(); };
     page.PumpUntil(closed, 300);
     EXPECT_FALSE(closed()) << "OK must not close over edits whose save failed";
 
-    int questions = 0;
-    told = Telling(page, [&] {
-        questions = Answering(page, VK_RETURN, [&] {
-            page.Click(kCloseRect);
-            page.PumpUntil([] { return g_told.count > 0 && !IsWindow(g_lastTold); }, 10000);
-        });
+    const int answered = told.Answered();
+    const int questions = Answering(page, VK_RETURN, [&] {
+        page.Click(kCloseRect);
+        page.PumpUntil([&] { return told.Answered() > answered && told.LastGone(); }, 10000);
     });
     EXPECT_EQ(questions, 1) << "the edits still count as unsaved";
-    EXPECT_EQ(told.count, 1) << "the yes could not save either";
+    EXPECT_EQ(told.Answered(), answered + 1) << "the yes could not save either";
     EXPECT_FALSE(closed());
 
     page.Click(kCancelRect);
     EXPECT_TRUE(page.PumpUntil(closed)) << "CANCEL still closes";
+    EXPECT_EQ(told.Answered(), 3);
     EXPECT_TRUE(page.LinkwardMessages().empty()) << "no upload of a file that was not written";
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
@@ -420,9 +376,9 @@ TEST(PageSaveFailure, WithConfigUnwritableApplySendsNothing) {
     {
         LockedFile unwritable(testsupport::DataFolder() + L"config.ini");
         ASSERT_TRUE(unwritable.Ok());
-        ToldFailures told = ClickTelling(page, kApplyRect);
-        EXPECT_EQ(told.count, 1);
-        EXPECT_TRUE(Contains(told.text, L"config.ini"));
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
         EXPECT_TRUE(page.LinkwardMessages().empty());
         EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
     }
@@ -440,12 +396,10 @@ TEST_F(PageCommands, ALightingApplyThatCannotBeSavedIsToldAndSendsNothing) {
     Start(3);
     ReadOnlyFile unwritable(ProfilePath(L"Profile 3"));
     ASSERT_TRUE(unwritable.Ok());
-    ToldFailures told = Telling(library, [&] {
-        PostMessageW(library.Page(), WM_LIGHTING_UPLOAD, 0, 0);  // the dialog's notice of its APPLY
-        library.PumpUntil([] { return g_told.count > 0 && !IsWindow(g_lastTold); }, 10000);
-    });
-    EXPECT_EQ(told.count, 1);
-    EXPECT_TRUE(Contains(told.text, L"Profile 3.profile"));
+    testsupport::MessageBoxAnswer told;
+    PostMessageW(library.Page(), WM_LIGHTING_UPLOAD, 0, 0);  // the dialog's notice of its APPLY
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 3.profile"));
     EXPECT_TRUE(library.LinkwardMessages().empty());
 }
 

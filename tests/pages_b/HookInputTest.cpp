@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "MacroDlg.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
+#include "MessageBoxAnswer.h"
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
@@ -182,48 +184,82 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     EXPECT_EQ(2, dialog.Editor().EventList().GetCount());
 }
 
-// The user renames a macro in the macro dialog and presses OK: every key that
-// named it, in each profile's file and in the page's records, names the new file.
-TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
-    InstallWithTapline();
-    std::unique_ptr<CPageInfoDlg> pageRecords(new CPageInfoDlg());
-    auto settings = Zeroed<tagSETTING_INFO>();
-    InitSettings(*settings);
-    ASSERT_TRUE(WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
-        CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
-    }));
-    CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
-    pageRecords->UseSettings(*settings);
-    g_pPageInfoDlg = pageRecords.get();
-    struct PageGone {
-        ~PageGone() { g_pPageInfoDlg = nullptr; }
-    } pageGone;
+namespace {
 
+// Every slot's profile has its key 43 + slot on "Macro 1"; the page's live
+// record has key 44 on it too.
+class MacroRename : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InstallWithTapline();
+        auto settings = Zeroed<tagSETTING_INFO>();
+        InitSettings(*settings);
+        ASSERT_TRUE(WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
+            CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
+        }));
+        CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
+        pageRecords->UseSettings(*settings);
+        g_pPageInfoDlg = pageRecords.get();
+    }
+    void TearDown() override { g_pPageInfoDlg = nullptr; }
+
+    // In the macro dialog, the user types the new name into the name box and clicks OK.
+    void RenameAndClickOk(const wchar_t* newName) {
+        dialog.Create(&page, page.GetSafeHwnd());
+        dialog.ShowWindow(SW_SHOW);
+        dialog.SetForegroundWindow();
+        EnsureDefaultMacro();
+        dialog.LoadMacro();
+        const CClrEdit& nameBox = dialog.Editor().NameBox();
+        ASSERT_TRUE(testsupport::ClickWindow(nameBox.GetSafeHwnd()));
+        ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
+        TypeKey(VK_END);
+        for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
+        testsupport::TypeText(newName);
+        ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == newName; }, 5000));
+        ASSERT_TRUE(RealClick(dialog.OkButton()));
+    }
+    // The macro each slot's key names in its file.
+    std::wstring KeyMacro(int slot) {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(slot, *data);
+        EXPECT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));
+        return data->ButtonSet[43 + slot].MacroName;
+    }
+
+    std::unique_ptr<CPageInfoDlg> pageRecords{new CPageInfoDlg()};
     CPageWindow page;
     CMacroDlg dialog;
-    dialog.Create(&page, page.GetSafeHwnd());
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetForegroundWindow();
-    EnsureDefaultMacro();
-    dialog.LoadMacro();
-    const CClrEdit& nameBox = dialog.Editor().NameBox();
-    ASSERT_TRUE(testsupport::ClickWindow(nameBox.GetSafeHwnd()));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
-    TypeKey(VK_END);
-    for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
-    testsupport::TypeText(L"fire");
-    ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
-    ASSERT_TRUE(RealClick(dialog.OkButton()));
-    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
+};
 
+}  // namespace
+
+// The user renames a macro in the macro dialog and presses OK: every key that
+// named it, in each profile's file and in the page's records, names the new file.
+TEST_F(MacroRename, TheKeysThatNamedTheMacroFollowIt) {
+    RenameAndClickOk(L"fire");
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);
-    auto data = Zeroed<tagPROFILE_DATA>();
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        ResetProfileData(slot, *data);
-        ASSERT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));
-        EXPECT_STREQ(L"fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
-    }
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) EXPECT_EQ(L"fire", KeyMacro(slot)) << "slot " << slot;
     EXPECT_STREQ(L"fire", pageRecords->Settings().CurrentData.ButtonSet[44].MacroName);
     EXPECT_FALSE(IsProfileChanged(pageRecords->Settings().CurrentData, pageRecords->SavedSettings().CurrentData))
         << "the saved copy follows the file";
+}
+
+// Slot 2's profile cannot be rewritten: the user is told which, and its key
+// still finds its macro under the old name.
+TEST_F(MacroRename, AProfileThatCannotFollowIsToldAndKeepsTheOldFile) {
+    const std::wstring stuck = ProfileFilePath(pageRecords->Settings().ProfileInfo[2].ProfileName);
+    ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
+    testsupport::MessageBoxAnswer told;
+    RenameAndClickOk(L"fire");
+    ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_NE(told.LastText().find(stuck), std::wstring::npos);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000)) << "the macro itself was saved";
+    std::vector<std::wstring> names = g_lstMacroNames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"Macro 1", L"fire"}), names);
+    EXPECT_EQ(L"Macro 1", KeyMacro(2));
+    EXPECT_EQ(L"fire", KeyMacro(3));
 }
