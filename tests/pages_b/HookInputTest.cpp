@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "DialogFixture.h"
 #include "KeyAssignmentDlg.h"
 #include "KeyFunctions.h"
+#include "KeyNames.h"
 #include "LibraryState.h"
 #include "MacroDlg.h"
 #include "MacroFile.h"
@@ -46,6 +48,23 @@ bool TypeKeyAndWait(WORD key) {
     return release.Installed() && PumpUntil([&] { return release.Seen() > 0; }, 5000);
 }
 
+// Keys whose virtual key is the same on every layout, with the extended flag
+// a real keyboard sets, and the device codes of their own rows. Wine gives
+// Print Screen the scan code of keypad * and keypad / that of the slash.
+struct tagLAYOUT_FREE_KEY {
+    WORD virtualKey;
+    bool extended;
+    BYTE code;
+};
+const tagLAYOUT_FREE_KEY kLayoutFreeKeys[] = {
+    {VK_SNAPSHOT, true, 0x46}, {VK_MULTIPLY, false, 0x55}, {VK_DIVIDE, true, 0x54}, {VK_PAUSE, false, 0x48},
+    {VK_RCONTROL, true, 0xE4}, {VK_INSERT, true, 0x49},    {VK_HOME, true, 0x4A},   {VK_F13, false, 0x68},
+};
+
+void TapKey(const tagLAYOUT_FREE_KEY& key) {
+    testsupport::RealInput().KeyDown(key.virtualKey, key.extended).KeyUp(key.virtualKey, key.extended).Send();
+}
+
 struct RealKeyDialog {
     CPageWindow page;
     CKeyAssignmentDlg dialog;
@@ -75,6 +94,20 @@ struct RealKeyDialog {
         return PumpUntil([&] { return dialog.WorkingRecord().byKeyNumber == code; }, 5000);
     }
     std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+};
+
+// The macro dialog opened on the first macro, as the page opens it.
+struct RealMacroDialog {
+    CPageWindow page;
+    CMacroDlg dialog;
+
+    RealMacroDialog() {
+        dialog.Create(&page, page.GetSafeHwnd());
+        dialog.ShowWindow(SW_SHOW);
+        dialog.SetForegroundWindow();
+        EnsureDefaultMacro();
+        dialog.LoadMacro();
+    }
 };
 
 }  // namespace
@@ -113,6 +146,48 @@ TEST(DialogHookInput, ClicksAfterAPressedKeyKeepIt) {
         EXPECT_EQ(c.selFunc, d.target.bySelFunc);
         EXPECT_EQ(c.btnFun, d.target.byBtnFun);
         EXPECT_EQ(c.caption, d.Caption(d.dialog.CapturedKeyField()));
+    }
+}
+
+// A key pressed in single-key mode is stored as its own device code, and the
+// dialog names the key it shows when captured and when opened again.
+TEST(DialogHookInput, SingleKeysNoLayoutMovesAreStoredAsThemselves) {
+    RealKeyDialog d;
+    for (const tagLAYOUT_FREE_KEY& key : kLayoutFreeKeys) {
+        SCOPED_TRACE(testing::Message() << std::hex << "vk " << key.virtualKey);
+        d.Open(tagKEY_SETTING{});
+        TapKey(key);
+        ASSERT_TRUE(PumpUntil([&] { return d.dialog.WorkingRecord().byKeyNumber != 0; }, 5000));
+        EXPECT_EQ(key.code, d.dialog.WorkingRecord().byKeyNumber);
+        const std::wstring name = GetKeyName(key.virtualKey);
+        EXPECT_EQ(name, d.Caption(d.dialog.CapturedKeyField()));
+        ASSERT_TRUE(d.ClickOK());
+        EXPECT_EQ(key.code, d.target.byKeyNumber);
+        d.Open(d.target);
+        EXPECT_EQ(name, d.Caption(d.dialog.CapturedKeyField())) << "opened again";
+    }
+}
+
+// The recorder stores the same codes and names the rows by the keys pressed.
+TEST(DialogHookInput, RecordedKeysNoLayoutMovesAreTheKeysPressed) {
+    InstallWithTapline();
+    RealMacroDialog d;
+    CMacroDlg& dialog = d.dialog;
+    const CMacroEditor& editor = dialog.Editor();
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
+    for (const tagLAYOUT_FREE_KEY& key : kLayoutFreeKeys) TapKey(key);
+    const int expected = 2 * (int)std::size(kLayoutFreeKeys);
+    const bool recorded = PumpUntil([&] { return editor.Events().m_nCount == expected; }, 5000);
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
+    ASSERT_TRUE(recorded) << editor.Events().m_nCount << " events";
+    for (int i = 0; i < expected; ++i) {
+        const tagLAYOUT_FREE_KEY& key = kLayoutFreeKeys[i / 2];
+        SCOPED_TRACE(testing::Message() << "event " << i << std::hex << " vk " << key.virtualKey);
+        EXPECT_EQ(key.code, editor.Events().m_Events[i].map);
+        CString row;
+        editor.EventList().GetText(i, row);
+        const std::wstring name = GetKeyName(key.virtualKey);
+        EXPECT_EQ(name, std::wstring(row.GetString()).substr(0, name.size()));
     }
 }
 
@@ -162,13 +237,8 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
 
 TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     InstallWithTapline();
-    CPageWindow page;
-    CMacroDlg dialog;
-    dialog.Create(&page, page.GetSafeHwnd());
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetForegroundWindow();
-    EnsureDefaultMacro();
-    dialog.LoadMacro();
+    RealMacroDialog d;
+    CMacroDlg& dialog = d.dialog;
     ASSERT_TRUE(RealClick(dialog.Editor().RecordButton()));
     TypeKey('A');
     const bool recorded = PumpUntil([&] { return dialog.Editor().EventList().GetCount() == 2; }, 5000);
@@ -199,13 +269,8 @@ TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
         ~PageGone() { g_pPageInfoDlg = nullptr; }
     } pageGone;
 
-    CPageWindow page;
-    CMacroDlg dialog;
-    dialog.Create(&page, page.GetSafeHwnd());
-    dialog.ShowWindow(SW_SHOW);
-    dialog.SetForegroundWindow();
-    EnsureDefaultMacro();
-    dialog.LoadMacro();
+    RealMacroDialog d;
+    CMacroDlg& dialog = d.dialog;
     const CClrEdit& nameBox = dialog.Editor().NameBox();
     ASSERT_TRUE(testsupport::ClickWindow(nameBox.GetSafeHwnd()));
     ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
