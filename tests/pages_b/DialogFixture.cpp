@@ -179,6 +179,10 @@ std::wstring InstallFixtureLibrary(const char* language) {
             }
         testsupport::WriteFileBytes(light, bytes);
     }
+    // The popup menus' looks (pictures of any kind under their own names).
+    for (const wchar_t* menu : {L"menu_effect_normal.jpg", L"menu_effect_over.jpg", L"Menu_normal.jpg",
+                                L"Menu_over.jpg", L"Menu_Media_Normal.jpg", L"Menu_Media_Over.jpg"})
+        WriteBitmapFile(skins + menu, 120, 90, 0xE0E0E0);
     // Masks: no white pixel, so the whole window stays.
     WriteBitmapFile(skins + L"Lighting_Custom_mask.bmp", 1330, 560, 0x000000);
     WriteBitmapFile(skins + L"EnterMask.bmp", 36, 36, 0x000000);

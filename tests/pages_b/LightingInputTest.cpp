@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "App.h"
+#include "BtnMenu.h"
 #include "DialogFixture.h"
 #include "LightingDlg.h"
 #include "PagesTestUtil.h"
@@ -118,4 +119,69 @@ TEST(LightingInput, TypedComponentsAreTakenOver) {
     keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK).Tap('7');
     d.TypeAndWait(keys);
     EXPECT_EQ(0x000007u, d.light.bySingleKeyColor);
+}
+
+// The page reloads the dialog from the profile whenever the frame passes it a
+// plug change, which Linkward sends in the first seconds after start. The
+// effect menu, open meanwhile, goes on scrolling under the pointer: by its
+// arrows, the wheel and its thumb.
+TEST(LightingInput, TheEffectMenuScrollsOnThroughAReloadOfTheProfile) {
+    struct Case {
+        const char* name;
+        // Scrolls the open menu once more; the menu's position afterwards.
+        int (*scroll)(CBtnMenu& menu, int step);
+    };
+    const Case cases[] = {
+        {"arrows",
+         [](CBtnMenu& menu, int step) {
+             // Down, then up: two clicks at one place would be a double click.
+             CSkinScrollBar& bar = menu.GetScrollBar();
+             RECT client{};
+             bar.GetClientRect(&client);
+             const int y = step == 0 ? client.bottom - 3 : 3;
+             EXPECT_TRUE(testsupport::ClickAt(testsupport::OnScreen(bar.GetSafeHwnd(), client.right / 2, y)));
+             return step == 0 ? 1 : 0;
+         }},
+        {"wheel",
+         [](CBtnMenu& menu, int step) {
+             EXPECT_TRUE(testsupport::MovePointer(testsupport::WindowCentre(menu.GetRow(0)->GetSafeHwnd())));
+             EXPECT_TRUE(testsupport::RealInput().Wheel(-1).Send());
+             return step + 1;
+         }},
+        {"thumb",
+         [](CBtnMenu& menu, int step) {
+             CSkinScrollBar& bar = menu.GetScrollBar();
+             const tagSKINSCROLL_LAYOUT layout = bar.GetLayout();
+             RECT client{};
+             bar.GetClientRect(&client);
+             const POINT thumb = testsupport::OnScreen(bar.GetSafeHwnd(), client.right / 2,
+                                                       layout.nThumbStart + layout.nThumbLength / 2);
+             // Three items further down: the menu shows five rows.
+             const int free = layout.nTrack - layout.nThumbLength, range = menu.GetItemCount() - 5;
+             const int along = (3 * free + range - 1) / range;
+             EXPECT_TRUE(testsupport::MovePointer(thumb));
+             EXPECT_TRUE(testsupport::RealInput().LeftDown().Send());
+             EXPECT_TRUE(testsupport::MovePointer(POINT{thumb.x, thumb.y + along}));
+             EXPECT_TRUE(testsupport::RealInput().LeftUp().Send());
+             return step == 0 ? 3 : 6;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShownLighting d;
+        d.light.byLightEffect = 5;
+        d.Show();
+        ASSERT_TRUE(testsupport::ClickWindow(d.dialog.EffectMenuButton().GetSafeHwnd()));
+        ASSERT_TRUE(PumpInputUntil([&] { return d.dialog.IsEffectMenuOpen() != FALSE; }));
+        CBtnMenu& menu = *d.dialog.EffectMenu();
+        ASSERT_TRUE(menu.IsScrollBarShown());
+        for (int step = 0; step < 2; ++step) {
+            const int expected = c.scroll(menu, step);
+            ASSERT_TRUE(PumpInputUntil([&] { return !d.dialog.IsEffectMenuOpen() || menu.GetTopItem() == expected; }))
+                << "step " << step << ": top item " << menu.GetTopItem();
+            ASSERT_TRUE(d.dialog.IsEffectMenuOpen()) << "step " << step;
+            // The page's reload, as on a plug change, between the two.
+            if (step == 0) d.dialog.LoadFromProfile();
+        }
+    }
 }
