@@ -491,11 +491,27 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CLightingDlg::TakeTypedColour() {
+    if (!GetSafeHwnd()) return;
+    KillTimer(LIGHT_RGB_TIMER);
+    CommitChangedEdits();
+}
+
 BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
     if (IsEscOrEnterPress(msg)) return TRUE;
     if (msg->message == WM_KEYUP) {
         if (msg->wParam == VK_RETURN) CommitChangedEdits();
         else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);
+    }
+    // A click in the dialog (a key, another box, APPLY) acts on what was typed before it.
+    switch (msg->message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: TakeTypedColour(); break;
+    default: break;
     }
     return CDialog::PreTranslateMessage(msg);
 }

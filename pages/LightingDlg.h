@@ -44,6 +44,9 @@ public:
     // Destroys and deletes the open effect menu, if any (the page closes it on
     // every click and command of its own).
     void CloseEffectMenu();
+    // Takes the colour edits over now when the user changed them, without
+    // waiting for the edit timer (the page does before each of its commands).
+    void TakeTypedColour();
 
     // What the dialog shows, for the tests.
     COLORREF CurrentColour() const { return m_crCurrent; }

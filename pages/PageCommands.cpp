@@ -32,6 +32,8 @@ void CPageInfoDlg::CloseOpenMenus() {
 }
 
 BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // OK and APPLY save the colour typed into the lighting dialog.
+    TakeTypedLightingColour();
     CloseEffectMenu();
     if (m_pSettingMenu) {
         // The click that closes the menu does nothing else.

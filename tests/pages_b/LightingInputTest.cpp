@@ -11,6 +11,7 @@
 #include "BtnMenu.h"
 #include "DialogFixture.h"
 #include "LightingDlg.h"
+#include "Messages.h"
 #include "PagesTestUtil.h"
 #include "QueueWatch.h"
 #include "RealInput.h"
@@ -68,6 +69,15 @@ struct ShownLighting {
         const HWND inside = dialog.GetSafeHwnd();
         ASSERT_TRUE(PumpInputUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
     }
+    // A real click on the control, pumped as the host pumps until its
+    // release has been handled.
+    bool Click(const CWnd& control) {
+        const HWND target = control.GetSafeHwnd();
+        testsupport::QueueWatch release(
+            [target](const MSG& msg) { return msg.message == WM_LBUTTONUP && msg.hwnd == target; });
+        return release.Installed() && testsupport::ClickWindow(target) &&
+               PumpInputUntil([&] { return release.Seen() > 0; });
+    }
     // Sends the keys and waits for the edit timer that the last release started.
     void TypeAndWait(testsupport::RealInput& keys) {
         const int runs = editTimer->Seen();
@@ -119,6 +129,62 @@ TEST(LightingInput, TypedComponentsAreTakenOver) {
     keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK).Tap('7');
     d.TypeAndWait(keys);
     EXPECT_EQ(0x000007u, d.light.bySingleKeyColor);
+}
+
+// B = 200 typed over the blue edit's 0, then a click: on a key, on another
+// box or on APPLY. The click acts on the typed colour, without waiting for
+// the edit timer. An attempt in which the timer came first (a slow machine)
+// shows nothing and is made again.
+TEST(LightingInput, ATypedColourIsTakenBeforeTheNextClick) {
+    const int kKey = 20;
+    const COLORREF kOld = 0x00FF00, kTyped = 0xC8FF00;
+    struct Case {
+        const char* name;
+        BYTE keyColourType;
+        // Clicks; true once the dialog has handled the click.
+        bool (*click)(ShownLighting& d);
+        // What the click was to do with the typed colour.
+        bool (*took)(ShownLighting& d, COLORREF typed);
+    };
+    const Case cases[] = {
+        {"a key", 0, [](ShownLighting& d) { return d.Click(d.dialog.KeyButton(kKey)); },
+         [](ShownLighting& d, COLORREF typed) { return d.data->ColorSet[0].Color[kKey] == typed; }},
+        {"another box", 0, [](ShownLighting& d) { return d.Click(d.dialog.GreenEdit()); },
+         [](ShownLighting& d, COLORREF typed) { return d.light.bySingleKeyColor == typed; }},
+        {"apply in all-keys mode", 1, [](ShownLighting& d) { return d.Click(d.dialog.ApplyButton()); },
+         [](ShownLighting& d, COLORREF typed) {
+             // What the page saves and sends when the notice comes.
+             if (!d.page.Take(WM_LIGHTING_UPLOAD)) return false;
+             for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot)
+                 if (d.data->ColorSet[0].Color[slot] != typed) return false;
+             return d.light.byAllKeyColor == typed;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool conclusive = false;
+        for (int attempt = 0; attempt < 3 && !conclusive; ++attempt) {
+            ShownLighting d;
+            d.light.byLightEffect = LIGHT_EFFECT_KEY_COLOURS;
+            d.light.bKeyColorType = c.keyColourType;
+            d.light.bySingleKeyColor = kOld;
+            d.light.byAllKeyColor = kOld;
+            if (c.keyColourType)
+                for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) d.data->ColorSet[0].Color[slot] = kOld;
+            d.Show();
+            d.ClickOn(d.dialog.BlueEdit());
+            const int runs = d.editTimer->Seen();
+            testsupport::RealInput keys;
+            ASSERT_TRUE(keys.Tap(VK_END).Tap(VK_BACK).Tap('2').Tap('0').Tap('0').Send());
+            ASSERT_TRUE(PumpInputUntil([&] { return d.dialog.BlueEdit().GetWindowText().Str() == L"200"; }));
+            ASSERT_TRUE(c.click(d));
+            conclusive = d.editTimer->Seen() == runs;
+            if (conclusive) {
+                EXPECT_TRUE(c.took(d, kTyped));
+            }
+        }
+        EXPECT_TRUE(conclusive) << "the edit timer came first in every attempt";
+    }
 }
 
 // The page reloads the dialog from the profile whenever the frame passes it a
