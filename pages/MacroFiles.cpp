@@ -8,6 +8,8 @@
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "StringFormat.h"
+#include "XmlDoc.h"
 
 namespace {
 
@@ -65,10 +67,25 @@ BOOL DeleteSelectedMacro(int& selected) {
     return TRUE;
 }
 
+namespace {
+
+// What the user is told when a macro could not be saved under name: the
+// platform's text for the error.
+std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
+    SetLastError(error);
+    std::wstring reason = CXmlDoc::LastErrorText();
+    if (reason.empty()) reason = FormatText(L"error %u", (unsigned)error);
+    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), reason.c_str());
+}
+
+}  // namespace
+
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName) {
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName,
+                     std::wstring* failure) {
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
+        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     const std::wstring oldName = MacroNameAt(selected);
@@ -90,16 +107,23 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     // removes the old file only once the new one exists, so a name that cannot
     // be a file loses nothing.
     BOOL written = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    std::wstring path;
     const bool replaces = (renamed || name != oldName) && !oldName.empty();
-    if (replaces && SameFileName(name, oldName)) {
+    if (!MacroFilePath(path, name.c_str())) {
+        error = IsSafeFileName(name.c_str()) ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
+    } else if (replaces && SameFileName(name, oldName)) {
         DeleteMacroFile(oldName);
         written = WriteMacroFile(*macro, name.c_str());
     } else {
         written = WriteMacroFile(*macro, name.c_str());
         if (written && replaces) DeleteMacroFile(oldName);
     }
+    if (!written && error == ERROR_SUCCESS) error = GetLastError();
+    if (!written && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
     RescanMacroNames();
     if (written && savedName) *savedName = name;
+    if (!written && failure) *failure = SaveFailureText(name, error);
     return written;
 }
 

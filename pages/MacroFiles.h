@@ -32,9 +32,11 @@ BOOL DeleteSelectedMacro(int& selected);
 // macro's own name when that text is empty, cut to what a key record holds;
 // a new name replaces the selected macro's file. repeatText is the repeat
 // box's text, held to 1..65534. Rescans the list. savedName gets the name
-// saved under. FALSE when nothing could be written.
+// saved under. FALSE when nothing could be written (a name that is no safe
+// file name among the causes); failure then gets what to tell the user.
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr);
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr,
+                     std::wstring* failure = nullptr);
 
 // Every key record naming oldName names newName instead: in the profile files
 // of the four slots that settings names, and in each of the given records.

@@ -267,11 +267,20 @@ namespace {
 
 bool g_modalClosed = false;
 UINT_PTR g_closerTimer = 0;
+std::wstring g_modalText;
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(child, text, 512);
+    if (text[0]) g_modalText += std::wstring(L"\n") + text;
+    return TRUE;
+}
 
 BOOL CALLBACK CloseModal(HWND window, LPARAM) {
     HWND owner = GetWindow(window, GW_OWNER);
     if (IsWindowVisible(window) && owner && !IsWindowEnabled(owner) && IsWindowEnabled(window)) {
         g_modalClosed = true;
+        EnumChildWindows(window, AddChildText, 0);
         PostMessageW(window, WM_CLOSE, 0, 0);
         return FALSE;
     }
@@ -284,11 +293,14 @@ void CALLBACK CloserTick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCur
 
 CModalCloser::CModalCloser() {
     g_modalClosed = false;
+    g_modalText.clear();
     g_closerTimer = SetTimer(nullptr, 0, 20, CloserTick);
 }
 
 CModalCloser::~CModalCloser() { KillTimer(nullptr, g_closerTimer); }
 
 bool CModalCloser::Closed() const { return g_modalClosed; }
+
+std::wstring CModalCloser::Text() const { return g_modalText; }
 
 }  // namespace pagestest

@@ -94,7 +94,52 @@ struct RealKeyDialog {
         return PumpUntil([&] { return dialog.WorkingRecord().byKeyNumber == code; }, 5000);
     }
     std::wstring Caption(const CBitmapBtn& button) { return std::wstring(button.m_strCaption); }
+    // On the macro tab of a key that plays no macro yet: "+" (a new macro),
+    // RECORD, then 1 2 3 typed. The new macro's name.
+    std::wstring RecordOneTwoThree() {
+        Open(tagKEY_SETTING{});
+        const CMacroEditor& editor = dialog.Editor();
+        if (!ClickTab(KEY_MODE_MACRO) || !RealClick(editor.NewMacroButton())) return L"";
+        const std::wstring name = editor.NameBox().GetWindowText().Str();
+        if (!RealClick(editor.RecordButton()) || !PumpUntil([&] { return editor.IsRecording() != FALSE; }, 5000))
+            return L"";
+        for (WORD key : {'1', '2', '3'}) TypeKey(key);
+        if (!PumpUntil([&] { return editor.Events().m_nCount == 6; }, 5000)) return L"";
+        return name;
+    }
 };
+
+// The events of 1 2 3 typed: each digit pressed and released.
+void ExpectOneTwoThree(const tagMACRO_EVENT* events, int count) {
+    ASSERT_EQ(6, count);
+    const BYTE codes[] = {0x1E, 0x1E, 0x1F, 0x1F, 0x20, 0x20};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(codes[i], events[i].map) << "event " << i;
+        EXPECT_EQ(i % 2 == 0, IsPressEvent(events[i])) << "event " << i;
+    }
+}
+
+// Types the name over the name box's text with the real keyboard.
+bool RetypeName(const CMacroEditor& editor, const std::wstring& name) {
+    const HWND box = editor.NameBox().GetSafeHwnd();
+    if (!testsupport::ClickWindow(box) || !PumpUntil([&] { return ::GetFocus() == box; }, 5000)) return false;
+    TypeKey(VK_END);
+    for (int k = 0; k < 20; ++k) TypeKey(VK_BACK);
+    testsupport::TypeText(name);
+    return PumpUntil([&] { return editor.NameBox().GetWindowText().Str() == name; }, 5000);
+}
+
+// A click on OK that cannot save: a message box tells why, naming the macro.
+testing::AssertionResult OkTellsWhyNotSaved(const CWnd& ok, const std::wstring& name) {
+    CModalCloser closer;
+    if (!RealClick(ok)) return testing::AssertionFailure() << "OK did not take the click";
+    if (!PumpUntil([&] { return closer.Closed(); }, 5000)) return testing::AssertionFailure() << "no message";
+    PumpMessages();
+    if (closer.Text().find(L"\"" + name + L"\"") == std::wstring::npos)
+        return testing::AssertionFailure()
+               << "the message does not name the macro: " << testing::PrintToString(closer.Text());
+    return testing::AssertionSuccess();
+}
 
 // The macro dialog opened on the first macro, as the page opens it.
 struct RealMacroDialog {
@@ -233,6 +278,99 @@ TEST(DialogHookInput, LeavingTheMacroTabStopsTheRecordingAndKeepsIt) {
     ReadMacroByName(name, *saved);
     EXPECT_EQ(kCodeA, saved->Event[0].map);
     EXPECT_EQ(kCodeA, saved->Event[1].map);
+}
+
+// Any click that stops a recording is no part of it: the record button's,
+// another tab's, RESET's.
+TEST(DialogHookInput, AClickThatStopsTheRecordingIsNoPartOfIt) {
+    struct Case {
+        const char* what;
+        const CWnd& (*control)(const CKeyAssignmentDlg& dialog);
+    };
+    const Case cases[] = {
+        {"record", [](const CKeyAssignmentDlg& dialog) -> const CWnd& { return dialog.Editor().RecordButton(); }},
+        {"single key", [](const CKeyAssignmentDlg& dialog) -> const CWnd& { return dialog.Tab(KEY_MODE_SINGLE_KEY); }},
+        {"media", [](const CKeyAssignmentDlg& dialog) -> const CWnd& { return dialog.Tab(KEY_MODE_MEDIA); }},
+        {"launch", [](const CKeyAssignmentDlg& dialog) -> const CWnd& { return dialog.Tab(KEY_MODE_LAUNCH); }},
+        {"reset", [](const CKeyAssignmentDlg& dialog) -> const CWnd& { return dialog.ResetButton(); }},
+    };
+    RealKeyDialog d;
+    const CMacroEditor& editor = d.dialog.Editor();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(d.RecordOneTwoThree().empty());
+        ASSERT_TRUE(RealClick(c.control(d.dialog)));
+        ASSERT_TRUE(PumpUntil([&] { return !editor.IsRecording(); }, 5000));
+        PumpMessages();
+        ExpectOneTwoThree(editor.Events().m_Events, editor.Events().m_nCount);
+        ASSERT_TRUE(d.ClickTab(KEY_MODE_MACRO));
+        EXPECT_EQ(6, editor.EventList().GetCount());
+    }
+}
+
+// OK on another tab than the macro's: a key that will play the new macro gets
+// it with what was recorded; a key given another function is no macro key.
+TEST(DialogHookInput, OkOnAnotherTabKeepsTheRecordingOfTheMacroTheKeyPlays) {
+    RealKeyDialog d;
+    {
+        SCOPED_TRACE("media tab, no media function chosen");
+        const std::wstring name = d.RecordOneTwoThree();
+        ASSERT_FALSE(name.empty());
+        ASSERT_TRUE(d.ClickTab(KEY_MODE_MEDIA));
+        ASSERT_TRUE(d.ClickOK());
+        EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
+        EXPECT_EQ(name, std::wstring(d.target.MacroName));
+        auto saved = Zeroed<tagMACRO_INFO>();
+        ReadMacroByName(name, *saved);
+        CMacroEvents events;
+        events.Load(saved->Event);
+        ExpectOneTwoThree(saved->Event, events.CountStored());
+    }
+    {
+        SCOPED_TRACE("single-key tab, a key pressed");
+        const std::wstring name = d.RecordOneTwoThree();
+        ASSERT_FALSE(name.empty());
+        ASSERT_TRUE(d.ClickTab(KEY_MODE_SINGLE_KEY));
+        ASSERT_TRUE(d.TypeCaptured('B', kCodeB));
+        ASSERT_TRUE(d.ClickOK());
+        EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.target.byBtnFun);
+        EXPECT_EQ(kCodeB, d.target.byKeyNumber);
+    }
+}
+
+// A macro name that can be no file name: OK tells why and keeps the dialog
+// open with the recording; the key is unchanged until a usable name is saved.
+TEST(DialogHookInput, OkWithAnUnusableMacroNameKeepsTheDialogAndTheRecording) {
+    RealKeyDialog d;
+    const CMacroEditor& editor = d.dialog.Editor();
+    const std::wstring first = d.RecordOneTwoThree();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
+    ASSERT_TRUE(PumpUntil([&] { return !editor.IsRecording(); }, 5000));
+    ASSERT_TRUE(RetypeName(editor, L"Combo?2"));
+    EXPECT_TRUE(OkTellsWhyNotSaved(d.dialog.OkButton(), L"Combo?2"));
+    EXPECT_TRUE(d.dialog.IsWindowVisible());
+    EXPECT_EQ(0, d.target.byBtnFun) << "the key is unchanged";
+    ExpectOneTwoThree(editor.Events().m_Events, editor.Events().m_nCount);
+
+    ASSERT_TRUE(RetypeName(editor, L"Combo2"));
+    ASSERT_TRUE(d.ClickOK());
+    EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
+    EXPECT_STREQ(L"Combo2", d.target.MacroName);
+    auto saved = Zeroed<tagMACRO_INFO>();
+    ReadMacroByName(L"Combo2", *saved);
+    ExpectOneTwoThree(saved->Event, 6);
+    EXPECT_FALSE(testsupport::FileExists(MacroPath(first))) << "renamed";
+}
+
+// The macro dialog's OK with such a name: the same message, the dialog stays.
+TEST(DialogHookInput, TheMacroDialogKeepsAnUnusableNameOpen) {
+    InstallWithTapline();
+    RealMacroDialog d;
+    ASSERT_TRUE(RetypeName(d.dialog.Editor(), L"Macro 1?"));
+    EXPECT_TRUE(OkTellsWhyNotSaved(d.dialog.OkButton(), L"Macro 1?"));
+    EXPECT_TRUE(d.dialog.IsWindowVisible());
+    EXPECT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);
 }
 
 TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
