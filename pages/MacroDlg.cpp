@@ -98,8 +98,8 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (control && (control == m_btnExit.GetSafeHwnd() || control == m_btnCancel.GetSafeHwnd())) {
         Leave();
     } else if (control && control == m_btnOK.GetSafeHwnd()) {
-        m_editor.SaveMacro();
-        Leave();
+        // A failed save keeps the dialog open with what was edited.
+        if (!m_editor.SaveMacro().empty()) Leave();
     } else {
         switch (m_editor.OnCommand(control)) {
         case MACRO_COMMAND_NEW_MACRO:

@@ -8,6 +8,8 @@
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "StringFormat.h"
+#include "XmlDoc.h"
 
 namespace {
 
@@ -88,11 +90,25 @@ BOOL DeleteSelectedMacro(int& selected) {
     return TRUE;
 }
 
+namespace {
+
+// What the user is told when a macro could not be saved under name: the
+// platform's text for the error.
+std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
+    SetLastError(error);
+    std::wstring reason = CXmlDoc::LastErrorText();
+    if (reason.empty()) reason = FormatText(L"error %u", (unsigned)error);
+    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), reason.c_str());
+}
+
+}  // namespace
+
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName,
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName, std::wstring* failure,
                      const MacroKeysFollow& keysFollow) {
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
+        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     const std::wstring oldName = MacroNameAt(selected);
@@ -112,13 +128,23 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     // Nothing is deleted before the macro is safely written under its name, so
     // a name that cannot be a file, or a full disk, loses nothing; nor before
     // every key naming the old file names the new one.
-    BOOL written = WriteMacroFile(*macro, name.c_str());
+    BOOL written = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    std::wstring path;
+    if (!MacroFilePath(path, name.c_str())) {
+        error = IsSafeFileName(name.c_str()) ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
+    } else {
+        written = WriteMacroFile(*macro, name.c_str());
+    }
     if (written && !oldName.empty() && name != oldName) {
         if (SameFileName(name, oldName)) name = RespellMacroFile(oldName, name, keysFollow);
         else if (!keysFollow || keysFollow(oldName, name)) DeleteMacroFile(oldName);
     }
+    if (!written && error == ERROR_SUCCESS) error = GetLastError();
+    if (!written && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
     RescanMacroNames();
     if (written && savedName) *savedName = name;
+    if (!written && failure) *failure = SaveFailureText(name, error);
     return written;
 }
 

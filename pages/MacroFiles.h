@@ -39,10 +39,12 @@ using MacroKeysFollow = std::function<BOOL(const std::wstring& oldName, const st
 // the selected macro's file: the macro is written under it first, keysFollow
 // (when given) moves the keys, and only when it succeeds does the old file go;
 // otherwise both stay, so that no key names a missing file. Rescans the list.
-// savedName gets the name saved under. FALSE when nothing could be written.
+// savedName gets the name saved under. FALSE when nothing could be written (a
+// name that is no safe file name among the causes); failure then gets what to
+// tell the user.
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
                      const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr,
-                     const MacroKeysFollow& keysFollow = nullptr);
+                     std::wstring* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);
 
 // Every key record naming oldName (as file names compare) names newName
 // instead: in the profile files of the four slots that settings names, and in

@@ -33,6 +33,8 @@ void CPageInfoDlg::CloseOpenMenus() {
 
 BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     UserAction command(*this);
+    // OK and APPLY save the colour typed into the lighting dialog.
+    TakeTypedLightingColour();
     CloseEffectMenu();
     if (m_pSettingMenu) {
         // The click that closes the menu does nothing else.

@@ -143,6 +143,7 @@ private:
     void ShowLightingDialog(BOOL show);
     void ReloadLightingDialog();
     void CloseEffectMenu();
+    void TakeTypedLightingColour();
     void ReloadSubDialogCaptions();
     void ResetProfile();
     void PlaceBesidePage(CWnd& dialog);

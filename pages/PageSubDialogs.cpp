@@ -75,6 +75,10 @@ void CPageInfoDlg::CloseEffectMenu() {
     if (m_bSubDialogsMade) m_dlgLighting.CloseEffectMenu();
 }
 
+void CPageInfoDlg::TakeTypedLightingColour() {
+    if (m_bSubDialogsMade) m_dlgLighting.TakeTypedColour();
+}
+
 void CPageInfoDlg::ReloadSubDialogCaptions() {
     EnsureSubDialogs();
     m_dlgLighting.UpdateCaptions();

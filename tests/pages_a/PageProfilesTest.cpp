@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
+#include "QueueWatch.h"
 #include "RealInput.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
@@ -146,6 +147,71 @@ TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
     EXPECT_EQ(posted[0].lParam, 0);
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
+}
+
+// Blue typed into the lighting dialog, then the page's APPLY at once: the
+// profile file holds the typed colour on every key (all-keys mode), without
+// waiting for the dialog's edit timer. An attempt in which the timer came
+// first (a slow machine) shows nothing and is made again with another value.
+TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
+    // The lighting dialog covers the page's upper left, not its APPLY.
+    const RECT blueEdit = {5, 150, 55, 168};
+    library.WriteSolidBitmap(L"Skins\Lighting.bmp", 260, 200, RGB(40, 40, 40));
+    std::string edits;
+    const std::pair<const char*, RECT> places[] = {
+        {"EDIT_R", {5, 100, 55, 118}}, {"EDIT_G", {5, 125, 55, 143}}, {"EDIT_B", blueEdit}};
+    for (const auto& place : places)
+        edits +=
+            std::string("<") + place.first + ">" + SettingLibrary::LayoutValue(place.second) + "</" + place.first + ">";
+    library.AddSections(
+        "<LIGHTING><MAIN_BASE>Lighting.bmp</MAIN_BASE><MAIN_NORMAL>Lighting.bmp</MAIN_NORMAL></LIGHTING>",
+        "<LIGHTING>" + edits + "</LIGHTING>");
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    data.Lighting.byLightEffect = 19;
+    data.Lighting.bKeyColorType = 1;
+    data.Lighting.bySingleKeyColor = data.Lighting.byAllKeyColor = 0x00FF00;
+    for (COLORREF& colour : data.ColorSet[0].Color) colour = 0x00FF00;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+
+    Start(1);
+    library.Click(kBacklightRect);
+    HWND lighting = nullptr;
+    ASSERT_TRUE(library.PumpUntil([&] {
+        lighting = FindWindowExW(library.Page(), nullptr, nullptr, L"Orvek RT-P52 Keyboard_Lighting_Dlg");
+        return lighting && IsWindowVisible(lighting);
+    }));
+    const HWND blue = GetDlgItem(lighting, 0x6004);
+    testsupport::QueueWatch editTimer(
+        [lighting](const MSG& msg) { return msg.message == WM_TIMER && msg.wParam == 152 && msg.hwnd == lighting; });
+    ASSERT_TRUE(editTimer.Installed());
+    bool conclusive = false;
+    for (int typed : {200, 150, 100}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(testsupport::ClickWindow(blue));
+        ASSERT_TRUE(library.PumpUntil([&] { return GetFocus() == blue; }));
+        const int runs = editTimer.Seen();
+        testsupport::RealInput keys;
+        keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK);
+        for (wchar_t digit : std::to_wstring(typed)) keys.Tap((WORD)digit);
+        ASSERT_TRUE(keys.Send());
+        wchar_t text[8] = L"";
+        ASSERT_TRUE(library.PumpUntil([&] {
+            GetWindowTextW(blue, text, 8);
+            return std::to_wstring(typed) == text;
+        }));
+        library.ClearRecords();
+        library.Click(kApplyRect);
+        ASSERT_TRUE(WaitForLinkward(2));
+        if (editTimer.Seen() != runs) continue;
+        conclusive = true;
+        ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+        const COLORREF expected = 0x00FF00 | (COLORREF)typed << 16;
+        for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
+        break;
+    }
+    EXPECT_TRUE(conclusive) << "the edit timer came first in every attempt";
 }
 
 TEST_F(PageCommands, WithoutLinkwardTheFilesAreStillWritten) {

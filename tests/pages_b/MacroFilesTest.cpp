@@ -12,6 +12,7 @@
 #include "PagesTestUtil.h"
 #include "ProfileFile.h"
 #include "TestSupport.h"
+#include "XmlDoc.h"
 
 namespace {
 
@@ -205,7 +206,7 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
     };
     CMacroEvents edited = EditedEvents();
     std::wstring savedName;
-    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, keysFollow));
+    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
     SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
     EXPECT_EQ(L"Fire", savedName);
     EXPECT_EQ(stuck, failed);
@@ -220,17 +221,24 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
 
     // Once every profile follows, the old file goes.
     RescanMacroNames();
-    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, keysFollow));
+    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
     EXPECT_EQ(std::vector<std::wstring>{L"Fire"}, g_lstMacroNames);
 }
 
-// A name box text that cannot be a file name must not cost the macro its file.
+// A name box text that cannot be a file name must not cost the macro its file;
+// the failure names it and gives the platform's reason.
 TEST(MacroFiles, UnusableNameKeepsTheOldFile) {
     WriteMacro(L"Macro 1", 9, 6);
     RescanMacroNames();
-    for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON"}) {
+    SetLastError(ERROR_INVALID_NAME);
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    ASSERT_FALSE(reason.empty());
+    for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON", L"Combo?2"}) {
         CMacroEvents edited = EditedEvents();
-        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events));
+        std::wstring failure;
+        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
+        EXPECT_NE(std::wstring::npos, failure.find(std::wstring(L"\"") + name + L"\"")) << failure;
+        EXPECT_NE(std::wstring::npos, failure.find(reason)) << failure;
         auto kept = ReadMacro(L"Macro 1");
         EXPECT_EQ(9, kept->Repeat);
         EXPECT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);
