@@ -22,8 +22,9 @@ std::wstring FolderOf(const std::wstring& path) {
 HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
     static LONG counter = 0;
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        DWORD number = (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u +
-                        GetTickCount()) & 0xFFFFFFu;
+        DWORD number =
+            (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) &
+            0xFFFFFFu;
         path = folder + FormatText(L"~%06lX.tmp", number);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -72,8 +73,8 @@ bool PutInPlace(const std::wstring& source, const std::wstring& target) {
         // refuses while any handle is open, but its ReplaceFileW moves such a
         // file aside first. It is tried only when it can work: a failed one
         // leaves a file of its own behind on Wine.
-        if (ReadersLetItMove(target) && ReplaceFileW(target.c_str(), source.c_str(), nullptr,
-                                                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        if (ReadersLetItMove(target) &&
+            ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
             return true;
         if (GetTickCount64() >= deadline) {
             SetLastError(error);

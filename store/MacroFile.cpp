@@ -37,20 +37,21 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
     LoadOrStartStoreDocument(*doc, path);
     doc->FindElement(nullptr);
     doc->IntoElement();
-    FindOrAddElement(*doc, L"Setting");
+    // A value that could not be written fails the whole save.
+    bool written = FindOrAddElement(*doc, L"Setting");
     doc->IntoElement();
-    WriteXmlText(*doc, L"MacroName", macro.MacroName);
-    WriteXmlInt(*doc, macro.Repeat, L"Repeat");
-    for (int i = 0; i < MACRO_EVENT_COUNT; ++i) {
-        FindOrAddElement(*doc, EventElementName(i).c_str());
+    written =
+        written && WriteXmlText(*doc, L"MacroName", macro.MacroName) && WriteXmlInt(*doc, macro.Repeat, L"Repeat");
+    for (int i = 0; written && i < MACRO_EVENT_COUNT; ++i) {
+        written = FindOrAddElement(*doc, EventElementName(i).c_str());
         doc->IntoElement();
-        WriteXmlInt(*doc, macro.Event[i].attributeH, L"attributeH");
-        WriteXmlInt(*doc, macro.Event[i].attributeL, L"attributeL");
-        WriteXmlInt(*doc, macro.Event[i].map, L"map");
+        const tagMACRO_EVENT& event = macro.Event[i];
+        written = written && WriteXmlInt(*doc, event.attributeH, L"attributeH") &&
+                  WriteXmlInt(*doc, event.attributeL, L"attributeL") && WriteXmlInt(*doc, event.map, L"map");
         doc->LeaveElement();
     }
     doc->LeaveElement();
-    return CXmlDoc::SaveTextFile(doc->Text(), path.c_str(), &doc->ResultText(), &doc->Flags());
+    return written && SaveStoreDocument(*doc, path);
 }
 
 BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {

@@ -130,6 +130,9 @@ public:
     std::wstring GetElementText(UINT index) const;
     std::wstring GetChildText() const { return GetElementText(m_nChildPos); }
     BOOL SetElementText(const wchar_t* text, UINT index);
+    // As SetElementText, but an element's child elements go with the rest of
+    // its content: the value is written whatever the element held.
+    BOOL ReplaceElementContent(const wchar_t* text, UINT index);
     BOOL AddElement(const wchar_t* name, const wchar_t* text);
     static std::wstring EscapeText(const wchar_t* text);
     static std::wstring UnescapeText(const wchar_t* text, int length);
@@ -149,6 +152,7 @@ private:
     void ReplaceText(UINT offset, int removeCount, const std::wstring& text);
     void ShiftOffsets(UINT index, int difference, UINT changeAt);
     void LinkElement(UINT parent, UINT prevSibling, UINT element);
+    void RemoveDescendants(UINT index);
     struct OpenElement {
         UINT nIndex;
         int nNameStart;
