@@ -12,7 +12,7 @@ std::vector<std::wstring> g_lstMacroNames;
 
 namespace {
 
-std::wstring MacroFolder() { return GetDataFolder() + L"Macros\\"; }
+std::wstring MacroFolder() { return DataFolderPath(L"Macros\\"); }
 
 std::wstring EventElementName(int index) { return FormatText(L"Event_%d", index); }
 
@@ -80,8 +80,9 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
 BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension) {
     list.clear();
     std::wstring ext = extension ? extension : L"";
-    std::wstring pattern = GetDataFolder() + (folder ? folder : L"") + L"*" + ext;
-    if (pattern.size() > STORE_PATH_LIMIT) return FALSE;
+    std::wstring searched = DataFolderPath(folder ? folder : L"");
+    std::wstring pattern = searched + L"*" + ext;
+    if (searched.empty() || pattern.size() > STORE_PATH_LIMIT) return FALSE;
 
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);

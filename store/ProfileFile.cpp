@@ -12,7 +12,7 @@
 namespace {
 
 bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
-    if (!folder || !*folder) return BuildNamedPath(path, GetDataFolder() + L"Profiles\\", name, L".profile");
+    if (!folder || !*folder) return BuildNamedPath(path, DataFolderPath(L"Profiles\\"), name, L".profile");
     // A file the user picked elsewhere only has to be there: the data folder's
     // naming rules are not its own.
     path = std::wstring(folder) + (name ? name : L"") + L".profile";
