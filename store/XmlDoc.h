@@ -102,6 +102,10 @@ public:
 
     // Text files and encodings.
     static BOOL LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
+    // Writes the file all or nothing (see AllOrNothingWrite.h). Writes nothing
+    // and fails with ERROR_NO_UNICODE_TRANSLATION when the bytes would not load
+    // back as exactly this text. On failure the file and the flags are as they
+    // were, and the calling thread's last error holds the reason.
     static BOOL SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
     static std::wstring FindDeclaredEncoding(const std::wstring& text);
     static BOOL IsUtf8(const BYTE* data, int count);
