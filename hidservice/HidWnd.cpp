@@ -132,8 +132,9 @@ BOOL CHidWnd::LoadCurrentProfile() {
     for (int attempt = 1;; ++attempt) {
         ResetProfileData(m_settings.Profile, m_settings.CurrentData);
         BOOL read = ReadProfileFile(name.c_str(), nullptr, m_settings.CurrentData);
-        // A slot that has no file yet loads as the reset record, as the page loads it.
-        if (!read && attempt == 1 && ProfileFileMissing(name)) read = TRUE;
+        // A slot that has no file yet loads as the reset record, as the page
+        // loads it; a file may be missing for a moment while it is replaced.
+        if (!read && attempt == PROFILE_READ_ATTEMPTS && ProfileFileMissing(name)) read = TRUE;
         if (read || attempt == PROFILE_READ_ATTEMPTS) {
             if (!read) ResetProfileData(m_settings.Profile, m_settings.CurrentData);
             ClampProfileData(m_settings.CurrentData, 0);
