@@ -17,6 +17,7 @@
 #include "MacroDlg.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
+#include "MessageBoxAnswer.h"
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
@@ -460,10 +461,11 @@ TEST(DialogHookInput, ARenameAProfileCannotFollowIsToldAndKeepsTheOldMacro) {
     CMacroDlg& dialog = d.dialog;
     ASSERT_TRUE(RetypeName(dialog.Editor(), L"fire"));
     {
-        CModalCloser closer;
+        // The page of these records has no window: its message has no owner.
+        testsupport::MessageBoxAnswer told;
         ASSERT_TRUE(RealClick(dialog.OkButton()));
-        ASSERT_TRUE(PumpUntil([&] { return closer.Closed(); }, 10000)) << "nothing was told";
-        EXPECT_NE(closer.Text().find(stuck), std::wstring::npos) << testing::PrintToString(closer.Text());
+        ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000)) << "nothing was told";
+        EXPECT_NE(told.LastText().find(stuck), std::wstring::npos) << testing::PrintToString(told.LastText());
     }
     SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000)) << "the macro itself was saved";
