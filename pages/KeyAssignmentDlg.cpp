@@ -290,8 +290,8 @@ void CKeyAssignmentDlg::ShowMediaMenu() {
 
 void CKeyAssignmentDlg::Leave() {
     m_editor.StopRecording();
-    g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CKeyAssignmentDlg::OnCancel() { Leave(); }
@@ -306,7 +306,8 @@ void CKeyAssignmentDlg::OnOkButton() {
         saved = m_editor.SaveMacro();
         if (saved.empty()) return;
     }
-    // Resolved now: the page may have loaded another profile since the opening.
+    // The page keeps the profile the dialog was opened for until it closes (a
+    // profile chosen on the keyboard meanwhile waits), so this is that record.
     tagKEY_SETTING* const target = m_keyRecords ? m_keyRecords(m_nSlot) : nullptr;
     if (target) {
         *target = m_working;
@@ -315,9 +316,9 @@ void CKeyAssignmentDlg::OnOkButton() {
         if (!saved.empty()) CopyTextField(target->MacroName, saved.c_str());
     }
     m_editor.StopKeyCapture();
-    g_bSubDialogOpen = FALSE;
     if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_KEY_ASSIGNED, KEYFUNC_SINGLE_KEY, 0);
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CKeyAssignmentDlg::ResetFunction() {

@@ -462,8 +462,8 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else if (control == m_btnApply.GetSafeHwnd()) {
         if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_LIGHTING_UPLOAD, 0, 0);
     } else if (control == m_btnCancel.GetSafeHwnd()) {
-        g_bSubDialogOpen = FALSE;
         ShowWindow(SW_HIDE);
+        EndSubDialog(m_notifyWindow);
     } else if (control == m_btnAllKeys.GetSafeHwnd()) {
         OnModeButton(TRUE);
     } else if (control == m_btnSingleKey.GetSafeHwnd()) {

@@ -85,8 +85,8 @@ void CMacroDlg::LoadMacro() {
 
 void CMacroDlg::Leave() {
     m_editor.StopRecording();
-    g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CMacroDlg::OnCancel() { Leave(); }

@@ -445,15 +445,16 @@ void CMacroEditor::EnableEditControls(BOOL enable) {
 }
 
 std::wstring CMacroEditor::SaveMacro() {
-    const std::wstring oldName = MacroNameAt(m_nSelectedMacro);
+    // Keys that named the old file would play another macro: they follow the rename.
+    const MacroKeysFollow keysFollow = [](const std::wstring& oldName, const std::wstring& newName) {
+        return g_pPageInfoDlg ? g_pPageInfoDlg->FollowMacroRename(oldName, newName) : TRUE;
+    };
     std::wstring name, failure;
     if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events,
-                         &name, &failure)) {
+                         &name, &failure, keysFollow)) {
         // Nothing was written: the user learns why and keeps the events to save under another name.
         m_dialog.MessageBox(failure.c_str(), nullptr, MB_OK | MB_ICONERROR);
         return std::wstring();
     }
-    // Keys that named the old file would play another macro: they follow the rename.
-    if (g_pPageInfoDlg) g_pPageInfoDlg->FollowMacroRename(oldName, name);
     return name;
 }

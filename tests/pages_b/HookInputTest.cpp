@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "MacroDlg.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
+#include "MessageBoxAnswer.h"
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
@@ -390,43 +392,86 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     EXPECT_EQ(2, dialog.Editor().EventList().GetCount());
 }
 
+namespace {
+
+// The page's records for the rename tests: every slot's profile file has its
+// key 43 + slot on "Macro 1", and the live record key 44.
+class PageRecordsNamingMacro1 {
+public:
+    PageRecordsNamingMacro1() {
+        auto settings = Zeroed<tagSETTING_INFO>();
+        InitSettings(*settings);
+        m_written = WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
+            CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
+        });
+        CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
+        m_page->UseSettings(*settings);
+        g_pPageInfoDlg = m_page.get();
+    }
+    ~PageRecordsNamingMacro1() { g_pPageInfoDlg = nullptr; }
+    bool Written() const { return m_written; }
+    const CPageInfoDlg& Page() const { return *m_page; }
+    std::wstring ProfilePath(int slot) const {
+        return ProfileFilePath(m_page->Settings().ProfileInfo[slot].ProfileName);
+    }
+    // The macro the slot's key 43 + slot names in its file.
+    std::wstring KeyMacro(int slot) const {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(slot, *data);
+        ReadProfileFile(m_page->Settings().ProfileInfo[slot].ProfileName, nullptr, *data);
+        return data->ButtonSet[43 + slot].MacroName;
+    }
+
+private:
+    std::unique_ptr<CPageInfoDlg> m_page{new CPageInfoDlg()};
+    bool m_written = false;
+};
+
+}  // namespace
+
 // The user renames a macro in the macro dialog and presses OK: every key that
 // named it, in each profile's file and in the page's records, names the new file.
 TEST(DialogHookInput, RenamedMacroIsFollowedByTheKeysThatNamedIt) {
     InstallWithTapline();
-    std::unique_ptr<CPageInfoDlg> pageRecords(new CPageInfoDlg());
-    auto settings = Zeroed<tagSETTING_INFO>();
-    InitSettings(*settings);
-    ASSERT_TRUE(WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
-        CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
-    }));
-    CopyTextField(settings->CurrentData.ButtonSet[44].MacroName, L"Macro 1");
-    pageRecords->UseSettings(*settings);
-    g_pPageInfoDlg = pageRecords.get();
-    struct PageGone {
-        ~PageGone() { g_pPageInfoDlg = nullptr; }
-    } pageGone;
-
+    PageRecordsNamingMacro1 records;
+    ASSERT_TRUE(records.Written());
     RealMacroDialog d;
     CMacroDlg& dialog = d.dialog;
-    const CClrEdit& nameBox = dialog.Editor().NameBox();
-    ASSERT_TRUE(testsupport::ClickWindow(nameBox.GetSafeHwnd()));
-    ASSERT_TRUE(PumpUntil([&] { return ::GetFocus() == nameBox.GetSafeHwnd(); }, 5000));
-    TypeKey(VK_END);
-    for (int k = 0; k < 7; ++k) TypeKey(VK_BACK);
-    testsupport::TypeText(L"fire");
-    ASSERT_TRUE(PumpUntil([&] { return nameBox.GetWindowText().Str() == L"fire"; }, 5000));
+    ASSERT_TRUE(RetypeName(dialog.Editor(), L"fire"));
     ASSERT_TRUE(RealClick(dialog.OkButton()));
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000));
 
     EXPECT_EQ(std::vector<std::wstring>{L"fire"}, g_lstMacroNames);
-    auto data = Zeroed<tagPROFILE_DATA>();
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        ResetProfileData(slot, *data);
-        ASSERT_TRUE(ReadProfileFile(pageRecords->Settings().ProfileInfo[slot].ProfileName, nullptr, *data));
-        EXPECT_STREQ(L"fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
-    }
-    EXPECT_STREQ(L"fire", pageRecords->Settings().CurrentData.ButtonSet[44].MacroName);
-    EXPECT_FALSE(IsProfileChanged(pageRecords->Settings().CurrentData, pageRecords->SavedSettings().CurrentData))
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) EXPECT_EQ(L"fire", records.KeyMacro(slot)) << "slot " << slot;
+    EXPECT_STREQ(L"fire", records.Page().Settings().CurrentData.ButtonSet[44].MacroName);
+    EXPECT_FALSE(IsProfileChanged(records.Page().Settings().CurrentData, records.Page().SavedSettings().CurrentData))
         << "the saved copy follows the file";
+}
+
+// Slot 2's profile cannot be rewritten: the user is told which file, the
+// macro is saved under its new name, and slot 2's key still finds it under
+// the old one.
+TEST(DialogHookInput, ARenameAProfileCannotFollowIsToldAndKeepsTheOldMacro) {
+    InstallWithTapline();
+    PageRecordsNamingMacro1 records;
+    ASSERT_TRUE(records.Written());
+    const std::wstring stuck = records.ProfilePath(2);
+    ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
+    RealMacroDialog d;
+    CMacroDlg& dialog = d.dialog;
+    ASSERT_TRUE(RetypeName(dialog.Editor(), L"fire"));
+    {
+        // The page of these records has no window: its message has no owner.
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(RealClick(dialog.OkButton()));
+        ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000)) << "nothing was told";
+        EXPECT_NE(told.LastText().find(stuck), std::wstring::npos) << testing::PrintToString(told.LastText());
+    }
+    SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
+    ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000)) << "the macro itself was saved";
+    std::vector<std::wstring> names = g_lstMacroNames;
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::wstring>{L"Macro 1", L"fire"}), names);
+    EXPECT_EQ(L"Macro 1", records.KeyMacro(2));
+    EXPECT_EQ(L"fire", records.KeyMacro(3));
 }
