@@ -2,6 +2,7 @@
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Wnd.h"
@@ -17,6 +18,34 @@ BOOL ShowFileDialog(bool open, OPENFILENAMEW* info) {
     auto show = reinterpret_cast<DialogFunction>(
         reinterpret_cast<void*>(GetProcAddress(library, open ? "GetOpenFileNameW" : "GetSaveFileNameW")));
     return show ? show(info) : FALSE;
+}
+
+// Moves the dialog so that its centre is the owner's, kept on the owner's monitor.
+void CentreOn(HWND dialog, HWND owner) {
+    RECT outer{}, inner{};
+    if (!GetWindowRect(owner, &outer) || !GetWindowRect(dialog, &inner)) return;
+    const int width = inner.right - inner.left, height = inner.bottom - inner.top;
+    int x = (outer.left + outer.right - width) / 2, y = (outer.top + outer.bottom - height) / 2;
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)) {
+        const RECT& work = monitor.rcWork;
+        x = std::max<int>(work.left, std::min<int>(x, work.right - width));
+        y = std::max<int>(work.top, std::min<int>(y, work.bottom - height));
+    }
+    SetWindowPos(dialog, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The explorer-style hook runs in an empty child of the real dialog: once the
+// dialog is laid out, it is moved over its owner.
+UINT_PTR CALLBACK CentringHook(HWND child, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        const OPENFILENAMEW* info = reinterpret_cast<const OPENFILENAMEW*>(lParam);
+        SetWindowLongPtrW(child, DWLP_USER, (LONG_PTR)info->lCustData);
+    } else if (message == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
+        CentreOn(GetParent(child), (HWND)GetWindowLongPtrW(child, DWLP_USER));
+    }
+    return 0;
 }
 
 }  // namespace
@@ -49,6 +78,11 @@ INT_PTR CFileDialog::DoModal() {
     info.lpstrInitialDir = m_initialFolder.IsEmpty() ? nullptr : (const wchar_t*)m_initialFolder;
     info.lpstrDefExt = extension.IsEmpty() ? nullptr : (const wchar_t*)extension;
     info.Flags = m_flags | OFN_EXPLORER;
+    if (info.hwndOwner) {
+        info.Flags |= OFN_ENABLEHOOK;
+        info.lpfnHook = CentringHook;
+        info.lCustData = (LPARAM)info.hwndOwner;
+    }
     BOOL chosen = ShowFileDialog(m_open != FALSE, &info);
     if (!chosen) return IDCANCEL;
     m_path = name.data();

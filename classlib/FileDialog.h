@@ -1,5 +1,7 @@
 // The standard open and save file dialogs (new style). The filter is written
 // as pairs separated by '|', ending with '|': "Profile File(*.profile)|*.profile|".
+// A dialog with an owner is modal to the owner's top-level window and opens
+// centred on the owner.
 #pragma once
 #include "CString.h"
 

@@ -1,5 +1,7 @@
 #include "Wnd.h"
 
+#include <vector>
+
 #include "App.h"
 #include "GdiObjects.h"
 #include "Module.h"
@@ -284,33 +286,46 @@ BOOL CWnd::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* re
 
 namespace {
 
-// The child of `parent` with control id `id` that WM_MEASUREITEM is about. The
-// first measure request comes while the control is still being created.
-HWND FindMeasuredChild(HWND parent, UINT id) {
+// The controls that WM_MEASUREITEM to `parent` with control id `id` may be
+// about, most likely first. The first measure request comes while the
+// control is still being created. A list moved into another window since (a
+// scroll frame, which takes the list's id) still asks the window it was
+// created in, so deeper descendants of that id follow the children.
+std::vector<HWND> MeasuredChildCandidates(HWND parent, UINT id) {
     ModuleState& module = CurrentModule();
+    std::vector<HWND> children, descendants;
     for (auto it = module.creating.rbegin(); it != module.creating.rend(); ++it) {
         CWnd* wnd = *it;
-        if (wnd && wnd->m_hWnd && ::GetParent(wnd->m_hWnd) == parent) return wnd->m_hWnd;
+        if (wnd && wnd->m_hWnd && ::GetParent(wnd->m_hWnd) == parent) children.push_back(wnd->m_hWnd);
     }
-    for (const auto& entry : module.windows)
-        if (::GetParent(entry.first) == parent && (UINT)::GetDlgCtrlID(entry.first) == id) return entry.first;
-    return nullptr;
+    for (const auto& entry : module.windows) {
+        if ((UINT)::GetDlgCtrlID(entry.first) != id) continue;
+        if (::GetParent(entry.first) == parent) children.push_back(entry.first);
+        else if (::IsChild(parent, entry.first)) descendants.push_back(entry.first);
+    }
+    children.insert(children.end(), descendants.begin(), descendants.end());
+    return children;
 }
 
 }  // namespace
 
 BOOL CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
-    HWND child = nullptr;
+    auto offer = [&](HWND child) {
+        CWnd* wnd = child && child != m_hWnd ? FromHandlePermanent(child) : nullptr;
+        return wnd && wnd->OnChildNotify(message, wParam, lParam, result);
+    };
     switch (message) {
     case WM_DRAWITEM: {
         auto* item = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
-        if (item && item->CtlType != ODT_MENU) child = item->hwndItem;
-        break;
+        return item && item->CtlType != ODT_MENU && offer(item->hwndItem);
     }
     case WM_MEASUREITEM: {
         auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-        if (item && item->CtlType != ODT_MENU) child = FindMeasuredChild(m_hWnd, item->CtlID);
-        break;
+        if (!item || item->CtlType == ODT_MENU) return FALSE;
+        // The first candidate that handles the request takes it.
+        for (HWND child : MeasuredChildCandidates(m_hWnd, item->CtlID))
+            if (offer(child)) return TRUE;
+        return FALSE;
     }
     case WM_CTLCOLORMSGBOX:
     case WM_CTLCOLOREDIT:
@@ -320,12 +335,9 @@ BOOL CWnd::ReflectToChild(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* r
     case WM_CTLCOLORSCROLLBAR:
     case WM_CTLCOLORSTATIC:
     case WM_HSCROLL:
-    case WM_VSCROLL: child = reinterpret_cast<HWND>(lParam); break;
+    case WM_VSCROLL: return offer(reinterpret_cast<HWND>(lParam));
     default: return FALSE;
     }
-    if (!child || child == m_hWnd) return FALSE;
-    CWnd* wnd = FromHandlePermanent(child);
-    return wnd ? wnd->OnChildNotify(message, wParam, lParam, result) : FALSE;
 }
 
 BOOL CWnd::WalkPreTranslateTree(HWND last, MSG* msg) {

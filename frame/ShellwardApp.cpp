@@ -20,8 +20,10 @@ BOOL CShellwardApp::InitInstance() {
     StartupMark("OLE");
 
     HANDLE mutex = CreateMutexW(nullptr, FALSE, kMutexName);
-    if (mutex && GetLastError() == ERROR_ALREADY_EXISTS) {
-        CloseHandle(mutex);  // a second instance ends silently
+    // A second instance ends silently; so does one whose mutex cannot be made
+    // (the name is held with rights this one lacks, or by another kind of object).
+    if (!mutex || GetLastError() == ERROR_ALREADY_EXISTS) {
+        if (mutex) CloseHandle(mutex);
         return FALSE;
     }
     m_hMutex = mutex;

@@ -24,12 +24,13 @@ const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
 
 void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
     // The change belongs to the current slot: its file as it is now, under its
-    // name as it is now, gets this one value changed.
+    // name as it is now, gets this one value changed. A file that could not be
+    // read is not written over, and the page hears only of what was saved.
     RefreshFromDisk();
-    SelectProfile(m_settings.Profile, TRUE);
+    if (!SelectProfile(m_settings.Profile, TRUE)) return;
     m_settings.CurrentData.Lighting.*field = stored;
-    PostToSettingsPage(notice, m_settings.Profile, stored);
-    WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr);
+    if (WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr))
+        PostToSettingsPage(notice, m_settings.Profile, stored);
 }
 
 LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
@@ -43,8 +44,10 @@ LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
     case DEVICE_EVENT_DIRECTION:
         if (value <= 1) SaveLightingChange(&tagLIGHT_SETTING::byLightEffectDirect, value, WM_LIGHT_DIRECTION_CHANGED);
         break;
-    case DEVICE_EVENT_BRIGHTNESS:  // reported 0..4, stored 1..5
-        if (value <= 4) SaveLightingChange(&tagLIGHT_SETTING::byLightBright, value + 1, WM_LIGHT_BRIGHTNESS_CHANGED);
+    case DEVICE_EVENT_BRIGHTNESS:
+        // Reported on the scale the lighting report sends (0..4): stored as it
+        // is, so that every level, the top one included, survives the next read.
+        if (value <= 4) SaveLightingChange(&tagLIGHT_SETTING::byLightBright, value, WM_LIGHT_BRIGHTNESS_CHANGED);
         break;
     case DEVICE_EVENT_PROFILE:
         if (value == 6) value = 0;
@@ -76,7 +79,7 @@ void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
     int slot = FindKeySlot(matrixIndex);
     if (slot == 255 || !pressed) return;
     RefreshFromDisk();
-    SelectProfile(m_settings.Profile, TRUE);
+    if (!SelectProfile(m_settings.Profile, TRUE)) return;
     switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {
     case KEYFUNC_LAUNCH_DIRECT: ::PostMessageW(m_hWnd, WM_LAUNCH_PROGRAM, 0, slot); break;
     case KEYFUNC_LAUNCH_PROGRAM:

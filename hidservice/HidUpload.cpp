@@ -69,7 +69,11 @@ LRESULT CHidWnd::OnUploadProgressShow(WPARAM, LPARAM) {
 }
 
 LRESULT CHidWnd::OnProfileUpload(WPARAM lightingFlag, LPARAM resetFlag) {
-    LoadAllSettings();
+    // A profile that could not be read is never sent as the empty record.
+    if (!LoadAllSettings()) {
+        EndUpload();
+        return 1;
+    }
     SetProgress(20);
     const BYTE slot = m_settings.Profile;
     const tagPROFILE_DATA& data = m_settings.CurrentData;
@@ -97,8 +101,7 @@ LRESULT CHidWnd::OnLightingUpload(WPARAM slotParam, LPARAM) {
     ShowLoadingBar();
     m_settings.Profile = slot;
     SetProgress(20);
-    LoadAllSettings();
-    UploadLighting(m_settings.CurrentData, slot, 50);
+    if (LoadAllSettings()) UploadLighting(m_settings.CurrentData, slot, 50);
     SetProgress(100);
     EndUpload();
     return 1;

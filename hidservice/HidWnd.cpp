@@ -9,6 +9,21 @@
 #include "StringFormat.h"
 #include "WindowLookup.h"
 
+namespace {
+
+// A profile file that fails to read is tried this often, this far apart.
+const int PROFILE_READ_ATTEMPTS = 5;
+const DWORD PROFILE_READ_RETRY_MS = 50;
+
+bool ProfileFileMissing(const std::wstring& name) {
+    std::wstring path = ProfileFilePath(name.c_str());
+    if (path.empty() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+}  // namespace
+
 CHidWnd::CHidWnd() {
     ZeroMemory(&m_settings, sizeof m_settings);
     ZeroMemory(m_linkExe, sizeof m_linkExe);
@@ -88,29 +103,45 @@ void CHidWnd::RunFirstRunStep() {
     }
 }
 
-void CHidWnd::LoadAllSettings() {
+BOOL CHidWnd::LoadAllSettings() {
     InitSettings(m_settings);
     std::wstring config = ConfigFilePath();
     if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(m_settings);
     ReadConfig(m_settings);
     ValidateSettings(m_settings);
-    SelectProfile(m_settings.Profile, TRUE);
+    BOOL loaded = SelectProfile(m_settings.Profile, TRUE);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
         ReadLinkExeList(m_linkExe[slot], m_settings.ProfileInfo[slot].ProfileName, nullptr);
+    return loaded;
 }
 
-void CHidWnd::SelectProfile(int slot, BOOL forced) {
-    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return;
+BOOL CHidWnd::SelectProfile(int slot, BOOL forced) {
+    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return FALSE;
     if (slot != m_settings.Profile) {
         m_settings.Profile = (BYTE)slot;
         WriteConfigProfile(slot);
         PostToSettingsPage(WM_PROFILE_SELECTED, 0, slot);
     } else if (!forced) {
-        return;
+        return TRUE;
     }
-    ResetProfileData(m_settings.Profile, m_settings.CurrentData);
-    ReadProfileFile(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
-    ClampProfileData(m_settings.CurrentData, 0);
+    return LoadCurrentProfile();
+}
+
+BOOL CHidWnd::LoadCurrentProfile() {
+    const std::wstring name = CurrentProfileName();
+    for (int attempt = 1;; ++attempt) {
+        ResetProfileData(m_settings.Profile, m_settings.CurrentData);
+        BOOL read = ReadProfileFile(name.c_str(), nullptr, m_settings.CurrentData);
+        // A slot that has no file yet loads as the reset record, as the page
+        // loads it; a file may be missing for a moment while it is replaced.
+        if (!read && attempt == PROFILE_READ_ATTEMPTS && ProfileFileMissing(name)) read = TRUE;
+        if (read || attempt == PROFILE_READ_ATTEMPTS) {
+            if (!read) ResetProfileData(m_settings.Profile, m_settings.CurrentData);
+            ClampProfileData(m_settings.CurrentData, 0);
+            return read;
+        }
+        Sleep(PROFILE_READ_RETRY_MS);
+    }
 }
 
 void CHidWnd::RefreshFromDisk() {

@@ -35,8 +35,14 @@ private:
     LRESULT OnTimer(WPARAM timerId, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
     void RunFirstRunStep();
-    void LoadAllSettings();
-    void SelectProfile(int slot, BOOL forced);
+    // FALSE when the current profile's file is there but could not be read.
+    BOOL LoadAllSettings();
+    // FALSE as LoadCurrentProfile.
+    BOOL SelectProfile(int slot, BOOL forced);
+    // The current slot's file into the current data, after a reset; a file that
+    // cannot be read is tried again for a moment. FALSE when it still cannot be
+    // read: the data is then the reset record, which nothing may write or send.
+    BOOL LoadCurrentProfile();
     BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
     std::wstring CurrentProfileName() const;
     // config.ini's profile descriptors as they are on disk now, before acting

@@ -161,7 +161,12 @@ void CKeyAssignmentDlg::AddSkinSteps(CSetUpSteps& steps) {
     m_editor.AddFileButtonSteps(steps, s->layout);
     m_editor.AddEventButtonSteps(steps, s->layout);
     m_editor.AddListAndRepeatBoxSteps(steps, m_font);
-    steps.Add([this, s] { m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel}); });
+    steps.Add([this, s] {
+        m_editor.SetOwnEditControls({&m_btnOK, &m_btnCancel});
+        // Leaving the macro tab ends a recording (SetMode).
+        m_editor.SetStoppingControls(
+            {&m_btnTabs[KEY_MODE_SINGLE_KEY], &m_btnTabs[KEY_MODE_MEDIA], &m_btnTabs[KEY_MODE_LAUNCH], &m_btnReset});
+    });
 }
 
 void CKeyAssignmentDlg::LoadCaptions() {
@@ -310,26 +315,35 @@ void CKeyAssignmentDlg::ShowMediaMenu() {
 
 void CKeyAssignmentDlg::Leave() {
     m_editor.StopRecording();
-    g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CKeyAssignmentDlg::OnCancel() { Leave(); }
 
 void CKeyAssignmentDlg::OnOkButton() {
-    // Resolved now: the page may have loaded another profile since the opening.
+    // What was recorded or edited in this opening for the macro the key will
+    // play is kept, also when OK comes from another tab. A failed save keeps
+    // the dialog open with it (the user has been told), the key unchanged.
+    std::wstring saved;
+    const bool playsShownMacro = m_working.byBtnFun == KEYFUNC_MACRO && m_nShownMacro >= 0;
+    if (m_nMode == KEY_MODE_MACRO || playsShownMacro) {
+        saved = m_editor.SaveMacro();
+        if (saved.empty()) return;
+    }
+    // The page keeps the profile the dialog was opened for until it closes (a
+    // profile chosen on the keyboard meanwhile waits), so this is that record.
     tagKEY_SETTING* const target = m_keyRecords ? m_keyRecords(m_nSlot) : nullptr;
-    if (target) *target = m_working;
-    if (m_nMode == KEY_MODE_MACRO) {
+    if (target) {
+        *target = m_working;
         // A macro saved under a new name leaves no file under the old one:
         // the key must name the file that holds its macro.
-        const std::wstring saved = m_editor.SaveMacro();
-        if (target && !saved.empty()) CopyTextField(target->MacroName, saved.c_str());
+        if (!saved.empty()) CopyTextField(target->MacroName, saved.c_str());
     }
     m_editor.StopKeyCapture();
-    g_bSubDialogOpen = FALSE;
     if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_KEY_ASSIGNED, KEYFUNC_SINGLE_KEY, 0);
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CKeyAssignmentDlg::ResetFunction() {

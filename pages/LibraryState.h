@@ -28,6 +28,9 @@ extern CPageInfoDlg* g_pPageInfoDlg;
 // its own buttons and does not drag the frame. The dialogs clear it when they
 // hide themselves (the lighting dialog's cancel button too).
 extern BOOL g_bSubDialogOpen;
+// A sub-dialog hides itself: clears g_bSubDialogOpen and tells the page, which
+// may follow a profile the keyboard chose while the dialog was open.
+void EndSubDialog(HWND page);
 
 // Dialog template ids of the library (registered at load).
 constexpr UINT IDD_PAGE_CHILD = 4000;  // empty child dialog: the page and the lighting dialog

@@ -327,6 +327,7 @@ void CLightingDlg::ShowComponents(COLORREF colour, BOOL moveCaret) {
     const int parts[] = {GetRValue(colour), GetGValue(colour), GetBValue(colour)};
     CClrEdit* const edits[] = {&m_editRed, &m_editGreen, &m_editBlue};
     m_crInEdits = colour & 0xFFFFFF;
+    m_bWritingEdits = true;
     for (int i = 0; i < 3; ++i) {
         const std::wstring text = FormatText(L"%d", parts[i]);
         edits[i]->SetWindowText(text.c_str());
@@ -335,6 +336,7 @@ void CLightingDlg::ShowComponents(COLORREF colour, BOOL moveCaret) {
             edits[i]->SendMessage(EM_SCROLLCARET);
         }
     }
+    m_bWritingEdits = false;
 }
 
 bool CLightingDlg::EditsChanged() {
@@ -530,6 +532,9 @@ void CLightingDlg::OnModeButton(BOOL allKeys) {
 }
 
 BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    // The edits tell of the text the dialog gives them, also when the page
+    // reloads the profile at any moment (a plug change): no user's command.
+    if (m_bWritingEdits) return CDialog::OnCommand(wParam, lParam);
     if (m_pEffectMenu) {
         CloseEffectMenu();
         return FALSE;
@@ -543,8 +548,8 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else if (control == m_btnApply.GetSafeHwnd()) {
         if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_LIGHTING_UPLOAD, 0, 0);
     } else if (control == m_btnCancel.GetSafeHwnd()) {
-        g_bSubDialogOpen = FALSE;
         ShowWindow(SW_HIDE);
+        EndSubDialog(m_notifyWindow);
     } else if (control == m_btnAllKeys.GetSafeHwnd()) {
         OnModeButton(TRUE);
     } else if (control == m_btnSingleKey.GetSafeHwnd()) {
@@ -572,11 +577,27 @@ BOOL CLightingDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     return CDialog::OnCommand(wParam, lParam);
 }
 
+void CLightingDlg::TakeTypedColour() {
+    if (!GetSafeHwnd()) return;
+    KillTimer(LIGHT_RGB_TIMER);
+    CommitChangedEdits();
+}
+
 BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
     if (IsEscOrEnterPress(msg)) return TRUE;
     if (msg->message == WM_KEYUP) {
         if (msg->wParam == VK_RETURN) CommitChangedEdits();
         else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);
+    }
+    // A click in the dialog (a key, another box, APPLY) acts on what was typed before it.
+    switch (msg->message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK: TakeTypedColour(); break;
+    default: break;
     }
     return CDialog::PreTranslateMessage(msg);
 }

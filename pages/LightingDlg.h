@@ -50,10 +50,14 @@ public:
     // Destroys and deletes the open effect menu, if any (the page closes it on
     // every click and command of its own).
     void CloseEffectMenu();
+    // Takes the colour edits over now when the user changed them, without
+    // waiting for the edit timer (the page does before each of its commands).
+    void TakeTypedColour();
 
     // What the dialog shows, for the tests.
     COLORREF CurrentColour() const { return m_crCurrent; }
     BOOL IsEffectMenuOpen() const { return m_pEffectMenu != nullptr; }
+    CBtnMenu* EffectMenu() const { return m_pEffectMenu; }
     const CBitmap& Background() const { return m_bmpBackground; }
     const CBitmapBtn& EffectMenuButton() const { return m_btnEffectMenu; }
     const CBitmapBtn& ApplyButton() const { return m_btnApply; }
@@ -121,7 +125,8 @@ private:
     void SetEffectCaption(BYTE effect);
 
     COLORREF m_crCurrent = 0;
-    COLORREF m_crInEdits = 0;  // the colour the edits were last given
+    COLORREF m_crInEdits = 0;      // the colour the edits were last given
+    bool m_bWritingEdits = false;  // the edits' notices are of the dialog's own text
     CBtnMenu* m_pEffectMenu = nullptr;
     HWND m_notifyWindow = nullptr;
     tagPROFILE_DATA* m_pData = nullptr;

@@ -113,8 +113,8 @@ void CMacroDlg::LoadMacro() {
 
 void CMacroDlg::Leave() {
     m_editor.StopRecording();
-    g_bSubDialogOpen = FALSE;
     ShowWindow(SW_HIDE);
+    EndSubDialog(m_notifyWindow);
 }
 
 void CMacroDlg::OnCancel() { Leave(); }
@@ -126,8 +126,8 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     if (control && (control == m_btnExit.GetSafeHwnd() || control == m_btnCancel.GetSafeHwnd())) {
         Leave();
     } else if (control && control == m_btnOK.GetSafeHwnd()) {
-        m_editor.SaveMacro();
-        Leave();
+        // A failed save keeps the dialog open with what was edited.
+        if (!m_editor.SaveMacro().empty()) Leave();
     } else {
         switch (m_editor.OnCommand(control)) {
         case MACRO_COMMAND_NEW_MACRO:

@@ -235,13 +235,20 @@ void CMacroEditor::FillEventList() {
     }
 }
 
-LRESULT CMacroEditor::OnHookInput(const CHookInput& input) {
-    BOOL excluded = FALSE;
-    if (input.IsMouse()) {
-        POINT cursor = input.Position();
-        m_dialog.ScreenToClient(&cursor);
-        excluded = PtInRect(&m_rcExclusion, cursor);
+BOOL CMacroEditor::IsStoppingClick(POINT screen) const {
+    for (CWnd* control : m_stoppingControls) {
+        if (!control->IsWindowVisible()) continue;
+        RECT place{};
+        control->GetWindowRect(&place);
+        if (PtInRect(&place, screen)) return TRUE;
     }
+    POINT cursor = screen;
+    m_dialog.ScreenToClient(&cursor);
+    return PtInRect(&m_rcExclusion, cursor);
+}
+
+LRESULT CMacroEditor::OnHookInput(const CHookInput& input) {
+    const BOOL excluded = input.IsMouse() && IsStoppingClick(input.Position());
     tagMACRO_ROW row{};
     BOOL added = FALSE;
     switch (m_recorder.Record(m_events, input, GetTickCount(), excluded, &row, &added)) {
@@ -462,12 +469,16 @@ void CMacroEditor::EnableEditControls(BOOL enable) {
 }
 
 std::wstring CMacroEditor::SaveMacro() {
-    const std::wstring oldName = MacroNameAt(m_nSelectedMacro);
-    std::wstring name;
-    if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events,
-                         &name))
-        return std::wstring();
     // Keys that named the old file would play another macro: they follow the rename.
-    if (g_pPageInfoDlg) g_pPageInfoDlg->FollowMacroRename(oldName, name);
+    const MacroKeysFollow keysFollow = [](const std::wstring& oldName, const std::wstring& newName) {
+        return g_pPageInfoDlg ? g_pPageInfoDlg->FollowMacroRename(oldName, newName) : TRUE;
+    };
+    std::wstring name, failure;
+    if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events,
+                         &name, &failure, keysFollow)) {
+        // Nothing was written: the user learns why and keeps the events to save under another name.
+        m_dialog.MessageBox(failure.c_str(), nullptr, MB_OK | MB_ICONERROR);
+        return std::wstring();
+    }
     return name;
 }

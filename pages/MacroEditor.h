@@ -63,6 +63,9 @@ public:
 
     // The dialog's own controls that a recording disables too (OK, CANCEL, exit).
     void SetOwnEditControls(const std::vector<CWnd*>& controls) { m_ownEditControls = controls; }
+    // The dialog's own controls whose click ends a recording (besides the
+    // record button): like the record button's, their clicks are not recorded.
+    void SetStoppingControls(const std::vector<CWnd*>& controls) { m_stoppingControls = controls; }
     // The page window that gets WM_PAGE_ENABLE.
     void SetNotifyWindow(HWND window) { m_notifyWindow = window; }
     // Shows or hides every macro control (the key assignment dialog's modes).
@@ -100,8 +103,9 @@ public:
     void OnTimer(UINT_PTR id);
     void EnableEditControls(BOOL enable);
     // OK: saves the edited macro under the name box's text (the selected
-    // macro's own name when it is empty). The name saved under, empty when
-    // nothing could be written.
+    // macro's own name when it is empty). The name saved under; empty when
+    // nothing could be written, after a message box owned by the dialog has
+    // told the user why.
     std::wstring SaveMacro();
 
     // What the editor shows, for the dialogs and their tests.
@@ -132,6 +136,8 @@ private:
     void EditRow(int row, LPARAM clickPoint);
     void EndRowEdit(CRename* editor);
     void SetRecordCaption(const wchar_t* key);
+    // A click here is no part of a recording: it ends it.
+    BOOL IsStoppingClick(POINT screen) const;
 
     // Controls.
     CClrEdit m_editName, m_editRepeat;
@@ -158,5 +164,6 @@ private:
     BOOL m_bDisableHookFirst;
     HWND m_notifyWindow = nullptr;
     std::vector<CWnd*> m_ownEditControls;
+    std::vector<CWnd*> m_stoppingControls;
     HBITMAP m_scrollSkin = nullptr;
 };

@@ -8,6 +8,8 @@
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "StringFormat.h"
+#include "XmlDoc.h"
 
 namespace {
 
@@ -18,6 +20,29 @@ BOOL DeleteMacroFile(const std::wstring& name) {
     std::wstring path;
     if (!MacroFilePath(path, name.c_str())) return FALSE;
     return DeleteFileW(path.c_str());
+}
+
+// The macro file under another spelling of its name, through a name of its
+// own: a rename that changes only the case is a no-op on some systems.
+BOOL ChangeMacroSpelling(const std::wstring& from, const std::wstring& to) {
+    std::wstring source, target;
+    if (!MacroFilePath(source, from.c_str()) || !MacroFilePath(target, to.c_str())) return FALSE;
+    const std::wstring step = target + L".respell";
+    if (!MoveFileExW(source.c_str(), step.c_str(), MOVEFILE_WRITE_THROUGH)) return FALSE;
+    if (MoveFileExW(step.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TRUE;
+    MoveFileExW(step.c_str(), source.c_str(), MOVEFILE_WRITE_THROUGH);
+    return FALSE;
+}
+
+// The same file under another spelling takes that spelling (a key names its
+// macro by the listed name, letter for letter) once the keys follow it. The
+// spelling the file ends with.
+std::wstring RespellMacroFile(const std::wstring& oldName, const std::wstring& newName,
+                              const MacroKeysFollow& keysFollow) {
+    if (!ChangeMacroSpelling(oldName, newName)) return oldName;
+    if (!keysFollow || keysFollow(oldName, newName)) return newName;
+    ChangeMacroSpelling(newName, oldName);
+    return oldName;
 }
 
 BOOL WriteEmptyMacro(const std::wstring& name) {
@@ -65,16 +90,30 @@ BOOL DeleteSelectedMacro(int& selected) {
     return TRUE;
 }
 
+namespace {
+
+// What the user is told when a macro could not be saved under name: the
+// platform's text for the error.
+std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
+    SetLastError(error);
+    std::wstring reason = CXmlDoc::LastErrorText();
+    if (reason.empty()) reason = FormatText(L"error %u", (unsigned)error);
+    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), reason.c_str());
+}
+
+}  // namespace
+
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName) {
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName, std::wstring* failure,
+                     const MacroKeysFollow& keysFollow) {
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
+        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", ERROR_FILE_NOT_FOUND);
         return FALSE;
     }
     const std::wstring oldName = MacroNameAt(selected);
     std::wstring name = nameText ? nameText : L"";
-    const bool renamed = !name.empty();
-    if (!renamed) name = oldName;
+    if (name.empty()) name = oldName;
     // A key names its macro by what its record holds; a longer name would name no file.
     if (name.size() > size_t(MACRO_NAME_KEY_LIMIT)) name.resize(MACRO_NAME_KEY_LIMIT);
 
@@ -86,20 +125,26 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     macro->Repeat = (WORD)repeat;
     memcpy(macro->Event, events, sizeof(macro->Event));
 
-    // The same file under another spelling is written fresh; a different name
-    // removes the old file only once the new one exists, so a name that cannot
-    // be a file loses nothing.
+    // Nothing is deleted before the macro is safely written under its name, so
+    // a name that cannot be a file, or a full disk, loses nothing; nor before
+    // every key naming the old file names the new one.
     BOOL written = FALSE;
-    const bool replaces = (renamed || name != oldName) && !oldName.empty();
-    if (replaces && SameFileName(name, oldName)) {
-        DeleteMacroFile(oldName);
-        written = WriteMacroFile(*macro, name.c_str());
+    DWORD error = ERROR_SUCCESS;
+    std::wstring path;
+    if (!MacroFilePath(path, name.c_str())) {
+        error = IsSafeFileName(name.c_str()) ? ERROR_FILENAME_EXCED_RANGE : ERROR_INVALID_NAME;
     } else {
         written = WriteMacroFile(*macro, name.c_str());
-        if (written && replaces) DeleteMacroFile(oldName);
     }
+    if (written && !oldName.empty() && name != oldName) {
+        if (SameFileName(name, oldName)) name = RespellMacroFile(oldName, name, keysFollow);
+        else if (!keysFollow || keysFollow(oldName, name)) DeleteMacroFile(oldName);
+    }
+    if (!written && error == ERROR_SUCCESS) error = GetLastError();
+    if (!written && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
     RescanMacroNames();
     if (written && savedName) *savedName = name;
+    if (!written && failure) *failure = SaveFailureText(name, error);
     return written;
 }
 
@@ -108,7 +153,8 @@ namespace {
 BOOL RenameInKeys(tagPROFILE_DATA& data, const std::wstring& oldName, const std::wstring& newName) {
     BOOL changed = FALSE;
     for (tagKEY_SETTING& key : data.ButtonSet) {
-        if (oldName != key.MacroName) continue;
+        // A key names the file, and file names match whatever their case.
+        if (!SameFileName(oldName, key.MacroName)) continue;
         CopyTextField(key.MacroName, newName.c_str());
         changed = TRUE;
     }
@@ -117,18 +163,30 @@ BOOL RenameInKeys(tagPROFILE_DATA& data, const std::wstring& oldName, const std:
 
 }  // namespace
 
-void CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
-                      std::initializer_list<tagPROFILE_DATA*> records) {
-    if (oldName.empty() || oldName == newName) return;
+BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
+                      std::initializer_list<tagPROFILE_DATA*> records, std::wstring* failedPath) {
+    if (oldName.empty() || oldName == newName) return TRUE;
+    BOOL carried = TRUE;
+    DWORD error = ERROR_SUCCESS;
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA());
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* profile = settings.ProfileInfo[slot].ProfileName;
+        const std::wstring path = ProfileFilePath(profile);
         ResetProfileData(slot, *data);
-        if (!ReadProfileFile(profile, nullptr, *data)) continue;
-        if (RenameInKeys(*data, oldName, newName)) WriteProfileFile(*data, profile, nullptr);
+        // A slot without a file has no key to move; one that cannot be read may.
+        BOOL done =
+            ReadProfileFile(profile, nullptr, *data) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+        if (done && RenameInKeys(*data, oldName, newName)) done = WriteProfileFile(*data, profile, nullptr);
+        if (!done && carried) {
+            error = GetLastError();
+            carried = FALSE;
+            if (failedPath) *failedPath = path;
+        }
     }
     for (tagPROFILE_DATA* record : records)
         if (record) RenameInKeys(*record, oldName, newName);
+    SetLastError(error);
+    return carried;
 }
 
 void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro) {

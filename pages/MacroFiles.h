@@ -4,6 +4,7 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -28,18 +29,30 @@ std::wstring CreateNewMacro(int& selected);
 // was deleted.
 BOOL DeleteSelectedMacro(int& selected);
 
-// Saves the edited macro under the name box's text, or under the selected
-// macro's own name when that text is empty, cut to what a key record holds;
-// a new name replaces the selected macro's file. repeatText is the repeat
-// box's text, held to 1..65534. Rescans the list. savedName gets the name
-// saved under. FALSE when nothing could be written.
-BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr);
+// Moves the keys naming the old macro name to the new one; FALSE when some
+// could not be moved (the user has then been told).
+using MacroKeysFollow = std::function<BOOL(const std::wstring& oldName, const std::wstring& newName)>;
 
-// Every key record naming oldName names newName instead: in the profile files
-// of the four slots that settings names, and in each of the given records.
-void CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
-                      std::initializer_list<tagPROFILE_DATA*> records);
+// Saves the edited macro under the name box's text, or under the selected
+// macro's own name when that text is empty, cut to what a key record holds.
+// repeatText is the repeat box's text, held to 1..65534. A new name replaces
+// the selected macro's file: the macro is written under it first, keysFollow
+// (when given) moves the keys, and only when it succeeds does the old file go;
+// otherwise both stay, so that no key names a missing file. Rescans the list.
+// savedName gets the name saved under. FALSE when nothing could be written (a
+// name that is no safe file name among the causes); failure then gets what to
+// tell the user.
+BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr,
+                     std::wstring* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);
+
+// Every key record naming oldName (as file names compare) names newName
+// instead: in the profile files of the four slots that settings names, and in
+// each of the given records. FALSE when a profile file that names it could not
+// be read or rewritten; failedPath (may be null) then gets that file's path and
+// the last error tells why.
+BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
+                      std::initializer_list<tagPROFILE_DATA*> records, std::wstring* failedPath = nullptr);
 
 // Reads the macro file of that name into a zeroed record; a missing file
 // leaves the record zeroed.

@@ -32,6 +32,9 @@ void CPageInfoDlg::CloseOpenMenus() {
 }
 
 BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
+    UserAction command(*this);
+    // OK and APPLY save the colour typed into the lighting dialog.
+    TakeTypedLightingColour();
     CloseEffectMenu();
     if (m_pSettingMenu) {
         // The click that closes the menu does nothing else.
@@ -51,11 +54,10 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
     } else if (is(CMD_MIN)) {
         if (frame) frame->ShowWindow(SW_MINIMIZE);
     } else if (is(CMD_CLOSE)) {
-        AskSaveChanges();
-        if (frame) frame->PostMessage(WM_CLOSE);
+        // Edits whose save failed keep the page open; the user was told why.
+        if (AskSaveChanges() && frame) frame->PostMessage(WM_CLOSE);
     } else if (is(CMD_OK)) {
-        ApplySettings(0);
-        if (frame) frame->PostMessage(WM_CLOSE);
+        if (ApplySettings(0) && frame) frame->PostMessage(WM_CLOSE);
     } else if (is(CMD_CANCEL)) {
         if (frame) frame->PostMessage(WM_CLOSE);
     } else if (is(CMD_APPLY)) {
@@ -86,8 +88,14 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageInfoDlg::OnProfileButton(int slot) {
-    AskSaveChanges();
+    if (!AskSaveChanges()) {
+        // The edits could not be saved: they stay, on their own profile.
+        CheckProfileButton(m_Settings.Profile);
+        return;
+    }
     SwitchProfile(slot);
+    // The user's own choice comes after any the keyboard made meanwhile.
+    m_nKeyboardSlot = -1;
     PostToLinkward(WM_PROFILE_SELECTED, m_Settings.Profile, 0);
 }
 
@@ -120,16 +128,17 @@ void CPageInfoDlg::ResetProfile() {
     ApplySettings(1);
 }
 
-void CPageInfoDlg::AskSaveChanges() {
+BOOL CPageInfoDlg::AskSaveChanges() {
     const int slot = m_Settings.Profile;
     if (wcscmp(m_Settings.ProfileInfo[slot].ProfileName, m_SavedSettings.ProfileInfo[slot].ProfileName) == 0) {
         tagPROFILE_DATA& saved = m_SavedSettings.CurrentData;
         ReadProfileFile(m_Settings.ProfileInfo[slot].ProfileName, nullptr, saved);
         ClampProfileData(saved, 0);
-        if (!IsProfileChanged(m_Settings.CurrentData, saved)) return;
+        if (!IsProfileChanged(m_Settings.CurrentData, saved)) return TRUE;
     }
-    if (AskYes(this, WARN_SAVE_CHANGE)) ApplySettings(0);
-    else m_Settings = m_SavedSettings;
+    if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
+    m_Settings = m_SavedSettings;
+    return TRUE;
 }
 
 void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }

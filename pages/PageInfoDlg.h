@@ -56,16 +56,20 @@ public:
     void RefreshKeyStates();
 
     // Writes config.ini and the profile file, then asks Linkward to upload.
-    void ApplySettings(int resetFlag);
-    // Offers to save when the keys differ from the saved profile file.
-    void AskSaveChanges();
+    // FALSE, once the user has been told, when either could not be written:
+    // nothing is sent and the edits stay unsaved.
+    BOOL ApplySettings(int resetFlag);
+    // Offers to save when the keys differ from the saved profile file. FALSE
+    // when the user chose to save and the save failed.
+    BOOL AskSaveChanges();
     // Loads a slot's profile file and makes it current.
     void SwitchProfile(int slot);
     void RenameProfile(const wchar_t* newName);
 
     // Keys that named a renamed macro file name the new one, in every
-    // profile's file and in the live and saved records.
-    void FollowMacroRename(const std::wstring& oldName, const std::wstring& newName);
+    // profile's file and in the live and saved records. FALSE, once the user
+    // has been told, when a profile file could not be rewritten.
+    BOOL FollowMacroRename(const std::wstring& oldName, const std::wstring& newName);
 
     // The live settings and the reference copy they are compared with.
     const tagSETTING_INFO& Settings() const { return m_Settings; }
@@ -84,9 +88,39 @@ protected:
     LRESULT OnLightingUpload(WPARAM, LPARAM);
     LRESULT OnKeyAssigned(WPARAM, LPARAM);
     LRESULT OnPageEnable(WPARAM, LPARAM);
+    LRESULT OnUserActionEnded(WPARAM, LPARAM);
+    LRESULT OnLightEffectChanged(WPARAM slot, LPARAM effect);
+    LRESULT OnLightDirectionChanged(WPARAM slot, LPARAM direction);
+    LRESULT OnLightBrightnessChanged(WPARAM slot, LPARAM brightness);
     LRESULT OnTimer(WPARAM, LPARAM);
 
 private:
+    // While it lives the user is in the middle of something on the page (a
+    // command, its question or file dialog): a profile the keyboard chooses
+    // meanwhile is followed when the last one ends.
+    class UserAction {
+    public:
+        explicit UserAction(CPageInfoDlg& page);
+        ~UserAction();
+        UserAction(const UserAction&) = delete;
+        UserAction& operator=(const UserAction&) = delete;
+
+    private:
+        CPageInfoDlg& m_page;
+    };
+
+    // A sub-dialog or the lighting dialog is open, or a UserAction lives.
+    bool IsUserBusy() const;
+    // The profile the keyboard chose while the user was busy, once they are not.
+    void FollowKeyboardProfile();
+    // A lighting value the keyboard changed and Linkward saved: it is the
+    // current slot's stored value, not an edit of the user's.
+    void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
+    void TellSaveFailure(const std::wstring& path, DWORD error);
+    // config.ini and the current slot's profile file; FALSE, once the user has
+    // been told, when either could not be written.
+    BOOL SaveCurrentProfile();
+
     void LoadLanguage();
     void SetPageShape(CSkinPicture& mask);
     void CreatePageButtons(const tagSKIN_LAYOUT& layout);
@@ -124,6 +158,7 @@ private:
     void ShowLightingDialog(BOOL show);
     void ReloadLightingDialog();
     void CloseEffectMenu();
+    void TakeTypedLightingColour();
     void ReloadSubDialogCaptions();
     void ResetProfile();
     void PlaceBesidePage(CWnd& dialog);
@@ -141,6 +176,8 @@ private:
     tagSETTING_INFO m_SavedSettings;
 
     int m_nSelectedKey = -1;
+    int m_nKeyboardSlot = -1;  // chosen on the keyboard while the user was busy; -1 none
+    int m_nUserActions = 0;
     std::wstring m_strPrevDevice;
     std::wstring m_strNextDevice;
     CBtnMenu* m_pSettingMenu = nullptr;

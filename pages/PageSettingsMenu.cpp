@@ -50,6 +50,7 @@ void CPageInfoDlg::ShowSettingsMenu() {
 
 LRESULT CPageInfoDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SETTINGMENU_SELECT) {
+        UserAction choice(*this);
         CloseSettingsMenu();
         OnSettingsMenu((int)((DWORD)lParam >> 16));
     }
@@ -74,7 +75,7 @@ void CPageInfoDlg::OnSettingsMenu(int itemCode) {
 
 void CPageInfoDlg::ImportProfile() {
     CFileDialog open(TRUE, kProfileExtension, L"*.profile", OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST,
-                     kProfileFilter, nullptr);
+                     kProfileFilter, this);
     open.SetInitialFolder(DesktopFolder().c_str());
     if (open.DoModal() != IDOK) return;
 
@@ -95,12 +96,20 @@ void CPageInfoDlg::ExportProfile() {
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
     std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    CopyFileW(source.c_str(), save.GetPathName(), FALSE);
+    // Without the slot's file there is nothing to export; a copy that failed otherwise is told.
+    if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    if (!CopyFileW(source.c_str(), save.GetPathName(), FALSE)) {
+        const DWORD error = GetLastError();
+        TellSaveFailure((const wchar_t*)save.GetPathName(), error);
+    }
 }
 
 void CPageInfoDlg::ReloadLanguage() {
     EnsureSubDialogs();  // made in the language of the page's creation, as its own controls
     LoadLanguage();
-    WriteConfig(m_Settings);
+    if (!WriteConfig(m_Settings)) {
+        const DWORD error = GetLastError();
+        TellSaveFailure(ConfigFilePath(), error);
+    }
     SetCaptions();
 }

@@ -143,6 +143,10 @@ void CPageInfoDlg::CloseEffectMenu() {
     m_dlgLighting.CloseEffectMenu();
 }
 
+void CPageInfoDlg::TakeTypedLightingColour() {
+    if (m_bSubDialogMade[SUB_LIGHTING]) m_dlgLighting.TakeTypedColour();
+}
+
 void CPageInfoDlg::ReloadSubDialogCaptions() {
     EnsureSubDialogs();
     m_dlgLighting.UpdateCaptions();

@@ -20,7 +20,37 @@ std::wstring DescriptorSection(int descriptor) { return FormatText(L"MyXlistIcon
 
 std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
 
-std::wstring ProfilesFolder() { return GetDataFolder() + L"Profiles\\"; }
+std::wstring ProfilesFolder() { return DataFolderPath(L"Profiles\\"); }
+
+bool FolderExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+// The descriptor section of each slot as ReadConfig settles it: the one its
+// Mode_ key names, unless that is missing or negative, or another slot names
+// it too. Of two slots naming one section, the slot whose own section it is
+// keeps it, else the first; the other gets its own section, which may in turn
+// take it from a third. ownGiven marks the slots given their own.
+void SettleDescriptors(int (&descriptor)[PROFILE_SLOT_COUNT], bool (&ownGiven)[PROFILE_SLOT_COUNT]) {
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        ownGiven[slot] = descriptor[slot] < 0;
+        if (ownGiven[slot]) descriptor[slot] = slot;
+    }
+    // A slot holding its own section never loses it, so this ends.
+    for (bool settled = false; !settled;) {
+        settled = true;
+        for (int a = 0; a < PROFILE_SLOT_COUNT; ++a) {
+            for (int b = a + 1; b < PROFILE_SLOT_COUNT; ++b) {
+                if (descriptor[a] != descriptor[b]) continue;
+                int loser = descriptor[b] == b ? a : b;
+                descriptor[loser] = loser;
+                ownGiven[loser] = true;
+                settled = false;
+            }
+        }
+    }
+}
 
 // A name names Profiles\<name>.ini and .profile: both must be safe paths there.
 // The .profile path is the longer one, so where it can be built the .ini can too.
@@ -28,7 +58,7 @@ bool NamesProfileFiles(const wchar_t* name) { return !ProfileFilePath(name).empt
 
 }  // namespace
 
-std::wstring ConfigFilePath() { return GetDataFolder() + L"config.ini"; }
+std::wstring ConfigFilePath() { return DataFolderPath(L"config.ini"); }
 
 std::wstring ProfileIniPath(const wchar_t* name) {
     std::wstring path;
@@ -36,24 +66,29 @@ std::wstring ProfileIniPath(const wchar_t* name) {
     return path;
 }
 
-void ReadConfig(tagSETTING_INFO& settings) {
+BOOL ReadConfig(tagSETTING_INFO& settings) {
     CIniFile config = Config();
     settings.Plug = (BYTE)config.GetInt(kSetting, L"Plug", 0);
     settings.Profile = (BYTE)config.GetInt(kSetting, L"Profile", 0);
     settings.Language = (BYTE)config.GetInt(kSetting, L"Language", 0);
     settings.UI_Autorun = config.GetInt(kSetting, L"UI_Autorun", 1);
 
-    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount) WriteProfileCount(kMinProfileCount);
+    bool written = true;
+    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount)
+        written = WriteProfileCount(kMinProfileCount) && written;
 
+    int descriptors[PROFILE_SLOT_COUNT];
+    bool ownGiven[PROFILE_SLOT_COUNT];
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) descriptors[slot] = ReadModeProfile(slot);
+    SettleDescriptors(descriptors, ownGiven);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        int descriptor = ReadModeProfile(slot);
-        if (descriptor == -1) {
-            WriteModeProfile(slot, slot);
+        if (ownGiven[slot]) {
+            written = WriteModeProfile(slot, slot) && written;
             // A descriptor that is there is the user's: only a missing one is made.
             if (config.HasSection(DescriptorSection(slot).c_str())) ReadProfileInfo(slot, settings.ProfileInfo[slot]);
-            else WriteProfileInfo(slot, settings.ProfileInfo[slot]);
+            else written = WriteProfileInfo(slot, settings.ProfileInfo[slot]) && written;
         } else {
-            ReadProfileInfo(descriptor, settings.ProfileInfo[slot]);
+            ReadProfileInfo(descriptors[slot], settings.ProfileInfo[slot]);
         }
         // A name edited into the file that could reach outside Profiles\ names
         // the slot's own default files instead.
@@ -61,22 +96,25 @@ void ReadConfig(tagSETTING_INFO& settings) {
         if (!NamesProfileFiles(info.ProfileName))
             CopyTextField(info.ProfileName, FormatText(L"Profile %d", slot).c_str());
     }
+    return written;
 }
 
-void WriteConfigProfile(int slot) { Config().WriteInt(kSetting, L"Profile", slot); }
+BOOL WriteConfigProfile(int slot) { return Config().WriteInt(kSetting, L"Profile", slot); }
 
-void WriteConfig(const tagSETTING_INFO& settings) {
+BOOL WriteConfig(const tagSETTING_INFO& settings) {
     CIniFile config = Config();
-    config.WriteInt(kSetting, L"Profile", settings.Profile);
-    config.WriteInt(kSetting, L"Language", settings.Language);
-    config.WriteInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
+    return config.WriteInt(kSetting, L"Profile", settings.Profile) &&
+           config.WriteInt(kSetting, L"Language", settings.Language) &&
+           config.WriteInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
 }
 
 int ReadModeProfile(int slot) { return Config().GetInt(kProfileData, ModeKey(slot).c_str(), -1); }
 
-void WriteModeProfile(int slot, int descriptor) { Config().WriteInt(kProfileData, ModeKey(slot).c_str(), descriptor); }
+BOOL WriteModeProfile(int slot, int descriptor) {
+    return Config().WriteInt(kProfileData, ModeKey(slot).c_str(), descriptor);
+}
 
-void WriteProfileCount(int count) { Config().WriteInt(kTotalList, kProfileCountKey, count); }
+BOOL WriteProfileCount(int count) { return Config().WriteInt(kTotalList, kProfileCountKey, count); }
 
 void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info) {
     CIniFile config = Config();
@@ -96,11 +134,13 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
 
     CIniFile config = Config();
     std::wstring section = DescriptorSection(descriptor);
-    config.WriteInt(section.c_str(), L"ProfileID", descriptor);
-    config.WriteString(section.c_str(), L"ProfileName", info.ProfileName);
-    config.WriteString(section.c_str(), L"ProfileIconName", info.ProfileIconName);
-    config.WriteInt(section.c_str(), L"ProfileColor", info.ProfileColor);
+    if (!config.WriteInt(section.c_str(), L"ProfileID", descriptor) ||
+        !config.WriteString(section.c_str(), L"ProfileName", info.ProfileName) ||
+        !config.WriteString(section.c_str(), L"ProfileIconName", info.ProfileIconName) ||
+        !config.WriteInt(section.c_str(), L"ProfileColor", info.ProfileColor))
+        return FALSE;
 
-    CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
-    return TRUE;
+    // Before the Profiles folder exists there is no profile to mark yet.
+    if (!FolderExists(ProfilesFolder())) return TRUE;
+    return CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
 }

@@ -7,31 +7,38 @@
 
 #include "ProfileRecords.h"
 
-// data folder + "config.ini".
+// Every write below returns TRUE only when each of its values reached config.ini
+// (or the per-profile file), FALSE with the platform's last error otherwise.
+
+// data folder + "config.ini"; empty while there is no data folder.
 std::wstring ConfigFilePath();
 
 // [Setting] values and the four descriptors into the record, creating the count,
-// slot table and descriptors that are missing. A name that could not name the
-// slot's files reads as the slot's default "Profile <slot>". Callers validate
-// afterwards.
-void ReadConfig(tagSETTING_INFO& settings);
+// slot table and descriptors that are missing. Two slots never share one
+// descriptor section: a slot whose Mode_ key is missing, negative or names the
+// section of another slot gets its own (slot n, section n), written back. A
+// name that could not name the slot's files reads as the slot's default
+// "Profile <slot>". Callers validate afterwards. FALSE when something it had
+// to write back could not be written.
+BOOL ReadConfig(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
-void WriteConfig(const tagSETTING_INFO& settings);
+BOOL WriteConfig(const tagSETTING_INFO& settings);
 // [Setting] "Profile" alone: a slot chosen on the keyboard or by the foreground
 // program leaves the language and start-up choice the page wrote.
-void WriteConfigProfile(int slot);
+BOOL WriteConfigProfile(int slot);
 
 // data folder + "Profiles\<name>.ini", empty when the name is refused.
 std::wstring ProfileIniPath(const wchar_t* name);
 
 // The descriptor number of a slot (key Mode_<slot + 1>), -1 when missing.
 int ReadModeProfile(int slot);
-void WriteModeProfile(int slot, int descriptor);
-void WriteProfileCount(int count);
+BOOL WriteModeProfile(int slot, int descriptor);
+BOOL WriteProfileCount(int count);
 
 // Section [MyXlistIconInfo<n>].
 void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info);
 // Also writes Profiles\<name>.ini [GROUP] CurrentProfileName when Profiles\ exists.
 // A name that is no safe file name, or whose Profiles\<name>.profile path would
-// not fit, is refused: nothing is written, FALSE.
+// not fit, is refused: nothing is written, FALSE. FALSE too when a value could
+// not be written.
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info);

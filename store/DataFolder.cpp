@@ -54,6 +54,11 @@ const std::wstring& GetDataFolder() {
     return folder;
 }
 
+std::wstring DataFolderPath(const wchar_t* relativePath) {
+    const std::wstring& folder = GetDataFolder();
+    return folder.empty() ? std::wstring() : folder + relativePath;
+}
+
 bool DataFolderAskedBeforeSet() { return g_askedBeforeSet; }
 
 void SetDataFolder(const std::wstring& folder) { DataFolderSetting() = folder; }

@@ -17,6 +17,9 @@ std::wstring EnsureDataFolder(const std::wstring& relativePath);
 // mistake, which stops a debug build and is recorded for
 // DataFolderAskedBeforeSet.
 const std::wstring& GetDataFolder();
+// The data folder followed by relativePath; empty while the data folder is, so
+// that no path built from it names a file in the current folder.
+std::wstring DataFolderPath(const wchar_t* relativePath);
 void SetDataFolder(const std::wstring& folder);
 bool DataFolderAskedBeforeSet();
 

@@ -95,9 +95,28 @@ bool IsAnsweredFromTable(int keyCode) {
     return IsInRanges(keyCode, ranges);
 }
 
-// Clear, Page Up to Down arrow, Insert, Delete: extended on every layout.
-bool IsAlwaysExtended(int virtualKey) {
-    return virtualKey == 0x0C || (virtualKey >= 0x21 && virtualKey <= 0x28) || virtualKey == 0x2D || virtualKey == 0x2E;
+// Keys whose virtual key no layout moves: Backspace, Tab, Clear, Enter, Pause,
+// Caps Lock, Esc, Space, the editing and arrow keys, Print Screen, the
+// Windows and Menu keys, the keypad (but its separator, which some layouts
+// give the decimal key), F1 to F24, Num Lock, Scroll Lock and the left and
+// right modifiers. Their scan codes differ between platforms (Wine gives
+// Print Screen the scan code of keypad *), so their own rows decide.
+bool IsSameOnEveryLayout(int virtualKey) {
+    static const tagCODE_RANGE ranges[] = {
+        {0x08, 0x09}, {0x0C, 0x0D}, {0x13, 0x14}, {0x1B, 0x1B}, {0x20, 0x28}, {0x2C, 0x2E},
+        {0x5B, 0x5D}, {0x60, 0x6B}, {0x6D, 0x87}, {0x90, 0x91}, {0xA0, 0xA5},
+    };
+    return IsInRanges(virtualKey, ranges);
+}
+
+// Left and right Shift, Ctrl and Alt.
+bool IsSideModifier(int virtualKey) { return virtualKey >= VK_LSHIFT && virtualKey <= VK_RMENU; }
+
+const tagKEY_CODE_ROW* FindRowByVirtualKey(int virtualKey) {
+    for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) {
+        if (row.nVirtualKey == virtualKey) return &row;
+    }
+    return nullptr;
 }
 
 const tagKEY_CODE_ROW* FindRowByKeyCode(int keyCode) {
@@ -132,24 +151,20 @@ HKL ForegroundKeyboardLayout() {
 int VirtualKeyToKeyCodeWithLayout(int virtualKey, HKL layout) {
     // Rows without a virtual key are keyboard codes no PC key produces.
     if (virtualKey == 0) return 0;
+    const tagKEY_CODE_ROW* own = FindRowByVirtualKey(virtualKey);
+    if (own && IsSameOnEveryLayout(virtualKey)) return own->nKeyCode;
     UINT scan = MapVirtualKeyExW(virtualKey, MAPVK_VK_TO_VSC, layout);
-    if (scan == 0) {
-        for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) {
-            if (row.nVirtualKey == virtualKey) return row.nKeyCode;
-        }
-        return 0;
-    }
+    if (scan == 0) return own ? own->nKeyCode : 0;
     // Some layouts (Wine's among them) give the same key for the plain and
     // the extended scan code; only a key the plain code does not reach is
     // extended, else Left Ctrl would become Right Ctrl.
-    bool extended = (MapVirtualKeyExW(ExtendedScanCode(scan), MAPVK_VSC_TO_VK_EX, layout) == (UINT)virtualKey &&
-                     MapVirtualKeyExW(scan, MAPVK_VSC_TO_VK_EX, layout) != (UINT)virtualKey) ||
-                    IsAlwaysExtended(virtualKey);
+    bool extended = MapVirtualKeyExW(ExtendedScanCode(scan), MAPVK_VSC_TO_VK_EX, layout) == (UINT)virtualKey &&
+                    MapVirtualKeyExW(scan, MAPVK_VSC_TO_VK_EX, layout) != (UINT)virtualKey;
     const tagKEY_CODE_ROW* first = nullptr;
     const tagKEY_CODE_ROW* second = nullptr;
     for (const tagKEY_CODE_ROW& row : g_KeyCodeTable) {
         if (row.nScanCode != (int)scan) continue;
-        // A row of this very key wins: Num Lock and Pause share scan code 45.
+        // A row of this very key wins over another key on the same scan code.
         if (row.nVirtualKey == virtualKey) return row.nKeyCode;
         if (!first) first = &row;
         else if (!second) second = &row;
@@ -163,10 +178,12 @@ int KeyCodeToVirtualKeyWithLayout(int keyCode, HKL layout) {
     if (IsAnsweredFromTable(keyCode)) return row ? row->nVirtualKey : 0;
     // A code without a PC scan code has no key the layout could name.
     if (!row || row->nScanCode == 0) return 0;
+    // Where the platform puts such a key on another scan code the layout
+    // would name another key or none (Print Screen for keypad *). The
+    // modifiers keep the layout's answer, left or right as the layout tells.
+    if (IsSameOnEveryLayout(row->nVirtualKey) && !IsSideModifier(row->nVirtualKey)) return row->nVirtualKey;
     UINT virtualKey = row->nExtended ? MapVirtualKeyExW(ExtendedScanCode(row->nScanCode), MAPVK_VSC_TO_VK_EX, layout)
                                      : MapVirtualKeyExW(row->nScanCode, MAPVK_VSC_TO_VK, layout);
-    if (virtualKey == 0 && (IsAlwaysExtended(row->nVirtualKey) || row->nVirtualKey == 0x5B || row->nVirtualKey == 0x5C))
-        return row->nVirtualKey;
     return (int)virtualKey;
 }
 

@@ -12,7 +12,7 @@ std::vector<std::wstring> g_lstMacroNames;
 
 namespace {
 
-std::wstring MacroFolder() { return GetDataFolder() + L"Macros\\"; }
+std::wstring MacroFolder() { return DataFolderPath(L"Macros\\"); }
 
 std::wstring EventElementName(int index) { return FormatText(L"Event_%d", index); }
 
@@ -37,20 +37,21 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
     LoadOrStartStoreDocument(*doc, path);
     doc->FindElement(nullptr);
     doc->IntoElement();
-    FindOrAddElement(*doc, L"Setting");
+    // A value that could not be written fails the whole save.
+    bool written = FindOrAddElement(*doc, L"Setting");
     doc->IntoElement();
-    WriteXmlText(*doc, L"MacroName", macro.MacroName);
-    WriteXmlInt(*doc, macro.Repeat, L"Repeat");
-    for (int i = 0; i < MACRO_EVENT_COUNT; ++i) {
-        FindOrAddElement(*doc, EventElementName(i).c_str());
+    written =
+        written && WriteXmlText(*doc, L"MacroName", macro.MacroName) && WriteXmlInt(*doc, macro.Repeat, L"Repeat");
+    for (int i = 0; written && i < MACRO_EVENT_COUNT; ++i) {
+        written = FindOrAddElement(*doc, EventElementName(i).c_str());
         doc->IntoElement();
-        WriteXmlInt(*doc, macro.Event[i].attributeH, L"attributeH");
-        WriteXmlInt(*doc, macro.Event[i].attributeL, L"attributeL");
-        WriteXmlInt(*doc, macro.Event[i].map, L"map");
+        const tagMACRO_EVENT& event = macro.Event[i];
+        written = written && WriteXmlInt(*doc, event.attributeH, L"attributeH") &&
+                  WriteXmlInt(*doc, event.attributeL, L"attributeL") && WriteXmlInt(*doc, event.map, L"map");
         doc->LeaveElement();
     }
     doc->LeaveElement();
-    return CXmlDoc::SaveTextFile(doc->Text(), path.c_str(), &doc->ResultText(), &doc->Flags());
+    return written && SaveStoreDocument(*doc, path);
 }
 
 BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
@@ -79,8 +80,9 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
 BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension) {
     list.clear();
     std::wstring ext = extension ? extension : L"";
-    std::wstring pattern = GetDataFolder() + (folder ? folder : L"") + L"*" + ext;
-    if (pattern.size() > STORE_PATH_LIMIT) return FALSE;
+    std::wstring searched = DataFolderPath(folder ? folder : L"");
+    std::wstring pattern = searched + L"*" + ext;
+    if (searched.empty() || pattern.size() > STORE_PATH_LIMIT) return FALSE;
 
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);

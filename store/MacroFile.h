@@ -18,8 +18,9 @@ extern std::vector<std::wstring> g_lstMacroNames;
 // Data folder + "Macros\" + name + ".macro"; false, with path empty, as BuildNamedPath.
 bool MacroFilePath(std::wstring& path, const wchar_t* name);
 
-// Writes all 80 events; creates the Macros folder when it is missing. FALSE when
-// the name is empty or no safe file name, the path does not fit, or the write failed.
+// Writes all 80 events, all or nothing, as WriteProfileFile writes a profile;
+// creates the Macros folder when it is missing. FALSE when the name is empty or
+// no safe file name, the path does not fit, or the write failed.
 BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);
 
 // Reads the file into macro; fields the file lacks keep their values. FALSE, with

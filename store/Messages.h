@@ -32,6 +32,10 @@ const unsigned WM_DEVICE_STEP = 0x5400;  // -> frame: lParam < 0 previous device
 const unsigned WM_HOOK_INPUT = 0x40A;    // hook library -> installhook's window
 const unsigned WM_KEY_ASSIGNED = 0x665;  // key assignment dialog -> page, wParam 0x1D1
 const unsigned WM_PAGE_ENABLE = 0x664;   // dialogs -> page: wParam 0 recording starts, 1 ends
+// Dialogs and the page itself -> page: what the user was in the middle of (a
+// sub-dialog, a question) has ended; a profile chosen on the keyboard meanwhile
+// is followed now.
+const unsigned WM_USER_ACTION_ENDED = 0x666;
 
 // Control notifications to their parents.
 const unsigned WM_BTNMENU_SELECT = 0x501;

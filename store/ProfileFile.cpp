@@ -12,7 +12,7 @@
 namespace {
 
 bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
-    if (!folder || !*folder) return BuildNamedPath(path, GetDataFolder() + L"Profiles\\", name, L".profile");
+    if (!folder || !*folder) return BuildNamedPath(path, DataFolderPath(L"Profiles\\"), name, L".profile");
     // A file the user picked elsewhere only has to be there: the data folder's
     // naming rules are not its own.
     path = std::wstring(folder) + (name ? name : L"") + L".profile";
@@ -52,14 +52,11 @@ void SetLightingValue(tagLIGHT_SETTING& light, const LightingField& f, int value
     }
 }
 
-void WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
-    WriteXmlInt(doc, key.bySelFunc, L"bySelFunc");
-    WriteXmlInt(doc, key.byBtnFun, L"byBtnFun");
-    WriteXmlText(doc, L"launch", key.launch);
-    WriteXmlText(doc, L"MacroName", key.MacroName);
-    WriteXmlInt(doc, key.repeatTime, L"repeatTime");
-    WriteXmlInt(doc, key.byKeyNumber, L"byKeyNumber");
-    WriteXmlInt(doc, (int)color, L"coLightRGB");
+bool WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
+    return WriteXmlInt(doc, key.bySelFunc, L"bySelFunc") && WriteXmlInt(doc, key.byBtnFun, L"byBtnFun") &&
+           WriteXmlText(doc, L"launch", key.launch) && WriteXmlText(doc, L"MacroName", key.MacroName) &&
+           WriteXmlInt(doc, key.repeatTime, L"repeatTime") && WriteXmlInt(doc, key.byKeyNumber, L"byKeyNumber") &&
+           WriteXmlInt(doc, (int)color, L"coLightRGB");
 }
 
 void ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
@@ -91,24 +88,25 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
     doc->IntoElement();
 
     // Every search goes forward from the current element, so an existing file is
-    // updated in place and elements this writer does not know stay.
-    FindOrAddElement(*doc, L"ButtonSet");
+    // updated in place and elements this writer does not know stay. A value
+    // that could not be written fails the whole save.
+    bool written = FindOrAddElement(*doc, L"ButtonSet");
     doc->IntoElement();
-    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
-        FindOrAddElement(*doc, KeyElementName(i).c_str());
+    for (int i = 0; written && i < PROFILE_KEY_COUNT; ++i) {
+        written = FindOrAddElement(*doc, KeyElementName(i).c_str());
         doc->IntoElement();
-        WriteKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
+        written = written && WriteKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
         doc->LeaveElement();
     }
     doc->LeaveElement();
 
-    FindOrAddElement(*doc, L"Lighting");
+    written = written && FindOrAddElement(*doc, L"Lighting");
     doc->IntoElement();
     for (const LightingField& field : kLightingFields)
-        WriteXmlInt(*doc, GetLightingValue(data.Lighting, field), field.name);
+        written = written && WriteXmlInt(*doc, GetLightingValue(data.Lighting, field), field.name);
     doc->LeaveElement();
 
-    return CXmlDoc::SaveTextFile(doc->Text(), path.c_str(), &doc->ResultText(), &doc->Flags());
+    return written && SaveStoreDocument(*doc, path);
 }
 
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {

@@ -9,9 +9,10 @@
 
 // folder: null or empty for the data folder's Profiles\, else a path ending in a
 // backslash. A new file is UTF-16LE; an existing one is updated in place, in its
-// own encoding, keeping elements it does not know. In the data folder the name
-// must be a safe file name whose path fits; FALSE when it is not, or when the
-// file could not be written.
+// own encoding, keeping elements it does not know (an encoding that cannot hold
+// the data exactly gives way to UTF-16LE). The file is written all or nothing.
+// In the data folder the name must be a safe file name whose path fits; FALSE,
+// with the file as it was, when it is not or the file could not be written.
 BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder);
 
 // Reads what the file holds into data; fields the file lacks keep their values.

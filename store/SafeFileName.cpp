@@ -42,7 +42,8 @@ bool SameFileName(const std::wstring& a, const std::wstring& b) {
 
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name, const wchar_t* extension) {
     path.clear();
-    if (!IsSafeFileName(name)) return false;
+    // Without a folder the name would be a file in the current folder.
+    if (folder.empty() || !IsSafeFileName(name)) return false;
     std::wstring built = folder + name + extension;
     if (built.size() > STORE_PATH_LIMIT) return false;
     path = built;

@@ -9,8 +9,9 @@
 // without extension).
 bool IsSafeFileName(const wchar_t* name);
 
-// folder + name + extension, when the name is safe and the whole path fits in
-// MAX_PATH - 1 characters; otherwise false and path is left empty.
+// folder + name + extension, when the folder is given, the name is safe and the
+// whole path fits in MAX_PATH - 1 characters; otherwise false and path is left
+// empty.
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name, const wchar_t* extension);
 
 // The same file name as Windows compares them: ordinal, without regard to case.

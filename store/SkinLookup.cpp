@@ -52,6 +52,6 @@ int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect) {
 
 BOOL WriteXmlInt(CXmlDoc& doc, int value, const wchar_t* name) {
     std::wstring text = std::to_wstring(value);
-    if (doc.FindElement(name)) return doc.SetElementText(text.c_str(), doc.GetCurrentPos());
+    if (doc.FindElement(name)) return doc.ReplaceElementContent(text.c_str(), doc.GetCurrentPos());
     return doc.AddElement(name, text.c_str());
 }

@@ -24,5 +24,6 @@ std::wstring GetXmlValue(CXmlDoc& doc, const wchar_t* section, const wchar_t* ke
 int ParseSkinRect(const wchar_t* value, tagSKIN_RECT& rect);
 
 // Writes value as the text of the next element of that name at the current level,
-// adding the element after the current one when none follows; it becomes current.
+// in place of all it held (child elements included), adding the element after
+// the current one when none follows; it becomes current.
 BOOL WriteXmlInt(CXmlDoc& doc, int value, const wchar_t* name);

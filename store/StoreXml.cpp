@@ -21,13 +21,24 @@ void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
     doc.AddElement(L"root", nullptr);
 }
 
-void FindOrAddElement(CXmlDoc& doc, const wchar_t* name) {
-    if (!doc.FindElement(name)) doc.AddElement(name, nullptr);
+BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path) {
+    if (CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags())) return TRUE;
+    // An 8-bit file that would lose the user's characters (or read back as
+    // another encoding) is written in the store's own encoding instead.
+    if (GetLastError() != ERROR_NO_UNICODE_TRANSLATION) return FALSE;
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    if (!CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &flags)) return FALSE;
+    doc.Flags() = flags;
+    return TRUE;
 }
 
-void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text) {
-    if (doc.FindElement(name)) doc.SetElementText(text, doc.GetCurrentPos());
-    else doc.AddElement(name, text);
+BOOL FindOrAddElement(CXmlDoc& doc, const wchar_t* name) {
+    return doc.FindElement(name) || doc.AddElement(name, nullptr);
+}
+
+BOOL WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text) {
+    if (doc.FindElement(name)) return doc.ReplaceElementContent(text, doc.GetCurrentPos());
+    return doc.AddElement(name, text);
 }
 
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value) {

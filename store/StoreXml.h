@@ -8,11 +8,15 @@
 // Loads the file, or when it cannot be read or does not parse starts a new
 // UTF-16LE document holding the declaration line and an empty "root".
 void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
+// Saves the document in its own encoding, or as UTF-16LE with its mark, the
+// store's own encoding, when its own would not hold the text exactly.
+BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path);
 
 // Searches forward from the current element; adds the element there when missing.
-void FindOrAddElement(CXmlDoc& doc, const wchar_t* name);
-// The same, setting the element's text (escaped by the document).
-void WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text);
+BOOL FindOrAddElement(CXmlDoc& doc, const wchar_t* name);
+// The same, setting the element's text (escaped by the document) in place of
+// all it held, child elements included.
+BOOL WriteXmlText(CXmlDoc& doc, const wchar_t* name, const wchar_t* text);
 
 // Look the next child of that name up; a missing one leaves the value.
 bool ReadChildInt(CXmlDoc& doc, const wchar_t* name, int& value);

@@ -1,9 +1,9 @@
 // UTF-8 to UTF-16 without the platform's conversion, which is several times
 // slower than reading the file; and the zero units a loaded file loses.
-// The decoder gives exactly what MultiByteToWideChar gives for code page
-// 65001 without flags, invalid sequences included: each invalid part of a
-// sequence becomes one U+FFFD.
+// Ill-formed input becomes U+FFFD by Unicode's rule of maximal subparts, as
+// Windows' own conversion does for code page 65001 (Wine's differs).
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -116,20 +116,19 @@ size_t xmlinternal::DecodeUtf8(const unsigned char* in, size_t count, wchar_t* o
             ++in;
             continue;
         }
-        // A sequence that the data ends inside takes the rest with it.
-        if (end - in < length) {
-            *out++ = kReplacement;
-            break;
+        // An ill-formed sequence is replaced as its maximal subpart, the longest
+        // start of a well-formed one; decoding goes on right after it, so a
+        // sequence cut off by the end of the data or by another byte takes
+        // nothing that follows with it.
+        const ptrdiff_t left = end - in;
+        int taken = 1;
+        if (left > 1 && InRange(in[1], low, high)) {
+            taken = 2;
+            while (taken < length && taken < left && IsContinuation(in[taken])) ++taken;
         }
-        // A second byte that continues the sequence but is out of range still
-        // belongs to the replaced part; the others end it before themselves.
-        int valid = IsContinuation(in[1]) ? 2 : 1;
-        bool inRange = InRange(in[1], low, high);
-        if (inRange)
-            while (valid < length && IsContinuation(in[valid])) ++valid;
-        if (!inRange || valid < length) {
+        if (taken < length) {
             *out++ = kReplacement;
-            in += valid;
+            in += taken;
             continue;
         }
         UINT codePoint = lead & (0x7F >> length);

@@ -102,6 +102,10 @@ public:
 
     // Text files and encodings.
     static BOOL LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
+    // Writes the file all or nothing (see AllOrNothingWrite.h). Writes nothing
+    // and fails with ERROR_NO_UNICODE_TRANSLATION when the bytes would not load
+    // back as exactly this text. On failure the file and the flags are as they
+    // were, and the calling thread's last error holds the reason.
     static BOOL SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
     static std::wstring FindDeclaredEncoding(const std::wstring& text);
     static BOOL IsUtf8(const BYTE* data, int count);
@@ -130,6 +134,9 @@ public:
     std::wstring GetElementText(UINT index) const;
     std::wstring GetChildText() const { return GetElementText(m_nChildPos); }
     BOOL SetElementText(const wchar_t* text, UINT index);
+    // As SetElementText, but an element's child elements go with the rest of
+    // its content: the value is written whatever the element held.
+    BOOL ReplaceElementContent(const wchar_t* text, UINT index);
     BOOL AddElement(const wchar_t* name, const wchar_t* text);
     static std::wstring EscapeText(const wchar_t* text);
     static std::wstring UnescapeText(const wchar_t* text, int length);
@@ -149,6 +156,7 @@ private:
     void ReplaceText(UINT offset, int removeCount, const std::wstring& text);
     void ShiftOffsets(UINT index, int difference, UINT changeAt);
     void LinkElement(UINT parent, UINT prevSibling, UINT element);
+    void RemoveDescendants(UINT index);
     struct OpenElement {
         UINT nIndex;
         int nNameStart;

@@ -121,6 +121,34 @@ BOOL CXmlDoc::SetElementText(const wchar_t* text, UINT index) {
     return TRUE;
 }
 
+// The records of an element's descendants follow it in the index, up to the
+// first record whose parent comes before it: they go, and every index that
+// pointed past them moves down.
+void CXmlDoc::RemoveDescendants(UINT index) {
+    UINT end = index + 1;
+    while (int(end) < m_nUsed && Element(end).nParent >= index) ++end;
+    const UINT removed = end - index - 1;
+    Element(index).nFirstChild = 0;
+    if (removed == 0) return;
+    auto moved = [&](UINT at) { return at >= end ? at - removed : (at > index ? 0 : at); };
+    for (int from = int(end); from < m_nUsed; ++from) Element(UINT(from) - removed) = Element(UINT(from));
+    m_nUsed -= int(removed);
+    for (int at = 0; at < m_nUsed; ++at) {
+        tagXML_ELEMENT& e = Element(UINT(at));
+        e.nParent = moved(e.nParent);
+        e.nFirstChild = int(moved(UINT(e.nFirstChild)));
+        e.nNext = moved(e.nNext);
+        e.nPrev = moved(e.nPrev);
+    }
+    SetPositions(moved(m_nParentPos), moved(m_nCurrentPos), moved(m_nChildPos));
+}
+
+BOOL CXmlDoc::ReplaceElementContent(const wchar_t* text, UINT index) {
+    if (index == 0 || int(index) >= m_nUsed) return FALSE;
+    RemoveDescendants(index);
+    return SetElementText(text, index);
+}
+
 BOOL CXmlDoc::AddElement(const wchar_t* name, const wchar_t* text) {
     if (!name || !*name) return FALSE;
     if (m_nUsed == m_nCapacity) GrowElements(0);

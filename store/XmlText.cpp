@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "AllOrNothingWrite.h"
 #include "XmlInternal.h"
 
 using namespace xmlinternal;
@@ -66,12 +67,9 @@ bool DecodeToWide(int codePage, const char* data, int count, std::wstring& out) 
 }
 
 // UTF-16 to 8-bit data (or UTF-32 code units). False when non-empty text gave nothing.
-// lossKnown (may be null) tells whether the code page could report the default character.
-bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& out, BOOL* usedDefault,
-                    bool* lossKnown = nullptr) {
+bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& out, BOOL* usedDefault) {
     out.clear();
     if (usedDefault) *usedDefault = FALSE;
-    if (lossKnown) *lossKnown = true;
     if (count <= 0) return true;
     if (codePage == kUtf32) {
         auto put = [&out](UINT value) {
@@ -107,7 +105,6 @@ bool EncodeFromWide(int codePage, const wchar_t* text, int count, std::string& o
     out.resize(size_t(length));
     if (WideCharToMultiByte(UINT(codePage), flags, text, count, &out[0], length, nullptr, ask) != length) return false;
     if (usedDefault) *usedDefault = used;
-    if (lossKnown) *lossKnown = ask != nullptr || codePage == kUtf8;
     return true;
 }
 
@@ -121,15 +118,62 @@ std::wstring HeadEncoding(const char* head, int length) {
     return encoding;
 }
 
-// The code page the loader will decode bytes of an 8-bit save with: the one
-// their start declares, else UTF-8 when they begin with '<' or are valid UTF-8,
-// else the ANSI code page.
-int CodePageReadBack(const std::string& bytes) {
-    std::wstring encoding = HeadEncoding(bytes.data(), int(std::min<size_t>(bytes.size(), 1024)));
-    if (encoding.empty() && !bytes.empty() &&
-        CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())))
+const size_t kHeadSize = 1024;
+
+// How the loader takes a file's bytes: by its byte-order mark, else as the
+// encoding its first bytes name (none yet when they name none).
+struct FileForm {
+    const ByteOrderMark* pMark = nullptr;
+    std::wstring strEncoding;
+};
+
+FileForm FormOfFile(const char* head, size_t length) {
+    FileForm form;
+    for (const ByteOrderMark& mark : kMarks) {
+        if (length >= size_t(mark.nLength) && memcmp(head, mark.pBytes, size_t(mark.nLength)) == 0) {
+            form.pMark = &mark;
+            form.strEncoding = mark.pName;
+            return form;
+        }
+    }
+    form.strEncoding = HeadEncoding(head, int(std::min(length, kHeadSize)));
+    return form;
+}
+
+bool IsUtf16(const FileForm& form) { return form.pMark && form.pMark->nLength == 2; }
+
+// The loader's steps on the units of a UTF-16 body: zero units go, and
+// big-endian units are swapped.
+void TakeUtf16Body(std::wstring& units, const FileForm& form) {
+    units.resize(units.empty() ? 0 : RemoveZeros(&units[0], units.size()));
+    if (form.pMark->nFlag == XMLFLAG_UTF16BE_BOM && !units.empty()) SwapBytes(&units[0], units.size());
+}
+
+// The loader's steps on an 8-bit body: zero bytes go; a body whose encoding
+// is not known yet is UTF-8 when it is valid UTF-8, else ANSI. False when the
+// bytes do not decode.
+bool TakeByteBody(std::string& bytes, std::wstring& encoding, std::wstring& text) {
+    bytes.resize(bytes.empty() ? 0 : RemoveZeros(&bytes[0], bytes.size()));
+    if (encoding.empty() && CXmlDoc::IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size())))
         encoding = L"UTF-8";
-    return UsableCodePage(CXmlDoc::CodePageFromName(encoding.c_str()));
+    return DecodeToWide(UsableCodePage(CXmlDoc::CodePageFromName(encoding.c_str())), bytes.data(), int(bytes.size()),
+                        text);
+}
+
+// True when the loader reads these file bytes as exactly this text.
+bool ReadsBackAs(const std::string& file, const std::wstring& text) {
+    FileForm form = FormOfFile(file.data(), file.size());
+    const size_t bodyStart = form.pMark ? size_t(form.pMark->nLength) : 0;
+    std::wstring back;
+    if (IsUtf16(form)) {
+        back.resize((file.size() - bodyStart) / 2);
+        if (!back.empty()) memcpy(&back[0], file.data() + bodyStart, back.size() * 2);
+        TakeUtf16Body(back, form);
+    } else {
+        std::string body = file.substr(bodyStart);
+        if (!TakeByteBody(body, form.strEncoding, back)) return false;
+    }
+    return back == text;
 }
 
 bool ReadAll(HANDLE file, void* buffer, DWORD count) {
@@ -141,17 +185,6 @@ bool ReadAll(HANDLE file, void* buffer, DWORD count) {
             SetLastError(ERROR_HANDLE_EOF);
             return false;
         }
-        at += done;
-        count -= done;
-    }
-    return true;
-}
-
-bool WriteAll(HANDLE file, const void* buffer, size_t count) {
-    const BYTE* at = static_cast<const BYTE*>(buffer);
-    while (count > 0) {
-        DWORD chunk = count > 0x10000000 ? 0x10000000 : DWORD(count), done = 0;
-        if (!WriteFile(file, at, chunk, &done, nullptr) || done == 0) return false;
         at += done;
         count -= done;
     }
@@ -327,7 +360,6 @@ std::wstring CXmlDoc::FindDeclaredEncoding(const std::wstring& text) {
 BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring* result, UINT* pFlags) {
     text.clear();
     UINT flags = (pFlags ? *pFlags : 0) | XMLFLAG_READING;
-    std::wstring resultText;
     auto fail = [&](const std::wstring& prefix) {
         std::wstring error = LastErrorText();
         if (result) *result = prefix + error;
@@ -338,7 +370,7 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
     if (file == INVALID_HANDLE_VALUE) return fail(L"");
 
     LARGE_INTEGER size{};
-    BYTE head[1024];
+    char head[kHeadSize];
     DWORD headLength = 0;
     if (!GetFileSizeEx(file, &size) || size.QuadPart > 0x7FFFFFF0) {
         if (size.QuadPart > 0x7FFFFFF0) SetLastError(ERROR_FILE_TOO_LARGE);
@@ -351,18 +383,10 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
         return fail(L"");
     }
     flags &= ~kEncodingFlags;
-    int charSize = 1, markLength = 0;
-    std::wstring encoding;
-    for (const ByteOrderMark& mark : kMarks) {
-        if (int(headLength) >= mark.nLength && memcmp(head, mark.pBytes, size_t(mark.nLength)) == 0) {
-            markLength = mark.nLength;
-            flags |= mark.nFlag;
-            charSize = mark.nLength == 2 ? 2 : 1;
-            encoding = mark.pName;
-            break;
-        }
-    }
-    if (!markLength) encoding = HeadEncoding(reinterpret_cast<const char*>(head), int(headLength));
+    FileForm form = FormOfFile(head, headLength);
+    const int markLength = form.pMark ? form.pMark->nLength : 0;
+    if (form.pMark) flags |= form.pMark->nFlag;
+    std::wstring& encoding = form.strEncoding;
     std::wstring prefix;
     if (!encoding.empty()) prefix = encoding + (markLength ? L" BOM + " : L" ");
 
@@ -375,40 +399,31 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
         LARGE_INTEGER at{};
         at.QuadPart = markLength;
         ok = SetFilePointerEx(file, at, nullptr, FILE_BEGIN) != 0;
-        size_t count = remaining / DWORD(charSize), kept = 0;
-        if (charSize == 2) {
+        if (IsUtf16(form)) {
+            // Read straight into the document text.
+            size_t count = remaining / 2;
             text.resize(count);
             ok = ok && ReadAll(file, &text[0], DWORD(count * 2));
             if (ok) {
-                kept = RemoveZeros(&text[0], count);
-                text.resize(kept);
+                TakeUtf16Body(text, form);
+                readPart = L"length " + Number(LONGLONG(count)) + L" ";
+                if (text.size() != count)
+                    readPart += L"(" + Number(LONGLONG(count - text.size())) + L" nulls removed) ";
+                if (flags & XMLFLAG_UTF16BE_BOM) readPart += L"endian swap ";
             }
         } else {
+            size_t count = remaining;
             std::string bytes(count, '\0');
             ok = ok && ReadAll(file, &bytes[0], DWORD(count));
             if (ok) {
-                kept = RemoveZeros(&bytes[0], count);
-                bytes.resize(kept);
-            }
-            if (ok) {
-                readPart = L"length " + Number(LONGLONG(count)) + L" ";
-                if (kept != count) readPart += L"(" + Number(LONGLONG(count - kept)) + L" nulls removed) ";
-                if (encoding.empty()) {
-                    if (IsUtf8(reinterpret_cast<const BYTE*>(bytes.data()), int(bytes.size()))) encoding = L"UTF-8";
-                    readPart += L"(used UTF-8 detection) ";
-                }
+                const bool detecting = encoding.empty();
                 // Data that does not convert must not become an empty document.
-                ok = DecodeToWide(UsableCodePage(CodePageFromName(encoding.c_str())), bytes.data(), int(bytes.size()),
-                                  text);
+                ok = TakeByteBody(bytes, encoding, text);
+                readPart = L"length " + Number(LONGLONG(count)) + L" ";
+                if (bytes.size() != count)
+                    readPart += L"(" + Number(LONGLONG(count - bytes.size())) + L" nulls removed) ";
+                if (detecting) readPart += L"(used UTF-8 detection) ";
                 if (ok) readPart += L"to " + Number(LONGLONG(text.size())) + L" wide chars ";
-            }
-        }
-        if (ok && charSize == 2) {
-            readPart = L"length " + Number(LONGLONG(count)) + L" ";
-            if (kept != count) readPart += L"(" + Number(LONGLONG(count - kept)) + L" nulls removed) ";
-            if (flags & XMLFLAG_UTF16BE_BOM) {
-                SwapBytes(&text[0], text.size());
-                readPart += L"endian swap ";
             }
         }
     }
@@ -452,6 +467,12 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
             resultText = encoding + L" ";
         }
     }
+    auto fail = [&](const std::wstring& prefix) {
+        DWORD error = GetLastError();
+        if (result) *result = prefix + LastErrorText();
+        SetLastError(error);
+        return FALSE;
+    };
 
     // Everything is converted before the file is touched, so a failure leaves it as it was.
     std::string bytes;
@@ -469,48 +490,23 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
         writePart += L"length " + Number(LONGLONG(units.size())) + L" ";
     } else {
         std::string converted;
-        BOOL lost = FALSE;
-        bool lossKnown = true;
         const int codePage = UsableCodePage(CodePageFromName(encoding.c_str()));
-        if (!EncodeFromWide(codePage, text.data(), int(text.size()), converted, &lost, &lossKnown)) {
-            std::wstring error = LastErrorText();
-            if (result) *result = resultText + error;
-            return FALSE;
-        }
-        if (!lossKnown) {
-            // A stateful encoding (utf-7) may hide its own declaration from the
-            // loader: such a file must read back as written, or not be written.
-            std::wstring back;
-            if (CodePageReadBack(converted) != codePage ||
-                !DecodeToWide(codePage, converted.data(), int(converted.size()), back)) {
-                SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-                if (result) *result = resultText + LastErrorText();
-                return FALSE;
-            }
-            lost = back != text;
-        }
+        if (!EncodeFromWide(codePage, text.data(), int(text.size()), converted, nullptr)) return fail(resultText);
         bytes += converted;
         writePart = L"length " + Number(LONGLONG(converted.size())) + L" from wide length " +
                     Number(LONGLONG(text.size())) + L" ";
-        if (lost) writePart += L"(chars lost in conversion!) ";
+    }
+    // A saved file must read back as the text saved: characters the encoding
+    // cannot hold, a stateful encoding (utf-7) hiding its own declaration from
+    // the loader, or a start that reads as a byte-order mark would change the
+    // document unseen.
+    if (!ReadsBackAs(bytes, text)) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return fail(resultText);
     }
 
-    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-        std::wstring error = LastErrorText();
-        if (result) *result = error;
-        return FALSE;
-    }
-    bool written = WriteAll(file, bytes.data(), bytes.size());
-    std::wstring error = written ? std::wstring() : LastErrorText();
-    if (!CloseHandle(file) && written) {
-        written = false;
-        error = LastErrorText();
-    }
-    if (!written) {
-        if (result) *result = resultText + error;
-        return FALSE;
-    }
+    bool failedWriting = false;
+    if (!WriteFileAllOrNothing(path, bytes, failedWriting)) return fail(failedWriting ? resultText : std::wstring());
     flags &= ~(XMLFLAG_READING | XMLFLAG_WRITING);
     if (result) *result = resultText + writePart;
     if (pFlags) *pFlags = flags;

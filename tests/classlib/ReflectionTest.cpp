@@ -107,6 +107,34 @@ INSTANTIATE_TEST_SUITE_P(Styles, MeasureReflection,
                          ::testing::Values(MeasureCase{LBS_OWNERDRAWFIXED, 0}, MeasureCase{LBS_OWNERDRAWFIXED, 301},
                                            MeasureCase{LBS_OWNERDRAWVARIABLE, 302}));
 
+// A list moved into a frame that took its id (as a skinned scroll frame does)
+// still asks the window it was created in to measure its items: the list
+// answers, not the frame, and not a list of that id under another window.
+TEST(Reflection, ListMovedIntoAFrameMeasuresItsOwnItems) {
+    CDialogParent parent;
+    ASSERT_TRUE(parent.Make());
+    const UINT id = 0x1012;
+    CTallItemList list, elsewhere;
+    ASSERT_TRUE(list.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, CRect(0, 0, 100, 100),
+                            &parent, id));
+    CTopParent otherParent;
+    ASSERT_TRUE(otherParent.Make());
+    ASSERT_TRUE(elsewhere.Create(WS_CHILD | WS_VISIBLE | LBS_OWNERDRAWVARIABLE | LBS_HASSTRINGS, CRect(0, 0, 100, 100),
+                                 &otherParent, id));
+    CWnd frame, inner;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"frame", WS_CHILD | WS_VISIBLE, 0, 0, 120, 100, parent.GetSafeHwnd(),
+                               (HMENU)(INT_PTR)id));
+    ASSERT_TRUE(inner.CreateEx(0, nullptr, L"inner", WS_CHILD | WS_VISIBLE, 0, 0, 100, 100, frame.GetSafeHwnd(),
+                               (HMENU)(INT_PTR)1));
+    ::SetParent(list.GetSafeHwnd(), inner.GetSafeHwnd());
+    list.AddString(L"a");
+    list.AddString(L"b");
+    EXPECT_EQ(list.measured, 2);
+    EXPECT_EQ(list.GetItemHeight(0), 23);
+    EXPECT_EQ(list.GetItemHeight(1), 23);
+    EXPECT_EQ(elsewhere.measured, 0);
+}
+
 // A child that handles the reflected colour request answers it; without a
 // handler the parent's own processing gets it.
 class CColouredEdit : public CEdit {

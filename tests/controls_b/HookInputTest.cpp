@@ -185,6 +185,38 @@ TEST(RenameWithHooks, TheKeyThatEndsOrCancelsTheEditIsNotCaptured) {
     }
 }
 
+// A key whose virtual key is the same on every layout becomes its own code
+// and name, with the extended flag a real keyboard sets (Wine gives Print
+// Screen the scan code of keypad *).
+TEST(RenameWithHooks, KeysNoLayoutMovesAreCapturedAsThemselves) {
+    struct Case {
+        WORD virtualKey;
+        bool extended;
+        DWORD code;
+    };
+    const Case cases[] = {{VK_SNAPSHOT, true, 0x46}, {VK_MULTIPLY, false, 0x55}, {VK_DIVIDE, true, 0x54},
+                          {VK_PAUSE, false, 0x48},   {VK_RCONTROL, true, 0xE4},  {VK_END, true, 0x4D}};
+    CRecordingParent owner({WM_RENAME_DONE});
+    CRename editor;
+    ASSERT_TRUE(editor.Create(&owner));
+    editor.MoveWindow(40, 40, 160, 24);
+    editor.m_textLimit = 1;
+    editor.SetText(L"Space", 0);
+    editor.m_keyCode = 0x2C;
+    editor.BeginEdit();
+    editor.ShowWindow(SW_SHOW);
+    editor.m_editBox.SetFocus();
+    PumpPending();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << "vk " << c.virtualKey);
+        testsupport::RealInput().KeyDown(c.virtualKey, c.extended).KeyUp(c.virtualKey, c.extended).Send();
+        const CString name(GetKeyName(c.virtualKey).c_str());
+        EXPECT_TRUE(PumpUntil([&] { return editor.m_editBox.GetWindowText() == name; }))
+            << testing::PrintToString(std::wstring(editor.m_editBox.GetWindowText().GetString()));
+        EXPECT_EQ(c.code, editor.m_keyCode);
+    }
+}
+
 TEST(RenameWithHooks, NumberModeIgnoresTheHookAndEndsOnFocusLoss) {
     CRecordingParent owner({WM_RENAME_DONE});
     CEdit elsewhere;

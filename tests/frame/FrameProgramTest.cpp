@@ -136,6 +136,22 @@ TEST_F(FrameProgram, ASecondInstanceEndsAtOnce) {
     CloseAndExpectExit(frame);
 }
 
+// The name is taken by an object this instance cannot open as its mutex: it
+// ends as a second instance does, without a frame and without the library.
+TEST_F(FrameProgram, AMutexThatCannotBeMadeEndsTheInstance) {
+    std::wstring folder = testsupport::ScratchFolder(L"nomutex");
+    Prepare(folder, true, "DBG");
+    ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, folder));
+    HANDLE held = CreateEventW(nullptr, TRUE, FALSE, L"Orvek RT-P52 Keyboard_Shellward");
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(CreateMutexW(nullptr, FALSE, L"Orvek RT-P52 Keyboard_Shellward"), nullptr);
+    ASSERT_TRUE(m_run->Start());
+    EXPECT_EQ(m_run->WaitForExit(20000), 0) << "it must end by itself";
+    EXPECT_TRUE(m_run->Lines().empty()) << "it never loaded the library";
+    EXPECT_EQ(FindWindowW(nullptr, kTitle), nullptr);
+    CloseHandle(held);
+}
+
 TEST_F(FrameProgram, MessagesAreRoutedToTheLibraryByTheirRange) {
     Prepare(testsupport::ScratchFolder(L"routing"), true, "DBG");
     ASSERT_TRUE(InstallFakeLibrary(FakeLibrary::Full, m_run->Folder()));

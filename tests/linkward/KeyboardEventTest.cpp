@@ -23,18 +23,12 @@ std::unique_ptr<tagPROFILE_DATA> ReadProfile(int slot) {
     return data;
 }
 
-// Linkward tells the page of a lighting change before it writes the file:
-// the file is read until it shows the change (or the wait ends), and the
-// last read is returned for the checks.
-template <typename Saved>
-std::unique_ptr<tagPROFILE_DATA> ReadOnceSaved(LinkwardSession& session, const wchar_t* name, Saved saved) {
+// Linkward tells the page of a lighting change only once the file holds it:
+// the file read right after the notice shows it, repaired as every reader does.
+std::unique_ptr<tagPROFILE_DATA> ReadSaved(const wchar_t* name) {
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
-    session.WaitFor(
-        [&] {
-            ZeroMemory(data.get(), sizeof(tagPROFILE_DATA));
-            return ReadProfileFile(name, nullptr, *data) && saved(*data);
-        },
-        5000);
+    EXPECT_TRUE(ReadProfileFile(name, nullptr, *data));
+    ClampProfileData(*data, 0);
     return data;
 }
 
@@ -55,6 +49,23 @@ bool HasOwnMark(const tagPROFILE_DATA& data, int slot) {
         if ((data.ButtonSet[30 + other].byBtnFun == KEYFUNC_MUTE) != (other == slot)) return false;
     return true;
 }
+
+// Another program holding a profile file open: a reader (sharing as every
+// reader of the store does) or one that lets nobody else in.
+class HeldFile {
+public:
+    HeldFile(const std::wstring& path, DWORD sharing)
+        : m_file(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~HeldFile() {
+        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+    }
+    bool Open() const { return m_file != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_file;
+};
+
+const DWORD kReaderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 class LinkwardKeyboard : public ::testing::Test {
 protected:
@@ -113,10 +124,10 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
     std::unique_ptr<tagPROFILE_DATA> before = ReadProfile(0);
     int direction = before->Lighting.byLightEffectDirect;
     const Case cases[] = {
-        {"0D 00 01 01 09 00 00 00", 0x65A, 9, 9, direction, 2},
-        {"0D 02 0C 00 00 00 00 00", 0x65C, 0, 9, 0, 2},
-        {"0D 00 01 07 03 00 00 00", 0x65D, 4, 9, 0, 4},  // reported 3 is stored 4
-        {"0D 00 01 07 00 00 00 00", 0x65D, 1, 9, 0, 1},
+        {"0D 00 01 01 09 00 00 00", 0x65A, 9, 9, direction, 2}, {"0D 02 0C 00 00 00 00 00", 0x65C, 0, 9, 0, 2},
+        {"0D 00 01 07 03 00 00 00", 0x65D, 3, 9, 0, 3},  // brightness is kept as reported
+        {"0D 00 01 07 04 00 00 00", 0x65D, 4, 9, 0, 4},  // the top level survives the read
+        {"0D 00 01 07 00 00 00 00", 0x65D, 0, 9, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
@@ -126,10 +137,7 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
         auto posted = windows->Messages(L"page", c.notice);
         EXPECT_EQ(posted[0].wParam, 0u);  // PC mode is current
         EXPECT_EQ(posted[0].lParam, c.noticeValue);
-        std::unique_ptr<tagPROFILE_DATA> saved = ReadOnceSaved(*session, L"Profile 0", [&](const tagPROFILE_DATA& d) {
-            return d.Lighting.byLightEffect == c.effect && d.Lighting.byLightEffectDirect == c.direction &&
-                   d.Lighting.byLightBright == c.brightness;
-        });
+        std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
         EXPECT_EQ(saved->Lighting.byLightEffect, c.effect);
         EXPECT_EQ(saved->Lighting.byLightEffectDirect, c.direction);
         EXPECT_EQ(saved->Lighting.byLightBright, c.brightness);
@@ -145,11 +153,10 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
     EXPECT_EQ(windows->Messages(L"page", 0x65A).size(), 1u);
     EXPECT_TRUE(windows->Messages(L"page", 0x65C).empty());
     EXPECT_TRUE(windows->Messages(L"page", 0x65D).empty());
-    std::unique_ptr<tagPROFILE_DATA> saved =
-        ReadOnceSaved(*session, L"Profile 0", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 4; });
+    std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
     EXPECT_EQ(saved->Lighting.byLightEffect, 4);
     EXPECT_EQ(saved->Lighting.byLightEffectDirect, 0);
-    EXPECT_EQ(saved->Lighting.byLightBright, 1);
+    EXPECT_EQ(saved->Lighting.byLightBright, 0);
 }
 
 TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
@@ -161,8 +168,7 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
     EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
 
-    std::unique_ptr<tagPROFILE_DATA> slot2 =
-        ReadOnceSaved(*session, L"Profile 2", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 3; });
+    std::unique_ptr<tagPROFILE_DATA> slot2 = ReadSaved(L"Profile 2");
     EXPECT_EQ(slot2->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*slot2, 2)) << "slot 2's file must keep slot 2's keys";
     std::unique_ptr<tagPROFILE_DATA> slot0 = ReadProfile(0);
@@ -196,10 +202,39 @@ TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
 
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-    std::unique_ptr<tagPROFILE_DATA> gaming =
-        ReadOnceSaved(*session, L"Gaming", [](const tagPROFILE_DATA& d) { return d.Lighting.byLightEffect == 3; });
+    std::unique_ptr<tagPROFILE_DATA> gaming = ReadSaved(L"Gaming");
     EXPECT_EQ(gaming->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*gaming, 1));
     EXPECT_EQ(testsupport::ReadFileBytes(ProfileFilePath(L"Profile 1")), oldNameFile) << "the old name is left";
     EXPECT_EQ(ConfigInt(L"Language"), 106);
+}
+
+// A reader holding the file does not stop the save: the page hears of the
+// change and the file holds it, while the reader still has it open.
+TEST_F(LinkwardKeyboard, ALightingChangeIsSavedWhileAnotherProgramReadsTheProfile) {
+    HeldFile reader(ProfileFilePath(L"Profile 0"), kReaderSharing);
+    ASSERT_TRUE(reader.Open());
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].lParam, 3);
+    std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
+    EXPECT_EQ(saved->Lighting.byLightEffect, 3);
+    EXPECT_TRUE(HasOwnMark(*saved, 0));
+}
+
+// A profile that cannot be read is not written over with an empty record plus
+// the one value, and the page is told nothing: its keys stay.
+TEST_F(LinkwardKeyboard, AProfileThatCannotBeReadIsNotWrittenOver) {
+    const std::wstring path = ProfileFilePath(L"Profile 0");
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(path);
+    {
+        HeldFile locked(path, 0);
+        ASSERT_TRUE(locked.Open());
+        ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));  // handled after it, so its notice ends the wait
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
+    }
+    EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
+    EXPECT_TRUE(HasOwnMark(*ReadSaved(L"Profile 0"), 0));
 }

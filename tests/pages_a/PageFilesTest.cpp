@@ -19,7 +19,8 @@ namespace {
 // What the file dialog looked like when it was answered.
 struct SeenDialog {
     bool shown = false;
-    bool owned = false;          // has an owner window
+    bool owned = false;          // owned by the page's frame, which it keeps from input
+    bool centred = false;        // over the middle of the page
     std::wstring initialName;    // the file name field before typing
     std::wstring folder;         // the folder it opened in
     int overwriteQuestions = 0;  // "replace?" questions answered with yes
@@ -31,6 +32,16 @@ struct DialogAnswer {
     SeenDialog seen;
 };
 DialogAnswer g_answer;
+HWND g_page = nullptr;
+
+// Within two pixels: the dialog's and the page's centres.
+bool CentredOn(HWND window, HWND page) {
+    RECT outer{}, inner{};
+    GetWindowRect(page, &outer);
+    GetWindowRect(window, &inner);
+    return abs((outer.left + outer.right) - (inner.left + inner.right)) <= 4 &&
+           abs((outer.top + outer.bottom) - (inner.top + inner.bottom)) <= 4;
+}
 
 BOOL CALLBACK FindEdit(HWND child, LPARAM found) {
     wchar_t cls[32] = L"";
@@ -56,7 +67,9 @@ BOOL CALLBACK AnswerDialog(HWND window, LPARAM) {
     g_answer.answered = true;
     SeenDialog& seen = g_answer.seen;
     seen.shown = true;
-    seen.owned = GetWindow(window, GW_OWNER) != nullptr;
+    const HWND frame = GetAncestor(g_page, GA_ROOT);
+    seen.owned = GetWindow(window, GW_OWNER) == frame && !IsWindowEnabled(frame);
+    seen.centred = CentredOn(window, g_page);
     wchar_t text[MAX_PATH] = L"";
     GetWindowTextW(nameField, text, MAX_PATH);
     seen.initialName = text;
@@ -77,8 +90,9 @@ void CALLBACK OnTick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCurrent
 
 // Runs a command of the page that opens a file dialog, answering it with the
 // path (empty: cancel) and yes to an overwrite question.
-SeenDialog RunWithFileDialog(const std::function<void()>& command, const std::wstring& path) {
+SeenDialog RunWithFileDialog(HWND page, const std::function<void()>& command, const std::wstring& path) {
     g_answer = DialogAnswer();
+    g_page = page;
     g_answer.path = path;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, OnTick);
     command();
@@ -136,14 +150,18 @@ enum FileCommand { IMPORT, EXPORT };
 // file dialog and checks how the dialog opened.
 SeenDialog RunFileCommand(SettingLibrary& library, FileCommand command, bool throughMenu, const std::wstring& typed) {
     const bool import = command == IMPORT;
+    // Far enough from the screen's edges for the dialog to be centred on the page.
+    SetWindowPos(library.Frame(), nullptr, 700, 450, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     SeenDialog seen = RunWithFileDialog(
+        library.Page(),
         [&] {
             if (throughMenu) PressSettingsItem(library, import ? 10001 : 10002);
             else library.Press(import ? kImportRect : kExportRect);
         },
         typed);
     EXPECT_TRUE(seen.shown);
-    EXPECT_EQ(seen.owned, !import) << "the page owns the save dialog only";
+    EXPECT_TRUE(seen.owned) << "the page owns both dialogs";
+    EXPECT_TRUE(seen.centred);
     EXPECT_EQ(seen.initialName, import ? L"*.profile" : L".profile");
     ExpectSameFolder(seen.folder, Desktop());
     return seen;

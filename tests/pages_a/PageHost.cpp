@@ -78,13 +78,14 @@ std::vector<unsigned char> SolidBitmap(int width, int height, COLORREF colour) {
     return bytes;
 }
 
-std::string SkinsDocument() {
+std::string SkinsDocument(const std::string& more = "") {
     return "<Skins><MAIN><MAIN_MASK>Mask.bmp</MAIN_MASK><MAIN_NORMAL>Normal.bmp</MAIN_NORMAL>"
            "<MAIN_OVER>Over.bmp</MAIN_OVER><MAIN_DOWN>Down.bmp</MAIN_DOWN>"
-           "<MAIN_DISABLE>Disable.bmp</MAIN_DISABLE><MAIN_SET>Set.bmp</MAIN_SET></MAIN></Skins>";
+           "<MAIN_DISABLE>Disable.bmp</MAIN_DISABLE><MAIN_SET>Set.bmp</MAIN_SET></MAIN>" +
+           more + "</Skins>";
 }
 
-std::string ButtonsDocument() {
+std::string ButtonsDocument(const std::string& more = "") {
     std::string doc = "<Buttons><MAIN>";
     struct {
         const char* key;
@@ -112,7 +113,7 @@ std::string ButtonsDocument() {
         std::string key = "BUTTON_PROFILE_" + std::to_string(slot);
         doc += "<" + key + ">" + Layout(ProfileRect(slot), key.c_str()) + "</" + key + ">";
     }
-    doc += "</MAIN><KEY_ASSIGNMENT><BUTTON_CKEY>" + Layout(kCapturedKeyFieldRect, "BUTTON_CKEY") +
+    doc += "</MAIN>" + more + "<KEY_ASSIGNMENT><BUTTON_CKEY>" + Layout(kCapturedKeyFieldRect, "BUTTON_CKEY") +
            "</BUTTON_CKEY><BUTTON_MEDIAMENU>" + Layout(kFunctionFieldRect, "BUTTON_MEDIAMENU") + "</BUTTON_MEDIAMENU>";
     return doc + "</KEY_ASSIGNMENT></Buttons>";
 }
@@ -204,6 +205,13 @@ SettingLibrary::~SettingLibrary() {
     DestroyWindow(m_tray);
     SetEnvironmentVariableW(L"ORVEK_STARTUP_TRACE", nullptr);
 }
+
+void SettingLibrary::AddSections(const std::string& skins, const std::string& buttons) {
+    WriteText(L"Skins.xml", SkinsDocument(skins));
+    WriteText(L"Buttons.xml", ButtonsDocument(buttons));
+}
+
+std::string SettingLibrary::LayoutValue(const RECT& rect) { return Layout(rect, ""); }
 
 void SettingLibrary::WriteText(const std::wstring& relativePath, const std::string& utf8) {
     testsupport::WriteFileBytes(m_folder + relativePath, std::vector<unsigned char>(utf8.begin(), utf8.end()));

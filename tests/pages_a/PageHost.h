@@ -43,6 +43,10 @@ public:
     // Rewrites a fixture document or image beside the library.
     void WriteText(const std::wstring& relativePath, const std::string& utf8);
     void WriteSolidBitmap(const std::wstring& relativePath, int width, int height, COLORREF colour);
+    // Sections of the skin and layout documents beyond the page's own.
+    void AddSections(const std::string& skins, const std::string& buttons);
+    // A layout document's value for a control at rect.
+    static std::string LayoutValue(const RECT& rect);
 
     bool Load();
     // Load, then InitialPageInfo with the page starting in that slot.

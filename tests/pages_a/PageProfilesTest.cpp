@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "KeyFunctions.h"
+#include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
+#include "QueueWatch.h"
 #include "RealInput.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
@@ -147,6 +149,71 @@ TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
+// Blue typed into the lighting dialog, then the page's APPLY at once: the
+// profile file holds the typed colour on every key (all-keys mode), without
+// waiting for the dialog's edit timer. An attempt in which the timer came
+// first (a slow machine) shows nothing and is made again with another value.
+TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
+    // The lighting dialog covers the page's upper left, not its APPLY.
+    const RECT blueEdit = {5, 150, 55, 168};
+    library.WriteSolidBitmap(L"Skins\Lighting.bmp", 260, 200, RGB(40, 40, 40));
+    std::string edits;
+    const std::pair<const char*, RECT> places[] = {
+        {"EDIT_R", {5, 100, 55, 118}}, {"EDIT_G", {5, 125, 55, 143}}, {"EDIT_B", blueEdit}};
+    for (const auto& place : places)
+        edits +=
+            std::string("<") + place.first + ">" + SettingLibrary::LayoutValue(place.second) + "</" + place.first + ">";
+    library.AddSections(
+        "<LIGHTING><MAIN_BASE>Lighting.bmp</MAIN_BASE><MAIN_NORMAL>Lighting.bmp</MAIN_NORMAL></LIGHTING>",
+        "<LIGHTING>" + edits + "</LIGHTING>");
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    data.Lighting.byLightEffect = 19;
+    data.Lighting.bKeyColorType = 1;
+    data.Lighting.bySingleKeyColor = data.Lighting.byAllKeyColor = 0x00FF00;
+    for (COLORREF& colour : data.ColorSet[0].Color) colour = 0x00FF00;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+
+    Start(1);
+    library.Click(kBacklightRect);
+    HWND lighting = nullptr;
+    ASSERT_TRUE(library.PumpUntil([&] {
+        lighting = FindWindowExW(library.Page(), nullptr, nullptr, L"Orvek RT-P52 Keyboard_Lighting_Dlg");
+        return lighting && IsWindowVisible(lighting);
+    }));
+    const HWND blue = GetDlgItem(lighting, 0x6004);
+    testsupport::QueueWatch editTimer(
+        [lighting](const MSG& msg) { return msg.message == WM_TIMER && msg.wParam == 152 && msg.hwnd == lighting; });
+    ASSERT_TRUE(editTimer.Installed());
+    bool conclusive = false;
+    for (int typed : {200, 150, 100}) {
+        SCOPED_TRACE(typed);
+        ASSERT_TRUE(testsupport::ClickWindow(blue));
+        ASSERT_TRUE(library.PumpUntil([&] { return GetFocus() == blue; }));
+        const int runs = editTimer.Seen();
+        testsupport::RealInput keys;
+        keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK);
+        for (wchar_t digit : std::to_wstring(typed)) keys.Tap((WORD)digit);
+        ASSERT_TRUE(keys.Send());
+        wchar_t text[8] = L"";
+        ASSERT_TRUE(library.PumpUntil([&] {
+            GetWindowTextW(blue, text, 8);
+            return std::to_wstring(typed) == text;
+        }));
+        library.ClearRecords();
+        library.Click(kApplyRect);
+        ASSERT_TRUE(WaitForLinkward(2));
+        if (editTimer.Seen() != runs) continue;
+        conclusive = true;
+        ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+        const COLORREF expected = 0x00FF00 | (COLORREF)typed << 16;
+        for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
+        break;
+    }
+    EXPECT_TRUE(conclusive) << "the edit timer came first in every attempt";
+}
+
 TEST_F(PageCommands, WithoutLinkwardTheFilesAreStillWritten) {
     Start(1);
     DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
@@ -175,25 +242,31 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
 
 namespace {
 
-// Answers the next warning dialog with a real key once it shows: Enter is YES, Esc is NO.
+// Answers the next warning dialog with a real key once it shows: Enter is YES,
+// Esc is NO. What else happens while it is open happens just before the answer.
 WORD g_answerKey = 0;
 int g_questionsAnswered = 0;
+std::function<void()> g_whileAsked;
 void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND warning = FindWindowW(nullptr, L"W7TQX_Warning");
     if (!warning || !IsWindowVisible(warning)) return;
     KillTimer(nullptr, timer);
     ++g_questionsAnswered;
+    if (g_whileAsked) g_whileAsked();
     SetForegroundWindow(warning);
     testsupport::TypeKey(g_answerKey);
 }
 
 // Runs the action, answering a question it asks with the key; how many it asked.
-int Answering(SettingLibrary& library, WORD key, const std::function<void()>& action) {
+int Answering(SettingLibrary& library, WORD key, const std::function<void()>& action,
+              const std::function<void()>& whileAsked = nullptr) {
     g_answerKey = key;
     g_questionsAnswered = 0;
+    g_whileAsked = whileAsked;
     UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
     action();
     KillTimer(nullptr, timer);
+    g_whileAsked = nullptr;
     library.PumpPending();
     return g_questionsAnswered;
 }
@@ -205,12 +278,16 @@ int PressAnswering(SettingLibrary& library, const RECT& button, WORD key) {
 
 // Clicks the button for real, answering a question it asks, until the condition
 // holds; how many questions it asked.
-int ClickAnswering(SettingLibrary& library, const RECT& button, WORD key, const std::function<bool()>& done) {
+int ClickAnswering(SettingLibrary& library, const RECT& button, WORD key, const std::function<bool()>& done,
+                   const std::function<void()>& whileAsked = nullptr) {
     bool reached = false;
-    const int questions = Answering(library, key, [&] {
-        library.Click(button);
-        reached = library.PumpUntil(done, 10000);
-    });
+    const int questions = Answering(
+        library, key,
+        [&] {
+            library.Click(button);
+            reached = library.PumpUntil(done, 10000);
+        },
+        whileAsked);
     return reached ? questions : -1;
 }
 
@@ -223,28 +300,29 @@ using PageSaveQuestion = PageReset;
 // Changes slot 1's saved file behind the page's back, as the page's next look
 // at it will find it.
 enum SavedChange { KEYS_CHANGED, LIGHTING_CHANGED };
-void ChangeSavedFile(SavedChange change) {
+void ChangeSavedFile(SavedChange change, const wchar_t* name = L"Profile 1") {
     static tagPROFILE_DATA data;
     ResetProfileData(1, data);
-    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    ASSERT_TRUE(ReadProfileFile(name, nullptr, data));
     if (change == KEYS_CHANGED) data.ButtonSet[5].bySelFunc = KEYCLASS_DISABLE;
     else data.Lighting.byLightBright = 4;
-    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    ASSERT_TRUE(WriteProfileFile(data, name, nullptr));
 }
 
-BYTE SavedKey5() {
+BYTE SavedKey5(const wchar_t* name = L"Profile 1") {
     static tagPROFILE_DATA data;
     ResetProfileData(1, data);
-    ReadProfileFile(L"Profile 1", nullptr, data);
+    ReadProfileFile(name, nullptr, data);
     return data.ButtonSet[5].bySelFunc;
 }
 
-void WriteDefaultSlot1() {
+void WriteDefaultSlot(const wchar_t* name) {
     static tagPROFILE_DATA data;
     EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
     ResetProfileData(1, data);
-    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    ASSERT_TRUE(WriteProfileFile(data, name, nullptr));
 }
+void WriteDefaultSlot1() { WriteDefaultSlot(L"Profile 1"); }
 
 TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
     struct {
@@ -274,9 +352,48 @@ TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
     }
 }
 
-// Apply on a file that cannot be written sends nothing to Linkward and saves
-// nothing: CLOSE still asks.
-TEST(PageClosingQuestion, ApplyThatCannotWriteTheFileSendsNothingAndCloseStillAsks) {
+// A file of the data folder made read-only for the length of a test.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::wstring& path)
+        : m_path(path), m_ok(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0) {}
+    ~ReadOnlyFile() { SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL); }
+    bool Ok() const { return m_ok; }
+
+private:
+    std::wstring m_path;
+    bool m_ok;
+};
+
+// Another program holding a file so that no one else may open it: the INI
+// calls cannot write it (a read-only mark would not stop them here).
+class LockedFile {
+public:
+    explicit LockedFile(const std::wstring& path)
+        : m_file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
+    ~LockedFile() {
+        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
+    }
+    bool Ok() const { return m_file != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_file;
+};
+
+// Clicks the button for real and handles the page's messages until it has
+// told of a failure (answered by the watch) or the time runs out.
+bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsupport::MessageBoxAnswer& told) {
+    const int before = told.Answered();
+    library.Click(button);
+    return library.PumpUntil([&] { return told.Answered() > before && told.LastGone(); }, 10000);
+}
+
+bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// Apply on a profile file that cannot be written tells the user, sends nothing
+// and saves nothing: OK then keeps the page open, CLOSE still asks (and a yes
+// that cannot save keeps it open too), CANCEL closes.
+TEST(PageSaveFailure, AnApplyThatCannotBeSavedIsToldAndKeepsThePageOpen) {
     WriteDefaultSlot1();
     SettingLibrary page;
     ASSERT_TRUE(page.OpenPage(1));
@@ -284,17 +401,72 @@ TEST(PageClosingQuestion, ApplyThatCannotWriteTheFileSendsNothingAndCloseStillAs
     ChangeSavedFile(KEYS_CHANGED);
     const std::wstring file = ProfilePath(L"Profile 1");
     const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
-    // Another reader that lets no one write keeps the page from saving.
-    HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    ReadOnlyFile unwritable(file);
+    ASSERT_TRUE(unwritable.Ok());
 
-    page.Click(kApplyRect);
-    // Input is handled in order: once the frame is told to close, Apply was handled.
-    int questions = ClickAnswering(page, kCloseRect, VK_ESCAPE, [&] { return !page.FrameMessages(WM_CLOSE).empty(); });
-    CloseHandle(held);
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"))
+        << std::string(told.LastText().begin(), told.LastText().end());
+    EXPECT_EQ(told.Owner(), page.Frame()) << "the page owns the message";
+    ASSERT_TRUE(ClickUntilTold(page, kOkRect, told));
+    auto closed = [&] { return !page.FrameMessages(WM_CLOSE).empty(); };
+    page.PumpUntil(closed, 300);
+    EXPECT_FALSE(closed()) << "OK must not close over edits whose save failed";
+
+    const int answered = told.Answered();
+    const int questions = Answering(page, VK_RETURN, [&] {
+        page.Click(kCloseRect);
+        page.PumpUntil([&] { return told.Answered() > answered && told.LastGone(); }, 10000);
+    });
     EXPECT_EQ(questions, 1) << "the edits still count as unsaved";
+    EXPECT_EQ(told.Answered(), answered + 1) << "the yes could not save either";
+    EXPECT_FALSE(closed());
+
+    page.Click(kCancelRect);
+    EXPECT_TRUE(page.PumpUntil(closed)) << "CANCEL still closes";
+    EXPECT_EQ(told.Answered(), 3);
     EXPECT_TRUE(page.LinkwardMessages().empty()) << "no upload of a file that was not written";
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+}
+
+// Linkward uploads the slot config.ini names: when config.ini cannot take the
+// page's slot, the profile's file is not written and nothing is sent.
+TEST(PageSaveFailure, WithConfigUnwritableApplySendsNothing) {
+    StartInSlot(3);
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(3));
+    page.Click(ProfileRect(2));
+    ASSERT_TRUE(page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }));
+    page.ClearRecords();
+    {
+        LockedFile unwritable(testsupport::DataFolder() + L"config.ini");
+        ASSERT_TRUE(unwritable.Ok());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
+        EXPECT_TRUE(page.LinkwardMessages().empty());
+        EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    }
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
+    // Once it can be written, the same Apply sends slot 2.
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+    ExpectUploadRequest(page.LinkwardMessages(), 0);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+}
+
+// The lighting dialog's APPLY follows the same rule: told, nothing sent.
+TEST_F(PageCommands, ALightingApplyThatCannotBeSavedIsToldAndSendsNothing) {
+    WriteDefaultSlot(L"Profile 3");
+    Start(3);
+    ReadOnlyFile unwritable(ProfilePath(L"Profile 3"));
+    ASSERT_TRUE(unwritable.Ok());
+    testsupport::MessageBoxAnswer told;
+    PostMessageW(library.Page(), WM_LIGHTING_UPLOAD, 0, 0);  // the dialog's notice of its APPLY
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 3.profile"));
+    EXPECT_TRUE(library.LinkwardMessages().empty());
 }
 
 // A refusal puts the whole saved record back, the language code chosen since
@@ -438,9 +610,88 @@ TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
     library.PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(library.LinkwardMessages().empty());
     EXPECT_TRUE(library.FrameMessages(WM_CLOSE).empty());
-    // Linkward's own profile change is still followed.
+    // A profile chosen on the keyboard waits for the dialog, whose key record
+    // belongs to the profile it was opened for; then it is followed.
     PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
+    library.PumpPending();
+    EXPECT_TRUE(IsWindowEnabled(library.ControlAt(KeyRect(0)))) << "PC mode came while the dialog was open";
+    PostMessageW(assignment, WM_CLOSE, 0, 0);
     ASSERT_TRUE(library.PumpUntil([&] { return !IsWindowEnabled(library.ControlAt(KeyRect(0))); }));
+    std::vector<PostedMessage> posted = library.LinkwardMessages();
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(posted[0].message, WM_PROFILE_SELECTED) << "Linkward hears which slot the page follows";
+    EXPECT_EQ(posted[0].wParam, 0u);
+}
+
+// The keyboard picks profile 1 while the reset question for slot 3 is open:
+// the yes resets and sends slot 3, and only then does the page follow.
+TEST_F(PageReset, AResetConfirmedWhileTheKeyboardSwitchesResetsTheSlotItAskedAbout) {
+    Start(3);
+    auto followed = [&] { return library.LinkwardMessages().size() >= 3; };
+    ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, followed,
+                             [&] { PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 1); }),
+              1);
+    std::vector<PostedMessage> posted = library.LinkwardMessages();
+    posted.resize(2);
+    ExpectUploadRequest(posted, 1);
+    EXPECT_EQ(library.LinkwardMessages()[2].message, WM_PROFILE_SELECTED);
+    EXPECT_EQ(library.LinkwardMessages()[2].wParam, 1u);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3) << "the reset's upload was slot 3's";
+    static tagPROFILE_DATA written;
+    ASSERT_TRUE(ReadProfileFile(L"Profile 3", nullptr, written));
+    EXPECT_EQ(written.Lighting.byLightColor, 0x00FF00u);
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1"))) << "profile 1 was neither reset nor saved";
+}
+
+// An edit of profile 2, the user clicks profile 3 and the save question opens;
+// the keyboard picks profile 1 meanwhile. Yes saves and sends profile 2, and
+// the page goes where the user asked.
+TEST_F(PageSaveQuestion, ASaveConfirmedWhileTheKeyboardSwitchesSavesTheEditedProfile) {
+    WriteDefaultSlot(L"Profile 2");
+    Start(2);
+    ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
+    auto switched = [&] { return library.LinkwardMessages().size() >= 3; };
+    ASSERT_EQ(ClickAnswering(library, ProfileRect(3), VK_RETURN, switched,
+                             [&] { PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 1); }),
+              1);
+    library.PumpPending();
+    std::vector<PostedMessage> posted = library.LinkwardMessages();
+    ASSERT_EQ(posted.size(), 3u);
+    posted.resize(2);
+    ExpectUploadRequest(posted, 0);
+    EXPECT_EQ(library.LinkwardMessages()[2].message, WM_PROFILE_SELECTED);
+    EXPECT_EQ(library.LinkwardMessages()[2].wParam, 3u);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_EQ(SavedKey5(L"Profile 2"), 0) << "profile 2 holds the page's keys";
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+}
+
+// Effect, direction and brightness changed on the keyboard are what Linkward
+// saved for the current slot: they stay through the lighting panel's reload
+// and go out with the next Apply. A change for another slot is that slot's.
+TEST_F(PageCommands, KeyboardLightingChangesBecomeTheCurrentProfilesSavedLighting) {
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    ResetProfileData(1, data);
+    data.Lighting.byLightEffect = 5;
+    data.Lighting.byLightBright = 2;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    Start(1);
+    HWND page = library.Page();
+    PostMessageW(page, WM_LIGHT_EFFECT_CHANGED, 1, 3);
+    PostMessageW(page, WM_LIGHT_DIRECTION_CHANGED, 1, 1);
+    PostMessageW(page, WM_LIGHT_BRIGHTNESS_CHANGED, 1, 4);
+    PostMessageW(page, WM_LIGHT_EFFECT_CHANGED, 2, 7);
+    PostMessageW(page, WM_LIGHT_BRIGHTNESS_CHANGED, 1, 9);  // no such level
+    library.PumpPending();
+
+    library.Click(kBacklightRect);  // the panel starts from the saved lighting
+    library.Click(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    EXPECT_EQ(data.Lighting.byLightEffect, 3);
+    EXPECT_EQ(data.Lighting.byLightEffectDirect, 1);
+    EXPECT_EQ(data.Lighting.byLightBright, 4);
 }
 
 TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {

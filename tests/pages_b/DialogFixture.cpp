@@ -179,6 +179,10 @@ std::wstring InstallFixtureLibrary(const char* language) {
             }
         testsupport::WriteFileBytes(light, bytes);
     }
+    // The popup menus' looks (pictures of any kind under their own names).
+    for (const wchar_t* menu : {L"menu_effect_normal.jpg", L"menu_effect_over.jpg", L"Menu_normal.jpg",
+                                L"Menu_over.jpg", L"Menu_Media_Normal.jpg", L"Menu_Media_Over.jpg"})
+        WriteBitmapFile(skins + menu, 120, 90, 0xE0E0E0);
     // Masks: no white pixel, so the whole window stays.
     WriteBitmapFile(skins + L"Lighting_Custom_mask.bmp", 1330, 560, 0x000000);
     WriteBitmapFile(skins + L"EnterMask.bmp", 36, 36, 0x000000);
@@ -263,11 +267,20 @@ namespace {
 
 bool g_modalClosed = false;
 UINT_PTR g_closerTimer = 0;
+std::wstring g_modalText;
+
+BOOL CALLBACK AddChildText(HWND child, LPARAM) {
+    wchar_t text[512] = L"";
+    GetWindowTextW(child, text, 512);
+    if (text[0]) g_modalText += std::wstring(L"\n") + text;
+    return TRUE;
+}
 
 BOOL CALLBACK CloseModal(HWND window, LPARAM) {
     HWND owner = GetWindow(window, GW_OWNER);
     if (IsWindowVisible(window) && owner && !IsWindowEnabled(owner) && IsWindowEnabled(window)) {
         g_modalClosed = true;
+        EnumChildWindows(window, AddChildText, 0);
         PostMessageW(window, WM_CLOSE, 0, 0);
         return FALSE;
     }
@@ -280,11 +293,14 @@ void CALLBACK CloserTick(HWND, UINT, UINT_PTR, DWORD) { EnumThreadWindows(GetCur
 
 CModalCloser::CModalCloser() {
     g_modalClosed = false;
+    g_modalText.clear();
     g_closerTimer = SetTimer(nullptr, 0, 20, CloserTick);
 }
 
 CModalCloser::~CModalCloser() { KillTimer(nullptr, g_closerTimer); }
 
 bool CModalCloser::Closed() const { return g_modalClosed; }
+
+std::wstring CModalCloser::Text() const { return g_modalText; }
 
 }  // namespace pagestest

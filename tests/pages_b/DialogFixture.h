@@ -63,6 +63,8 @@ public:
     CModalCloser();
     ~CModalCloser();
     bool Closed() const;
+    // The texts of the closed window's controls (a message box's message).
+    std::wstring Text() const;
 };
 
 }  // namespace pagestest

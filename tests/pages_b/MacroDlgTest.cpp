@@ -217,6 +217,30 @@ TEST(MacroDlg, RowEditorsChangeDelayAndKey) {
     EXPECT_EQ(nullptr, d.editor.DelayEditor());
 }
 
+// Inside its scroll frame the event list keeps its 15-pixel rows, one per
+// cell of the grid it draws: a double click with the pointer in a cell's
+// top line edits that cell's event, not the one above.
+TEST(MacroDlg, RowsInTheScrollFrameAreTheCellsOfTheGrid) {
+    WriteMacro(L"Macro 1", 1, 7);
+    MacroDialog d;
+    d.Open();
+    const CListBoxEx& list = d.editor.EventList();
+    ASSERT_NE(::GetParent(list.GetSafeHwnd()), d.dialog.GetSafeHwnd()) << "the list sits in its scroll frame";
+    ASSERT_EQ(7, list.GetCount());
+    for (int row = 0; row < 7; ++row) EXPECT_EQ(15, list.GetItemHeight(row)) << "row " << row;
+    RECT client{};
+    list.GetClientRect(&client);
+    for (int row : {6, 1}) {
+        SCOPED_TRACE(row);
+        const POINT cellTop = testsupport::OnScreen(list.GetSafeHwnd(), client.right - 20, 15 * row + 1);
+        ASSERT_TRUE(testsupport::MovePointer(cellTop));
+        ASSERT_TRUE(testsupport::RealInput().Click().Click().Send());
+        ASSERT_TRUE(PumpUntil([&] { return d.editor.DelayEditor() != nullptr; }, 5000));
+        EXPECT_EQ(std::to_wstring(10 + row), std::wstring(d.editor.DelayEditor()->GetText()));
+        d.dialog.SendMessage(WM_RENAME_DONE, (WPARAM)d.editor.DelayEditor(), 0);
+    }
+}
+
 TEST(MacroDlg, RepeatCountIsHeldHalfASecondAfterAKeyRelease) {
     MacroDialog d;
     d.Open();

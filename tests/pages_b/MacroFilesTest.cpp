@@ -12,6 +12,7 @@
 #include "PagesTestUtil.h"
 #include "ProfileFile.h"
 #include "TestSupport.h"
+#include "XmlDoc.h"
 
 namespace {
 
@@ -148,8 +149,8 @@ TEST(MacroFiles, SavingALongNamedMacroKeepsItToTheKeysName) {
     EXPECT_EQ(std::vector<std::wstring>{longName.substr(0, 49)}, g_lstMacroNames);
 }
 
-// A renamed macro is named by every key that named it, in all four profiles'
-// files and in the page's records; other names, and other spellings, stay.
+// A renamed macro is named by every key that named its file, under any
+// spelling, in all four profiles' files and in the page's records; other names stay.
 TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
     auto settings = pagestest::Zeroed<tagSETTING_INFO>();
     InitSettings(*settings);
@@ -162,7 +163,7 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
     };
     const Key keys[] = {
         {0, 43, L"Macro 1", L"Fire"}, {1, 44, L"Macro 1", L"Fire"},      {2, 45, L"Macro 1", L"Fire"},
-        {3, 47, L"Macro 1", L"Fire"}, {3, 46, L"Macro 10", L"Macro 10"}, {1, 43, L"macro 1", L"macro 1"},
+        {3, 47, L"Macro 1", L"Fire"}, {3, 46, L"Macro 10", L"Macro 10"}, {1, 43, L"macro 1", L"Fire"},
         {2, 0, L"Other", L"Other"},
     };
     ASSERT_TRUE(pagestest::WriteProfileFiles(*settings, [&](int slot, tagPROFILE_DATA& data) {
@@ -174,7 +175,7 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
     CopyTextField(current->ButtonSet[10].MacroName, L"Macro 1");
     CopyTextField(saved->ButtonSet[11].MacroName, L"Macro 1");
 
-    CarryMacroRename(L"Macro 1", L"Fire", *settings, {current.get(), saved.get()});
+    EXPECT_TRUE(CarryMacroRename(L"Macro 1", L"Fire", *settings, {current.get(), saved.get()}));
 
     auto data = pagestest::Zeroed<tagPROFILE_DATA>();
     for (const Key& k : keys) {
@@ -186,13 +187,58 @@ TEST(MacroFiles, RenameIsCarriedIntoEveryKeyRecord) {
     EXPECT_STREQ(L"Fire", saved->ButtonSet[11].MacroName);
 }
 
-// A name box text that cannot be a file name must not cost the macro its file.
+// A profile that cannot take the new name keeps the old macro file where its
+// keys find it: the rename's save is reported, the new file is there too, and
+// the keys that could follow do.
+TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
+    auto settings = pagestest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ASSERT_TRUE(pagestest::WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
+        CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
+    }));
+    const std::wstring stuck = ProfileFilePath(settings->ProfileInfo[2].ProfileName);
+    ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
+    WriteMacro(L"Macro 1", 9, 6);
+    RescanMacroNames();
+    std::wstring failed;
+    const MacroKeysFollow keysFollow = [&](const std::wstring& oldName, const std::wstring& newName) {
+        return CarryMacroRename(oldName, newName, *settings, {}, &failed);
+    };
+    CMacroEvents edited = EditedEvents();
+    std::wstring savedName;
+    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
+    SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(L"Fire", savedName);
+    EXPECT_EQ(stuck, failed);
+    EXPECT_GE(IndexOf(L"Macro 1"), 0) << "a key still names the old file";
+    EXPECT_EQ(0, memcmp(edited.m_Events, ReadMacro(L"Fire")->Event, sizeof(edited.m_Events)));
+    auto data = pagestest::Zeroed<tagPROFILE_DATA>();
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        ResetProfileData(slot, *data);
+        ASSERT_TRUE(ReadProfileFile(settings->ProfileInfo[slot].ProfileName, nullptr, *data));
+        EXPECT_STREQ(slot == 2 ? L"Macro 1" : L"Fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
+    }
+
+    // Once every profile follows, the old file goes.
+    RescanMacroNames();
+    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
+    EXPECT_EQ(std::vector<std::wstring>{L"Fire"}, g_lstMacroNames);
+}
+
+// A name box text that cannot be a file name must not cost the macro its file;
+// the failure names it and gives the platform's reason.
 TEST(MacroFiles, UnusableNameKeepsTheOldFile) {
     WriteMacro(L"Macro 1", 9, 6);
     RescanMacroNames();
-    for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON"}) {
+    SetLastError(ERROR_INVALID_NAME);
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    ASSERT_FALSE(reason.empty());
+    for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON", L"Combo?2"}) {
         CMacroEvents edited = EditedEvents();
-        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events));
+        std::wstring failure;
+        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
+        EXPECT_NE(std::wstring::npos, failure.find(std::wstring(L"\"") + name + L"\"")) << failure;
+        EXPECT_NE(std::wstring::npos, failure.find(reason)) << failure;
         auto kept = ReadMacro(L"Macro 1");
         EXPECT_EQ(9, kept->Repeat);
         EXPECT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);

@@ -184,7 +184,7 @@ TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout) {
         {0xE8, 0x00},  // in the set, but no row
         {0xFF, 0x00},
         {0x35, 0xC0},  // not in the set: through the layout
-        {0x39, 0x14},
+        {0x39, 0x14},  // a key no layout moves: its own row
         {0x48, 0x13},
         {0x00, 0x00},
         {0x74, 0x00},  // a row without a PC key
@@ -197,15 +197,54 @@ TEST(KeyConversion, KeyCodeToVirtualKeyOnUsLayout) {
         EXPECT_EQ(KeyCodeToVirtualKeyWithLayout(c.code, us), c.virtualKey) << std::hex << "code " << c.code;
 }
 
+// Keys whose virtual key no layout moves resolve to their own rows whatever
+// scan code the platform gives them: Wine's US layout puts Print Screen on
+// the scan code of keypad * and names keypad / by the slash key's scan code.
+TEST(KeyConversion, KeysNoLayoutMovesKeepTheirOwnRows) {
+    struct Case {
+        int virtualKey;
+        int code;
+        int named;  // KeyCodeToVirtualKey of the code
+    };
+    const Case cases[] = {
+        {VK_SNAPSHOT, 0x46, VK_SNAPSHOT},
+        {VK_MULTIPLY, 0x55, VK_MULTIPLY},
+        {VK_DIVIDE, 0x54, VK_DIVIDE},
+        {VK_PAUSE, 0x48, VK_PAUSE},
+        {VK_NUMLOCK, 0x53, VK_NUMLOCK},
+        {VK_SCROLL, 0x47, VK_SCROLL},
+        {VK_RCONTROL, 0xE4, VK_RCONTROL},
+        {VK_RMENU, 0xE6, VK_RMENU},
+        {VK_APPS, 0x65, VK_APPS},
+        {VK_LWIN, 0xE3, VK_LWIN},
+        {VK_INSERT, 0x49, VK_INSERT},
+        {VK_HOME, 0x4A, VK_HOME},
+        {VK_CLEAR, 0x9C, VK_CLEAR},
+        {VK_RETURN, 0x28, VK_RETURN},
+        {VK_F1, 0x3A, VK_F1},
+        {VK_F13, 0x68, VK_F13},
+        {VK_F24, 0x73, VK_F24},
+        {VK_NUMPAD0, 0x62, VK_NUMPAD0},
+        {VK_DECIMAL, 0x63, VK_DECIMAL},
+        {VK_SUBTRACT, 0x56, VK_SUBTRACT},
+        // The left modifiers are named as the layout names them.
+        {VK_LSHIFT, 0xE1, VK_SHIFT},
+        {VK_LCONTROL, 0xE0, VK_CONTROL},
+    };
+    HKL us = UsLayout();
+    for (const Case& c : cases) {
+        EXPECT_EQ(VirtualKeyToKeyCodeWithLayout(c.virtualKey, us), c.code) << std::hex << "vk " << c.virtualKey;
+        EXPECT_EQ(KeyCodeToVirtualKeyWithLayout(c.code, us), c.named) << std::hex << "code " << c.code;
+    }
+}
+
 // The keys of the keyboard come back from the virtual key the layout gives
-// them, as a code of that virtual key. Wine's US layout puts Print Screen
-// and the keypad divide and multiply keys on other virtual keys than Windows.
+// them, as a code of that virtual key.
 TEST(KeyConversion, EveryKeyboardKeyRoundTrips) {
-    const std::set<int> wineDiffers = {0x46, 0x54, 0x55};
     HKL us = UsLayout();
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         int code = DefaultKeyCode(slot);
-        if (code == 0 || code >= 0xA4 || wineDiffers.count(code)) continue;
+        if (code == 0 || code >= 0xA4) continue;
         int virtualKey = KeyCodeToVirtualKeyWithLayout(code, us);
         EXPECT_NE(virtualKey, 0) << std::hex << "code " << code;
         EXPECT_TRUE(TableHasRow(code, virtualKey) || virtualKey == 0x10 || virtualKey == 0x11 || virtualKey == 0x12)

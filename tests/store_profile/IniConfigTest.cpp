@@ -8,6 +8,9 @@
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "IniFile.h"
+#include "MacroFile.h"
+#include "ProfileFile.h"
+#include "StringFormat.h"
 #include "StoreTestUtil.h"
 #include "TestSupport.h"
 
@@ -49,6 +52,46 @@ TEST(DataFolder, AskedBeforeSetIsEmptyAndRecorded) {
     SetDataFolder(L"C:\\elsewhere\\");
     EXPECT_EQ(GetDataFolder(), L"C:\\elsewhere\\");
     EXPECT_EQ(ConfigFilePath(), L"C:\\elsewhere\\config.ini");
+}
+
+// Without a data folder no store path names a file (it used to name
+// "config.ini" in the current folder), and nothing is read or written there.
+TEST(DataFolder, WithoutItNoPathNamesAFile) {
+    SetDataFolder(L"");
+#ifdef NDEBUG
+    wchar_t current[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, current);
+    const std::wstring here = std::wstring(current) + L"\\";
+    ASSERT_FALSE(FileExists(here + L"config.ini"));
+    EXPECT_EQ(ConfigFilePath(), L"");
+    EXPECT_EQ(ProfileIniPath(L"Profile 1"), L"");
+    EXPECT_EQ(ProfileFilePath(L"Profile 1"), L"");
+    std::wstring path = L"stale";
+    EXPECT_FALSE(MacroFilePath(path, L"Macro 1"));
+    EXPECT_EQ(path, L"");
+    std::vector<std::wstring> list = {L"stale"};
+    EXPECT_FALSE(ListMacroFiles(list, L"Macros\\", L".macro"));
+    EXPECT_TRUE(list.empty());
+
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    EXPECT_FALSE(ReadConfig(*settings));
+    EXPECT_EQ(settings->UI_Autorun, 1) << "read defaults";
+    EXPECT_FALSE(WriteConfig(*settings));
+    EXPECT_FALSE(WriteProfileInfo(1, settings->ProfileInfo[1]));
+    auto data = storetest::Zeroed<tagPROFILE_DATA>();
+    EXPECT_FALSE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    auto macro = storetest::Zeroed<tagMACRO_INFO>();
+    EXPECT_FALSE(WriteMacroFile(*macro, L"Macro 1"));
+    CIniFile nowhere(L"");
+    EXPECT_FALSE(nowhere.WriteString(L"Setting", L"Profile", L"1"));
+    EXPECT_EQ(nowhere.GetString(L"Setting", L"Profile", L"d"), L"d");
+    EXPECT_EQ(nowhere.GetInt(L"Setting", L"Profile", 7), 7);
+    for (const wchar_t* name : {L"config.ini", L"Profiles", L"Macros", L"Profile 1.profile", L"Profile 1.ini"})
+        EXPECT_FALSE(FileExists(here + name)) << testing::PrintToString(std::wstring(name));
+#else
+    EXPECT_DEATH(ConfigFilePath(), "");
+#endif
 }
 
 class IniFileTest : public DataFolderTest {};
@@ -109,8 +152,33 @@ TEST_F(IniFileTest, ReadsDefaultsNumbersAndLongValues) {
 
 TEST_F(IniFileTest, WriteIntoAMissingFolderLeavesNothing) {
     CIniFile ini(Path(L"Missing\\x.ini"));
-    ini.WriteInt(L"S", L"K", 1);
+    EXPECT_FALSE(ini.WriteInt(L"S", L"K", 1));
     EXPECT_FALSE(FileExists(Path(L"Missing")));
+}
+
+// A write that does not reach the file says so. (The read-only attribute does
+// not stop the platform's INI writer here, run as the administrator under Wine;
+// a folder in the file's place and a reader that shares no writing do.)
+TEST_F(IniFileTest, FailedWritesReachTheCaller) {
+    const std::vector<unsigned char> old = storetest::Utf16LeBytes(L"[S]\r\nK=1\r\n");
+    ASSERT_TRUE(WriteFileBytes(Path(L"held.ini"), old));
+    HANDLE reader =
+        CreateFileW(Path(L"held.ini").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(CreateDirectoryW(Path(L"folder.ini").c_str(), nullptr));
+    for (const wchar_t* name : {L"held.ini", L"folder.ini"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(name)));
+        CIniFile ini(Path(name));
+        EXPECT_FALSE(ini.WriteInt(L"S", L"K", 2));
+        EXPECT_NE(GetLastError(), DWORD(ERROR_SUCCESS));
+        EXPECT_FALSE(ini.WriteString(L"S", L"New", L"x"));
+    }
+    CloseHandle(reader);
+    EXPECT_EQ(ReadFileBytes(Path(L"held.ini")), old);
+    EXPECT_EQ(CIniFile(Path(L"held.ini")).GetInt(L"S", L"K", 0), 1);
+    // And one that reaches it says so too.
+    EXPECT_TRUE(CIniFile(Path(L"held.ini")).WriteInt(L"S", L"K", 3));
+    EXPECT_EQ(CIniFile(Path(L"held.ini")).GetInt(L"S", L"K", 0), 3);
 }
 
 class ConfigTest : public DataFolderTest {
@@ -193,7 +261,7 @@ TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
         {0, L"PC", L"", 0},
         {1, L"Games", L"g.ico", -5},
         {7, L"Seventh \x65E5", L"", 0},
-        {1, L"Games", L"g.ico", -5},
+        {3, L"Profile 3", L"", 0},  // slot 1's section is not slot 3's too
     };
     for (int i = 0; i < 4; ++i) {
         const tagPROFILE_ICONINFO& info = settings->ProfileInfo[i];
@@ -205,16 +273,71 @@ TEST_F(ConfigTest, OddDescriptorMappingsAndCounts) {
 }
 
 TEST_F(ConfigTest, MissingSlotKeysAreAddedAndSmallCountsRaised) {
-    auto settings = ReadFrom(L"[TotalListNumber]\r\nMyXlistNumber=3\r\n[ProfileData]\r\nMode_1=2\r\n"
-                             L"[MyXlistIconInfo2]\r\nProfileName=Two\r\n");
+    auto settings = ReadFrom(L"[TotalListNumber]\r\nMyXlistNumber=3\r\n[ProfileData]\r\nMode_1=5\r\n"
+                             L"[MyXlistIconInfo5]\r\nProfileName=Five\r\n");
     EXPECT_EQ(Value(L"TotalListNumber", L"MyXlistNumber"), L"4");
-    EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Two");
-    EXPECT_EQ(Value(L"ProfileData", L"Mode_2"), L"1");
-    // Slot 2 had no key: it gets section 2, which slot 0 maps to as well.
-    EXPECT_EQ(Value(L"ProfileData", L"Mode_3"), L"2");
-    EXPECT_STREQ(settings->ProfileInfo[2].ProfileName, L"Two");
-    EXPECT_EQ(Value(L"MyXlistIconInfo2", L"ProfileName"), L"Two");
-    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"Profile 1") << "a missing section is made";
+    EXPECT_STREQ(settings->ProfileInfo[0].ProfileName, L"Five");
+    EXPECT_EQ(Value(L"ProfileData", L"Mode_1"), L"5");
+    for (int slot = 1; slot < 4; ++slot) {
+        std::wstring n = std::to_wstring(slot);
+        EXPECT_EQ(Value(L"ProfileData", (L"Mode_" + std::to_wstring(slot + 1)).c_str()), n);
+        EXPECT_STREQ(settings->ProfileInfo[slot].ProfileName, (L"Profile " + n).c_str());
+        EXPECT_EQ(Value((L"MyXlistIconInfo" + n).c_str(), L"ProfileName"), L"Profile " + n)
+            << "a missing section is made";
+    }
+}
+
+// Two slots naming one section would name one profile file: PC mode and
+// Profile 3 saved over each other. Each slot keeps a section of its own, the
+// same on every read.
+TEST_F(ConfigTest, NoTwoSlotsShareADescriptor) {
+    std::wstring sections;
+    for (int n = 0; n < 8; ++n) sections += FormatText(L"[MyXlistIconInfo%d]\r\nProfileName=Section %d\r\n", n, n);
+    const struct {
+        const wchar_t* what;
+        const wchar_t* modes;  // the [ProfileData] lines
+        int settled[4];        // the section each slot reads, and its Mode_ key afterwards
+    } cases[] = {
+        {L"a slot's own section named by another", L"Mode_1=3\r\n", {0, 1, 2, 3}},
+        {L"the same, both keys there", L"Mode_1=3\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n", {0, 1, 2, 3}},
+        {L"two slots on another section: the first keeps it",
+         L"Mode_1=6\r\nMode_2=6\r\nMode_3=2\r\nMode_4=3\r\n",
+         {6, 1, 2, 3}},
+        {L"sections swapped between slots stay", L"Mode_1=1\r\nMode_2=0\r\nMode_3=7\r\nMode_4=3\r\n", {1, 0, 7, 3}},
+        {L"negative", L"Mode_1=0\r\nMode_2=-3\r\nMode_3=2\r\nMode_4=3\r\n", {0, 1, 2, 3}},
+        {L"one slot given its own takes it from another",
+         L"Mode_1=1\r\nMode_2=2\r\nMode_3=2\r\nMode_4=5\r\n",
+         {0, 1, 2, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.what)));
+        WriteConfigText(L"[ProfileData]\r\n" + std::wstring(c.modes) + sections);
+        for (int read = 1; read <= 2; ++read) {
+            auto settings = storetest::Zeroed<tagSETTING_INFO>();
+            InitSettings(*settings);
+            EXPECT_TRUE(ReadConfig(*settings));
+            for (int slot = 0; slot < 4; ++slot) {
+                SCOPED_TRACE(testing::Message() << "read " << read << ", slot " << slot);
+                EXPECT_EQ(settings->ProfileInfo[slot].ProfileID, c.settled[slot]);
+                EXPECT_STREQ(settings->ProfileInfo[slot].ProfileName,
+                             FormatText(L"Section %d", c.settled[slot]).c_str());
+                EXPECT_EQ(Value(L"ProfileData", FormatText(L"Mode_%d", slot + 1).c_str()),
+                          std::to_wstring(c.settled[slot]));
+            }
+        }
+    }
+
+    // The case as met: slot 0 names section 3, which does not exist yet. The
+    // first read used to name slot 0 "Profile 0" and the second "Profile 3".
+    WriteConfigText(L"[ProfileData]\r\nMode_1=3\r\n");
+    for (int read = 1; read <= 2; ++read) {
+        auto settings = storetest::Zeroed<tagSETTING_INFO>();
+        InitSettings(*settings);
+        ReadConfig(*settings);
+        for (int slot = 0; slot < 4; ++slot)
+            EXPECT_STREQ(settings->ProfileInfo[slot].ProfileName, FormatText(L"Profile %d", slot).c_str())
+                << "read " << read << ", slot " << slot;
+    }
 }
 
 TEST_F(ConfigTest, LongIconNameIsCut) {
@@ -272,6 +395,41 @@ TEST_F(ConfigTest, WriteConfigLeavesPlugAndFirmwareVersion) {
     EXPECT_EQ(Value(L"Setting", L"Profile"), L"3");
     EXPECT_EQ(Value(L"Setting", L"Language"), L"105");
     EXPECT_EQ(Value(L"Setting", L"UI_Autorun"), L"0");
+}
+
+// With config.ini held by a reader that shares no writing (a folder in its
+// place does the same), no write of it reports success, and the file keeps
+// what it held.
+TEST_F(ConfigTest, FailedWritesAreReported) {
+    MakeFolder(L"Profiles");
+    WriteConfigText(L"[Setting]\r\nProfile=3\r\nLanguage=101\r\n[ProfileData]\r\nMode_1=0\r\n");
+    const std::vector<unsigned char> old = ReadFileBytes(ConfigFilePath());
+    auto settings = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    settings->Profile = 2;
+    HANDLE reader =
+        CreateFileW(ConfigFilePath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(WriteConfig(*settings));
+    EXPECT_FALSE(WriteConfigProfile(2));
+    EXPECT_FALSE(WriteModeProfile(1, 1));
+    EXPECT_FALSE(WriteProfileCount(4));
+    EXPECT_FALSE(WriteProfileInfo(1, settings->ProfileInfo[1]));
+    EXPECT_FALSE(ReadConfig(*settings)) << "it had the count, three slot keys and three descriptors to write";
+    CloseHandle(reader);
+    EXPECT_EQ(ReadFileBytes(ConfigFilePath()), old);
+
+    settings->Profile = 2;  // the read took the file's 3
+    EXPECT_TRUE(WriteConfig(*settings));
+    EXPECT_EQ(Value(L"Setting", L"Profile"), L"2");
+    EXPECT_TRUE(ReadConfig(*settings));
+    EXPECT_TRUE(ReadConfig(*settings)) << "nothing left to write";
+
+    // The descriptor's own Profiles\<name>.ini that cannot be written fails it too.
+    ASSERT_TRUE(CreateDirectoryW(Path(L"Profiles\\Blocked.ini").c_str(), nullptr));
+    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+    CopyTextField(info->ProfileName, L"Blocked");
+    EXPECT_FALSE(WriteProfileInfo(1, *info));
 }
 
 TEST_F(ConfigTest, DescriptorWithoutProfilesFolderWritesOnlyConfig) {

@@ -141,6 +141,30 @@ TEST_F(MacroFileTest, WriterUpdatesAnExistingFileInPlace) {
     EXPECT_EQ(back->Event[1].map, 0xB7);
 }
 
+// A value written over child elements, and a name that the file's 8-bit
+// encoding cannot hold, both reach the file (the name in UTF-16LE).
+TEST_F(MacroFileTest, EveryValueReachesTheFile) {
+    MakeFolder(L"Macros");
+    ASSERT_TRUE(WriteFileBytes(MacroPath(L"Odd"),
+                               AsciiBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n<root><Setting>"
+                                          "<MacroName>Odd</MacroName><Repeat>1</Repeat><Event_0><attributeH>0"
+                                          "</attributeH><attributeL>0</attributeL><map><key>4</key></map></Event_0>"
+                                          "</Setting></root>\r\n")));
+    auto macro = TwoEventMacro();
+    CopyTextField(macro->MacroName, L"\x653B\x6483 \xD83D\xDE00");
+    macro->Event[0].map = 0xB7;
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Odd"));
+    std::vector<unsigned char> bytes = ReadFileBytes(MacroPath(L"Odd"));
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(bytes[1], 0xFE);
+    auto back = Zeroed<tagMACRO_INFO>();
+    ASSERT_TRUE(ReadMacroFile(*back, L"Odd"));
+    EXPECT_STREQ(back->MacroName, L"\x653B\x6483 \xD83D\xDE00");
+    EXPECT_EQ(back->Event[0].map, 0xB7);
+    EXPECT_EQ(back->Event[1].attributeL, 0x2C);
+}
+
 TEST_F(MacroFileTest, EmptyAndUnsafeNamesWriteNothing) {
     const wchar_t* names[] = {L"", L"..\\..\\x", L"a\\b", L"a/b", L"C:x", L"..", L"n|m", L"AUX", L"lpt1.log"};
     auto macro = TwoEventMacro();

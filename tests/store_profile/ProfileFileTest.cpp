@@ -420,4 +420,119 @@ TEST_F(ProfileFileTest, WriteIntoAMissingFolderFailsAndLeavesNothing) {
     EXPECT_FALSE(FileExists(Path(L"Profiles")));
 }
 
+// A value whose element holds child elements (written by hand or by another
+// tool) is written in their place: it used to count as written and read back
+// as before.
+TEST_F(ProfileFileTest, ValuesAreWrittenOverChildElementsTheyHeld) {
+    std::wstring keys;
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i)
+        keys += KeyElement(i, KeyFields(0, 0, i == 3 ? L"<path>old</path>" : L"", L"", 0, 0, 0));
+    WriteProfileText(L"Nested", std::wstring(kDeclaration) + L"<root><ButtonSet>" + keys + L"</ButtonSet>" +
+                                    LightingElement(L"<byLightEffect><x/></byLightEffect>") + L"<Tail/></root>");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    data->Lighting.byLightEffect = 7;
+    CopyTextField(data->ButtonSet[3].launch, L"C:\\new.exe");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Nested", nullptr));
+
+    auto back = Read(L"Nested");
+    EXPECT_EQ(back->Lighting.byLightEffect, 7);
+    EXPECT_STREQ(back->ButtonSet[3].launch, L"C:\\new.exe");
+    std::wstring text = storetest::ReadUtf16File(ProfilePath(L"Nested"));
+    EXPECT_EQ(text.find(L"<x/>"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"<path>"), std::wstring::npos);
+    EXPECT_NE(text.find(L"<Tail/>"), std::wstring::npos) << "elements beside the values stay";
+}
+
+// An 8-bit file that cannot hold what the user set is written in the store's
+// own encoding (UTF-16LE with its mark) instead: it used to lose the
+// characters and report success. A file that can hold it keeps its encoding.
+TEST_F(ProfileFileTest, EncodingThatCannotHoldTheDataGivesWayToUtf16) {
+    const std::string body = "<root><ButtonSet><Button_0><launch>old</launch></Button_0></ButtonSet></root>\r\n";
+    const std::vector<unsigned char> bigEndian = [] {
+        std::wstring text = L"<root/>";
+        std::vector<unsigned char> bytes = {0xFE, 0xFF};
+        for (wchar_t c : text) bytes.insert(bytes.end(), {(unsigned char)(c >> 8), (unsigned char)(c & 0xFF)});
+        return bytes;
+    }();
+    const struct {
+        const char* what;
+        std::vector<unsigned char> file;
+        const wchar_t* launch;
+        std::vector<unsigned char> startsWith;  // the saved file's first bytes
+    } cases[] = {
+        {"windows-1252, characters outside it",
+         AsciiBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body),
+         L"C:\\\x6E38\x620F\\\xD83D\xDE00\\game.exe",
+         {0xFF, 0xFE, '<', 0}},
+        {"windows-1252, characters inside it",
+         AsciiBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body), L"C:\\\x00E9t\x00E9.exe",
+         AsciiBytes("<?xml")},
+        {"UTF-8, a lone surrogate", AsciiBytes(body), L"C:\\\xD800.exe", {0xFF, 0xFE, '<', 0}},
+        {"UTF-16BE with its mark", bigEndian, L"C:\\\x6E38\x620F.exe", {0xFE, 0xFF, 0, '<'}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteFileBytes(ProfilePath(L"Coded"), c.file));
+        auto data = Read(L"Coded");
+        CopyTextField(data->ButtonSet[0].launch, c.launch);
+        ASSERT_TRUE(WriteProfileFile(*data, L"Coded", nullptr));
+        std::vector<unsigned char> saved = ReadFileBytes(ProfilePath(L"Coded"));
+        ASSERT_GE(saved.size(), c.startsWith.size());
+        EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + c.startsWith.size()), c.startsWith);
+        EXPECT_STREQ(Read(L"Coded")->ButtonSet[0].launch, c.launch);
+    }
+}
+
+// Apply writes the profile while the other program may be reading it: the
+// write goes through, the reader keeps the old file whole. A profile that
+// cannot be written keeps its old bytes, and the failure is told.
+TEST_F(ProfileFileTest, WriteIsAllOrNothing) {
+    auto data = Zeroed<tagPROFILE_DATA>();
+    data->Lighting.byLightEffect = 3;
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    const std::vector<unsigned char> old = ReadFileBytes(ProfilePath(L"Profile 1"));
+
+    HANDLE reader =
+        CreateFileW(ProfilePath(L"Profile 1").c_str(), GENERIC_READ,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    data->Lighting.byLightEffect = 9;
+    EXPECT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    std::vector<unsigned char> seen(old.size() + 16);
+    DWORD done = 0;
+    ReadFile(reader, seen.data(), DWORD(seen.size()), &done, nullptr);
+    CloseHandle(reader);
+    seen.resize(done);
+    EXPECT_EQ(seen, old) << "the reader's file is the old one, whole";
+    EXPECT_EQ(Read(L"Profile 1")->Lighting.byLightEffect, 9);
+
+    const std::vector<unsigned char> nine = ReadFileBytes(ProfilePath(L"Profile 1"));
+    ASSERT_TRUE(SetFileAttributesW(ProfilePath(L"Profile 1").c_str(), FILE_ATTRIBUTE_READONLY));
+    data->Lighting.byLightEffect = 12;
+    EXPECT_FALSE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    SetFileAttributesW(ProfilePath(L"Profile 1").c_str(), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"Profile 1")), nine);
+    EXPECT_EQ(FolderEntries(Path(L"Profiles")), std::vector<std::wstring>{L"Profile 1.profile"});
+}
+
+// A disk that fills up during Apply used to leave the profile cut off at the
+// disk's last byte, no longer parsing: now it keeps the old one whole.
+TEST_F(ProfileFileTest, FullDiskKeepsTheOldProfile) {
+    std::wstring folder = SmallVolumeFolder(L"profile");
+    if (folder.empty()) GTEST_SKIP() << "no small volume could be mounted on this machine";
+    auto data = Zeroed<tagPROFILE_DATA>();
+    data->Lighting.byLightEffect = 3;
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", folder.c_str()));
+    const std::vector<unsigned char> old = ReadFileBytes(folder + L"Profile 1.profile");
+    // The new file beside the old one does not fit.
+    data->Lighting.byLightEffect = 9;
+    EXPECT_FALSE(WriteProfileFile(*data, L"Profile 1", folder.c_str()));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(ReadFileBytes(folder + L"Profile 1.profile"), old);
+    EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
+    auto back = Zeroed<tagPROFILE_DATA>();
+    EXPECT_TRUE(ReadProfileFile(L"Profile 1", folder.c_str(), *back));
+    EXPECT_EQ(back->Lighting.byLightEffect, 3);
+}
+
 }  // namespace

@@ -117,6 +117,10 @@ std::function<BOOL(CXmlDoc&)> Set(const wchar_t* element, const wchar_t* text) {
     return [=](CXmlDoc& doc) { return doc.SetElementText(text, IndexOf(doc, element)); };
 }
 
+std::function<BOOL(CXmlDoc&)> Replace(const wchar_t* element, const wchar_t* text) {
+    return [=](CXmlDoc& doc) { return doc.ReplaceElementContent(text, IndexOf(doc, element)); };
+}
+
 TEST(XmlEdit, EditsMatchAFreshParse) {
     const EditCase cases[] = {
         {L"<r><a/><b>x</b></r>", Set(L"a", L"1 < 2"), TRUE, L"<r><a>1 &lt; 2</a><b>x</b></r>"},
@@ -142,6 +146,17 @@ TEST(XmlEdit, EditsMatchAFreshParse) {
         {L"<r><y'/></r>", Set(L"y", L"x"), TRUE, L"<r><y'>x</y'></r>"},
         {L"<r><a\\b/></r>", Add(L"a", nullptr, L"c", nullptr), TRUE, L"<r><a\\b>\r\n<c/>\r\n</a\\b></r>"},
         {L"<r><q;x=1 /></r>", Set(L"q", L"v"), TRUE, L"<r><q;x=1 >v</q;x=1></r>"},
+        // Replacing the content takes child elements with it, wherever they stand.
+        {L"<r><a><c/></a></r>", Replace(L"a", L"v"), TRUE, L"<r><a>v</a></r>"},
+        {L"<r><z/><a>t<c><d/></c><e>x</e>u</a><b>2</b><f><g/></f></r>", Replace(L"a", L"7"), TRUE,
+         L"<r><z/><a>7</a><b>2</b><f><g/></f></r>"},
+        {L"<r><a><b><c/></b><d/></a><e/></r>", Replace(L"b", L"1 & 2"), TRUE,
+         L"<r><a><b>1 &amp; 2</b><d/></a><e/></r>"},
+        {L"<r><a/><b>x</b></r>", Replace(L"r", L"t"), TRUE, L"<r>t</r>"},
+        {L"<r><a>old</a><b/></r>", Replace(L"a", L"new"), TRUE, L"<r><a>new</a><b/></r>"},
+        {L"<r><a/></r>", Replace(L"a", L"v"), TRUE, L"<r><a>v</a></r>"},
+        {L"<r><a><c/></a></r>", Replace(L"a", L""), TRUE, L"<r><a></a></r>"},
+        {L"<r/>", [](CXmlDoc& doc) { return doc.ReplaceElementContent(L"x", 0); }, FALSE, L"<r/>"},
     };
     for (const EditCase& c : cases) {
         CXmlDoc doc;
@@ -175,6 +190,40 @@ TEST(XmlEdit, AddedElementsFollowEachOtherAndBecomeCurrent) {
     }
     EXPECT_EQ(doc.Text(), L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n<root>\r\n<a>longer text</a>\r\n"
                           L"<b></b>\r\n<c>&amp;</c>\r\n</root>\r\n");
+    EXPECT_EQ(DescribeIndex(doc), DescribeFreshParse(doc.Text()));
+}
+
+// A value written over child elements: the writer goes on from the element
+// as it would from any other, and the records after it moved down.
+TEST(XmlEdit, ReplacedContentKeepsThePositions) {
+    CXmlDoc doc;
+    Load(doc, L"<root><Lighting><byLightEffect><x/><y><z/></y></byLightEffect><byLightSpeed>1</byLightSpeed>"
+              L"</Lighting><tail/></root>");
+    ASSERT_TRUE(doc.FindElement(nullptr));
+    ASSERT_TRUE(doc.IntoElement());
+    ASSERT_TRUE(doc.FindElement(L"Lighting"));
+    ASSERT_TRUE(doc.IntoElement());
+    ASSERT_TRUE(doc.FindElement(L"byLightEffect"));
+    const UINT effect = doc.GetCurrentPos(), parent = doc.GetParentPos();
+    EXPECT_TRUE(doc.ReplaceElementContent(L"7", effect));
+    EXPECT_EQ(doc.GetCurrentPos(), effect);
+    EXPECT_EQ(doc.GetParentPos(), parent);
+    EXPECT_EQ(doc.GetElementText(effect), L"7");
+    ASSERT_TRUE(doc.FindElement(L"byLightSpeed"));
+    EXPECT_EQ(doc.GetElementText(doc.GetCurrentPos()), L"1");
+    EXPECT_EQ(doc.GetCurrentPos(), effect + 1) << "the records of x, y and z are gone";
+    ASSERT_TRUE(doc.LeaveElement());
+    ASSERT_TRUE(doc.FindElement(L"tail"));
+    EXPECT_EQ(DescribeIndex(doc), DescribeFreshParse(doc.Text()));
+
+    // Across the page boundary: every record after the removed ones moves down a page's edge.
+    std::wstring text = L"<r><a><c/><c/><c/></a>";
+    for (int k = 0; k < 65540; ++k) text += L"<e/>";
+    text += L"<last>z</last></r>";
+    Load(doc, text);
+    EXPECT_TRUE(doc.ReplaceElementContent(L"v", IndexOf(doc, L"a")));
+    EXPECT_EQ(doc.GetElementCount(), 65540 + 4);
+    EXPECT_EQ(doc.GetElementText(UINT(doc.GetElementCount() - 1)), L"z");
     EXPECT_EQ(DescribeIndex(doc), DescribeFreshParse(doc.Text()));
 }
 

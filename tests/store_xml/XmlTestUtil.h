@@ -13,6 +13,4 @@ std::wstring DescribeIndex(const CXmlDoc& doc);
 // Parses text in a new document and describes it.
 std::wstring DescribeFreshParse(const std::wstring& text);
 
-std::wstring Widen(const std::string& utf8);
-
 }  // namespace xmltest

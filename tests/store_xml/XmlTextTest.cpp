@@ -108,13 +108,8 @@ TEST(XmlText, SaveResultTexts) {
         {"utf16be", L"<a/>", XMLFLAG_UTF16BE_BOM, Cat(kMarkBE, Utf16(L"<a/>", true)),
          L"UTF-16BE BOM + endian swap length 4 "},
         {"utf8 by '<'", L"<a>\x00E9</a>", 0, B("<a>\xC3\xA9</a>"), L"UTF-8 length 9 from wide length 8 "},
-        {"lost chars", L"<?xml encoding=\"windows-1252\"?><a>\x4E00</a>", 0,
-         B("<?xml encoding=\"windows-1252\"?><a>?</a>"),
-         L"windows-1252 length 39 from wide length 39 (chars lost in conversion!) "},
-        // No look-alike: a character without an exact mapping becomes the default character.
-        {"no best fit", L"<?xml encoding=\"windows-1252\"?><a>x\x0100</a>", 0,
-         B("<?xml encoding=\"windows-1252\"?><a>x?</a>"),
-         L"windows-1252 length 40 from wide length 40 (chars lost in conversion!) "},
+        {"windows-1252", L"<?xml encoding=\"windows-1252\"?><a>\x00E9\x20AC</a>", 0,
+         B("<?xml encoding=\"windows-1252\"?><a>\xE9\x80</a>"), L"windows-1252 length 40 from wide length 40 "},
         {"ansi", L"h\x00E9", 0, B("h\xE9"), L"length 2 from wide length 2 "},
         {"empty with mark", L"", XMLFLAG_UTF8_BOM, kMarkUtf8, L"0 length "},
         // No 8-bit form holds a text that declares UTF-16: it is written as UTF-16 with its mark.
@@ -131,10 +126,9 @@ TEST(XmlText, SaveResultTexts) {
         // What was written reads back as the same text.
         std::wstring again;
         EXPECT_TRUE(CXmlDoc::LoadTextFile(again, path.c_str(), nullptr, &flags)) << c.name;
-        if (c.result.find(L"(chars lost in conversion!)") == std::wstring::npos) {
-            EXPECT_EQ(again, c.text) << c.name;
-        }
+        EXPECT_EQ(again, c.text) << c.name;
     }
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"out.xml"}) << "no file left beside it";
 }
 
 TEST(XmlText, FailuresLeaveFileAndFlagsAlone) {
@@ -145,21 +139,55 @@ TEST(XmlText, FailuresLeaveFileAndFlagsAlone) {
     struct FailCase {
         const char* name;
         std::wstring text;  // a text that cannot be saved at path
+        UINT flags;
+        DWORD error;  // 0: whatever the conversion reports
     };
-    // x-iscii-de is a code page this system cannot convert to.
-    // utf-7 writes the declaration itself in a form the loader cannot find.
+    // What the ANSI code page reads these bytes as: saved in it, they are the bytes again.
+    auto ansi = [](const char* bytes) {
+        wchar_t wide[16] = {};
+        int n = MultiByteToWideChar(CP_ACP, 0, bytes, -1, wide, 16);
+        return std::wstring(wide, n > 0 ? size_t(n - 1) : 0);
+    };
+    // A saved file must read back as the text saved, by the loader's own rules.
     const FailCase saves[] = {
-        {"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>"},
-        {"utf-7 would not read back", L"<?xml version=\"1.0\" encoding=\"utf-7\"?><a>x\x00E9</a>"}};
+        // x-iscii-de is a code page this system cannot convert to.
+        {"code page missing", L"<?xml encoding=\"x-iscii-de\"?><a>x</a>", 0, 0},
+        // utf-7 writes the declaration itself in a form the loader cannot find.
+        {"utf-7 would not read back", L"<?xml version=\"1.0\" encoding=\"utf-7\"?><a>x\x00E9</a>", 0,
+         ERROR_NO_UNICODE_TRANSLATION},
+        {"chars outside the code page", L"<?xml encoding=\"windows-1252\"?><a>C:\\\x6E38\x620F\\\xD83D\xDE00</a>", 0,
+         ERROR_NO_UNICODE_TRANSLATION},
+        // No look-alike: a character without an exact mapping would become the default character.
+        {"no best fit", L"<?xml encoding=\"windows-1252\"?><a>x\x0100</a>", 0, ERROR_NO_UNICODE_TRANSLATION},
+        {"lone surrogate in UTF-8", L"<a>\xD800</a>", 0, ERROR_NO_UNICODE_TRANSLATION},
+        {"lone surrogate in UTF-8 with its mark", L"<a>\xDC00</a>", XMLFLAG_UTF8_BOM, ERROR_NO_UNICODE_TRANSLATION},
+        {"zero unit in UTF-16", std::wstring(L"<a>\0</a>", 8), XMLFLAG_UTF16LE_BOM, ERROR_NO_UNICODE_TRANSLATION},
+        // 8-bit text whose first bytes are a byte-order mark reads back as another encoding.
+        {"starts like UTF-16BE", ansi("\xFE\xFF") + L"<a/>", 0, ERROR_NO_UNICODE_TRANSLATION},
+        {"starts like UTF-16LE", ansi("\xFF\xFE") + L"<a/>", 0, ERROR_NO_UNICODE_TRANSLATION},
+        {"starts like UTF-8 with its mark", ansi("\xEF\xBB\xBF") + L"<a/>", 0, ERROR_NO_UNICODE_TRANSLATION},
+        // An ANSI text whose bytes are valid UTF-8 is read back as UTF-8.
+        {"ANSI that reads as UTF-8", ansi("x\xC3\xA9"), 0, ERROR_NO_UNICODE_TRANSLATION},
+    };
     for (const FailCase& c : saves) {
+        SCOPED_TRACE(c.name);
         ASSERT_TRUE(testsupport::WriteFileBytes(path, original));
         std::wstring result;
-        UINT flags = 0;
-        EXPECT_FALSE(CXmlDoc::SaveTextFile(c.text, path.c_str(), &result, &flags)) << c.name;
-        EXPECT_EQ(testsupport::ReadFileBytes(path), original) << c.name;
-        EXPECT_EQ(flags, 0u) << c.name;
-        EXPECT_NE(result, L"") << c.name;
+        UINT flags = c.flags;
+        SetLastError(0);
+        EXPECT_FALSE(CXmlDoc::SaveTextFile(c.text, path.c_str(), &result, &flags));
+        DWORD error = GetLastError();
+        if (c.error) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_NE(error, 0u) << "the reason is the thread's last error";
+        EXPECT_EQ(testsupport::ReadFileBytes(path), original);
+        EXPECT_EQ(flags, c.flags);
+        SetLastError(error);
+        EXPECT_NE(result, L"");
+        EXPECT_NE(result.find(CXmlDoc::LastErrorText()), std::wstring::npos) << "the system's text of the reason";
     }
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"keep.xml"});
 
     std::wstring result, text = L"stale";
     UINT flags = XMLFLAG_UTF16LE_BOM;
@@ -280,6 +308,190 @@ TEST(XmlText, Utf8TestAndConversions) {
     EXPECT_TRUE(lost);
     EXPECT_EQ(CXmlDoc::ConvertText(L"UTF-8", L"UTF-32", units, 2, bytes, 8), 5);
     EXPECT_EQ(std::string(bytes, 5), "A\xF0\x9F\x98\x80");
+}
+
+Bytes ReadWhole(HANDLE file) {
+    Bytes bytes(size_t(GetFileSize(file, nullptr)));
+    DWORD done = 0;
+    SetFilePointer(file, 0, nullptr, FILE_BEGIN);
+    if (!bytes.empty() && !ReadFile(file, bytes.data(), DWORD(bytes.size()), &done, nullptr)) done = 0;
+    bytes.resize(done);
+    return bytes;
+}
+
+HANDLE OpenReader(const std::wstring& path, DWORD share) {
+    return CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// The other program reads a file at any moment, opening it as the store's
+// readers do: a save goes through while it holds the file, and the reader
+// goes on reading the old bytes, whole.
+TEST(XmlText, SaveWhileAReaderHoldsTheFile) {
+    std::wstring folder = testsupport::ScratchFolder(L"held");
+    std::wstring path = folder + L"Profile 1.profile";
+    const Bytes old = Cat(kMarkLE, Utf16(L"<old/>"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, old));
+    HANDLE reader = OpenReader(path, kShareAll);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+
+    std::wstring result;
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    EXPECT_TRUE(CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), &result, &flags)) << testing::PrintToString(result);
+    EXPECT_EQ(result, L"UTF-16LE BOM + length 6 ");
+    EXPECT_EQ(ReadWhole(reader), old);
+    CloseHandle(reader);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), Cat(kMarkLE, Utf16(L"<new/>")));
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
+}
+
+// A reader loading the file again and again while it is saved over and over
+// finds one whole version or the other, never a part, and no save fails.
+TEST(XmlText, ReadersMeetOneWholeVersion) {
+    std::wstring folder = testsupport::ScratchFolder(L"versions");
+    std::wstring path = folder + L"Profile 2.profile";
+    const std::wstring versions[] = {L"<a>" + std::wstring(100000, L'a') + L"</a>",
+                                     L"<b>" + std::wstring(60000, L'b') + L"</b>"};
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    ASSERT_TRUE(CXmlDoc::SaveTextFile(versions[0], path.c_str(), nullptr, &flags));
+
+    struct Reading {
+        std::wstring path;
+        const std::wstring* versions;
+        volatile LONG stop = 0;
+        LONG loads = 0, parts = 0;
+    } reading{path, versions};
+    HANDLE thread = CreateThread(
+        nullptr, 0,
+        [](void* context) -> DWORD {
+            Reading& r = *static_cast<Reading*>(context);
+            while (!r.stop) {
+                std::wstring text;
+                UINT loadFlags = 0;
+                if (!CXmlDoc::LoadTextFile(text, r.path.c_str(), nullptr, &loadFlags)) continue;
+                ++r.loads;
+                if (text != r.versions[0] && text != r.versions[1]) ++r.parts;
+            }
+            return 0;
+        },
+        &reading, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    for (int save = 1; save <= 60; ++save) {
+        std::wstring result;
+        EXPECT_TRUE(CXmlDoc::SaveTextFile(versions[save % 2], path.c_str(), &result, &flags))
+            << "save " << save << ": " << testing::PrintToString(result);
+    }
+    reading.stop = 1;
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+    EXPECT_GT(reading.loads, 0);
+    EXPECT_EQ(reading.parts, 0) << "loads that found neither version whole";
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 2.profile"});
+}
+
+// A reader that does not share deletion keeps the file from being replaced:
+// the save waits for it about a second, then fails and leaves all as it was.
+TEST(XmlText, SaveWaitsBrieflyForAReaderThatSharesNoDeletion) {
+    std::wstring folder = testsupport::ScratchFolder(L"blocked");
+    std::wstring path = folder + L"Profile 3.profile";
+    const Bytes old = Cat(kMarkLE, Utf16(L"<old/>")), saved = Cat(kMarkLE, Utf16(L"<new/>"));
+    struct Case {
+        const char* name;
+        DWORD holdMs;  // INFINITE: held until the save returned
+        bool saves;
+    };
+    for (const Case& c : {Case{"let go within the wait", 150, true}, Case{"held throughout", INFINITE, false}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, old));
+        HANDLE reader = OpenReader(path, FILE_SHARE_READ | FILE_SHARE_WRITE);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        struct Release {
+            HANDLE reader;
+            DWORD ms;
+        } release{reader, c.holdMs};
+        HANDLE thread = nullptr;
+        if (c.holdMs != INFINITE) {
+            thread = CreateThread(
+                nullptr, 0,
+                [](void* context) -> DWORD {
+                    Release& r = *static_cast<Release*>(context);
+                    Sleep(r.ms);
+                    CloseHandle(r.reader);
+                    return 0;
+                },
+                &release, 0, nullptr);
+            ASSERT_NE(thread, nullptr);
+        }
+        std::wstring result;
+        UINT flags = XMLFLAG_UTF16LE_BOM;
+        BOOL ok = CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), &result, &flags);
+        DWORD error = GetLastError();
+        if (thread) {
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        } else {
+            CloseHandle(reader);
+        }
+        EXPECT_EQ(ok != FALSE, c.saves) << testing::PrintToString(result);
+        EXPECT_EQ(testsupport::ReadFileBytes(path), c.saves ? saved : old);
+        if (!c.saves) {
+            EXPECT_TRUE(error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED) << error;
+            SetLastError(error);
+            EXPECT_EQ(result, CXmlDoc::LastErrorText());
+            EXPECT_EQ(flags, UINT(XMLFLAG_UTF16LE_BOM));
+        }
+        EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 3.profile"});
+    }
+}
+
+// A target that cannot be written keeps what it was; nothing is left beside it.
+TEST(XmlText, UnwritableTargetsStayAsTheyWere) {
+    std::wstring folder = testsupport::ScratchFolder(L"unwritable");
+    const Bytes old = Cat(kMarkLE, Utf16(L"<old/>"));
+    std::wstring readOnly = folder + L"read-only.xml", aFolder = folder + L"folder.xml";
+    ASSERT_TRUE(testsupport::WriteFileBytes(readOnly, old));
+    ASSERT_TRUE(SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    RemoveDirectoryW(aFolder.c_str());
+    ASSERT_TRUE(CreateDirectoryW(aFolder.c_str(), nullptr));
+    const std::vector<std::wstring> before = testsupport::FolderEntries(folder);
+
+    for (const std::wstring& path : {readOnly, aFolder}) {
+        SCOPED_TRACE(testing::PrintToString(path));
+        std::wstring result;
+        UINT flags = XMLFLAG_UTF16LE_BOM;
+        EXPECT_FALSE(CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), &result, &flags));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_ACCESS_DENIED));
+        EXPECT_EQ(result, CXmlDoc::LastErrorText());
+        EXPECT_EQ(flags, UINT(XMLFLAG_UTF16LE_BOM));
+        EXPECT_EQ(testsupport::FolderEntries(folder), before);
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(readOnly), old);
+    EXPECT_TRUE(GetFileAttributesW(aFolder.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// A disk that fills up during the save: the old file stays whole (it used to
+// be cut off at the disk's last byte), the part written goes, and the reason
+// is the system's.
+TEST(XmlText, FullDiskLeavesTheOldFileWhole) {
+    std::wstring folder = testsupport::SmallVolumeFolder(L"xml");
+    if (folder.empty()) GTEST_SKIP() << "no small volume could be mounted on this machine";
+    std::wstring path = folder + L"Profile 1.profile";
+    const std::wstring small = L"<root>" + std::wstring(4000, L'x') + L"</root>";
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    ASSERT_TRUE(CXmlDoc::SaveTextFile(small, path.c_str(), nullptr, &flags));
+    const Bytes old = testsupport::ReadFileBytes(path);
+
+    std::wstring result;
+    const std::wstring large = L"<root>" + std::wstring(40000, L'y') + L"</root>";
+    EXPECT_FALSE(CXmlDoc::SaveTextFile(large, path.c_str(), &result, &flags));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_DISK_FULL));
+    EXPECT_EQ(result, L"UTF-16LE BOM + " + CXmlDoc::LastErrorText());
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
+    // The space the failed save took is free again.
+    EXPECT_TRUE(CXmlDoc::SaveTextFile(small + L"<!-- again -->", path.c_str(), &result, &flags));
 }
 
 }  // namespace

@@ -53,6 +53,13 @@ RealInput& RealInput::Button(DWORD mouseEventFlag) {
     return *this;
 }
 
+RealInput& RealInput::Wheel(int notches) {
+    INPUT input = MouseButton(MOUSEEVENTF_WHEEL);
+    input.mi.mouseData = (DWORD)(notches * WHEEL_DELTA);
+    m_inputs.push_back(input);
+    return *this;
+}
+
 RealInput& RealInput::KeyDown(WORD vk, bool extended) {
     m_inputs.push_back(KeyEvent(vk, false, extended));
     return *this;

@@ -28,6 +28,8 @@ public:
     RealInput& RightUp() { return Button(MOUSEEVENTF_RIGHTUP); }
     RealInput& MiddleDown() { return Button(MOUSEEVENTF_MIDDLEDOWN); }
     RealInput& MiddleUp() { return Button(MOUSEEVENTF_MIDDLEUP); }
+    // Wheel notches: away from the user (up) when positive.
+    RealInput& Wheel(int notches);
     RealInput& KeyDown(WORD vk, bool extended = false);
     RealInput& KeyUp(WORD vk, bool extended = false);
     RealInput& Tap(WORD vk) { return KeyDown(vk).KeyUp(vk); }

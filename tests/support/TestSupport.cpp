@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 
 #include <shlobj.h>
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -23,14 +24,18 @@ std::wstring DataFolder() {
     return WithSlash(appData) + L"Orvek RT-P52 Keyboard\\";
 }
 
-std::wstring StageDir() {
-    // ctest passes the Unix path; Wine maps it through drive Z:.
-    std::wstring unix = EnvValue(L"ORVEK_STAGE_DIR");
-    if (unix.empty()) return OwnFolder() + L"..\\stage\\";
+// ctest passes Unix paths; Wine maps them through drive Z:.
+static std::wstring FromUnixPath(const std::wstring& unix) {
     std::wstring path = L"Z:" + unix;
     for (auto& c : path)
         if (c == L'/') c = L'\\';
     return WithSlash(path);
+}
+
+std::wstring StageDir() {
+    std::wstring unix = EnvValue(L"ORVEK_STAGE_DIR");
+    if (unix.empty()) return OwnFolder() + L"..\\stage\\";
+    return FromUnixPath(unix);
 }
 
 std::wstring StageLinkwardDir() { return StageDir() + L"Linkward\\"; }
@@ -54,6 +59,37 @@ std::wstring ScratchFolder(const std::wstring& name) {
         FindClose(h);
     }
     return folder;
+}
+
+std::vector<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::vector<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE h = FindFirstFileW((WithSlash(folder) + L"*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.push_back(name);
+    } while (FindNextFileW(h, &found));
+    FindClose(h);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::wstring SmallVolumeFolder(const std::wstring& name) {
+    std::wstring unix = EnvValue(L"ORVEK_SMALL_VOLUME");
+    if (unix.empty()) return std::wstring();
+    std::wstring volume = FromUnixPath(unix);
+    // Without the mount the folder lies on the build's own, large disk.
+    ULARGE_INTEGER available{}, total{}, free{};
+    if (!GetDiskFreeSpaceExW(volume.c_str(), &available, &total, &free) || total.QuadPart > 1024 * 1024)
+        return std::wstring();
+    std::wstring folder = volume + name + L"\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    for (const std::wstring& entry : FolderEntries(folder)) {
+        SetFileAttributesW((folder + entry).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW((folder + entry).c_str());
+    }
+    return FolderEntries(folder).empty() ? folder : std::wstring();
 }
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {

@@ -17,6 +17,13 @@ std::wstring StageDeviceDir();
 // A fresh empty scratch folder of this test's own, under its per-user profile.
 std::wstring ScratchFolder(const std::wstring& name);
 
+// The names in a folder (files and folders, "." and ".." left out), sorted.
+std::vector<std::wstring> FolderEntries(const std::wstring& folder);
+// A fresh empty folder of this name on the small volume (64 KiB) that the
+// test run mounts where the machine allows (tests/support/small-volume.sh);
+// empty when there is none.
+std::wstring SmallVolumeFolder(const std::wstring& name);
+
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
 bool FileExists(const std::wstring& path);

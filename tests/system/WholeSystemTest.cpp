@@ -409,3 +409,102 @@ TEST(WholeSystem, ALightingChangeOnTheKeyboardReachesTheProfileUnderThePagesNewN
     EXPECT_EQ(lightingEffect(L"Gaming"), gamingEffect);
     EXPECT_TRUE(system.Close());
 }
+
+namespace {
+
+// The lighting report of the keyboard log (0A 0A effect brightness speed ...)
+// last written from line `from` on; empty when there was none.
+std::vector<BYTE> LastLightingReport(const std::vector<WirebayLine>& reports) {
+    std::vector<BYTE> last;
+    for (const WirebayLine& report : reports)
+        if (report.kind == "W" && report.bytes.size() == 8 && report.bytes[0] == 0x0A && report.bytes[1] == 0x0A)
+            last = report.bytes;
+    return last;
+}
+
+std::unique_ptr<tagPROFILE_DATA> SavedProfile(const wchar_t* name) {
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    ReadProfileFile(name, nullptr, *data);
+    return data;
+}
+
+// The window of that title once it shows: top-level, or a child of parent.
+HWND ShownWindow(const wchar_t* title, HWND parent = nullptr) {
+    HWND window = nullptr;
+    testsupport::WaitFor(
+        [&] {
+            window = parent ? FindWindowExW(parent, nullptr, nullptr, title) : FindWindowW(nullptr, title);
+            return window && IsWindowVisible(window);
+        },
+        20000);
+    return window && IsWindowVisible(window) ? window : nullptr;
+}
+
+}  // namespace
+
+// Key 45 is opened on profile 1; the keyboard switches to profile 2 while the
+// dialog is open; B is pressed and OK clicked. The key is profile 1's: the
+// page asks to save it before it follows the keyboard, and the yes sends it.
+TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile) {
+    const int slot = 44;
+    const BYTE newCode = 0x05;  // B
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
+
+    ASSERT_TRUE(testsupport::ClickAt(key));
+    HWND dialog = ShownWindow(L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
+    testsupport::TypeKey('B');
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
+
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "the page followed the keyboard without asking about profile 1's edit";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    const int index = KeyMatrixIndex(slot);
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode; }, 60000))
+        << "the key map sent holds " << KeyMapCode(system.linkward.Reports(linesBefore), index);
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber, newCode);
+    EXPECT_NE(SavedProfile(L"Profile 2")->ButtonSet[slot].byKeyNumber, newCode);
+    EXPECT_TRUE(system.Close());
+}
+
+// The keyboard changes the effect while the lighting panel is open: the panel
+// shows it, and the next Apply sends it instead of the page's old lighting.
+TEST(WholeSystem, ALightingChangeOnTheKeyboardIsWhatTheNextApplySends) {
+    const BYTE effect = 3;
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_NE(SavedProfile(L"Profile 0")->Lighting.byLightEffect, effect);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    HWND lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
+    ASSERT_NE(lighting, nullptr);
+    const RECT effectButton = LayoutRect(buttons, L"LIGHTING", L"BUTTON_MENU");
+    testsupport::ParkPointer();
+    const std::vector<DWORD> oldEffect = PaintedPixels(lighting, effectButton);
+
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 00 01 01 03 00 00 00"));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return SavedProfile(L"Profile 0")->Lighting.byLightEffect == effect; }, 20000));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ScreenPixels(lighting, effectButton) != oldEffect; }, 20000))
+        << "the panel still shows the old effect";
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    std::vector<BYTE> sent;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return (sent = LastLightingReport(system.linkward.Reports(linesBefore))).size() == 8; }, 60000));
+    if (sent.size() == 8) EXPECT_EQ(sent[2], effect) << "Apply sent the page's old effect";
+    EXPECT_EQ(SavedProfile(L"Profile 0")->Lighting.byLightEffect, effect);
+    EXPECT_TRUE(system.Close());
+}

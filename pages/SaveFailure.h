@@ -1,0 +1,9 @@
+// Telling the user that something they asked to keep could not be written.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// A message box owned by owner: the file, then the platform's text for error
+// (a write that failed without a reason is told as a write fault).
+void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error);
