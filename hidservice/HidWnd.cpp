@@ -135,8 +135,8 @@ BOOL CHidWnd::LoadCurrentProfile() {
         // A slot that has no file yet loads as the reset record, as the page
         // loads it; a file may be missing for a moment while it is replaced.
         if (!read && attempt == PROFILE_READ_ATTEMPTS && ProfileFileMissing(name)) read = TRUE;
+        // A failed read leaves the reset record as it is.
         if (read || attempt == PROFILE_READ_ATTEMPTS) {
-            if (!read) ResetProfileData(m_settings.Profile, m_settings.CurrentData);
             ClampProfileData(m_settings.CurrentData, 0);
             return read;
         }

@@ -103,7 +103,7 @@ private:
     // Takes the three edits over (each held to 0..255).
     void ApplyRgbEdits();
     void AddSetUpSteps(CSetUpSteps& steps) override;
-    // The controls from the skin, then LoadFromProfile.
+    // The controls from the skin; AddLoadSteps then shows the profile in them.
     void AddSkinSteps(CSetUpSteps& steps);
     void AddKeyButtonSteps(CSetUpSteps& steps, const std::shared_ptr<tagLIGHTING_SET_UP>& setUp);
     void AddLoadSteps(CSetUpSteps& steps);

@@ -8,8 +8,8 @@
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "SaveFailure.h"
 #include "StringFormat.h"
-#include "XmlDoc.h"
 
 namespace {
 
@@ -95,10 +95,7 @@ namespace {
 // What the user is told when a macro could not be saved under name: the
 // platform's text for the error.
 std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
-    SetLastError(error);
-    std::wstring reason = CXmlDoc::LastErrorText();
-    if (reason.empty()) reason = FormatText(L"error %u", (unsigned)error);
-    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), reason.c_str());
+    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), SystemErrorText(error).c_str());
 }
 
 }  // namespace

@@ -1,26 +1,23 @@
 #include "SaveFailure.h"
 
 #include "StringFormat.h"
+#include "XmlDoc.h"
 
 namespace {
 
 const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard";
 
-std::wstring ErrorText(DWORD error) {
-    wchar_t* message = nullptr;
-    DWORD length =
-        FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_ALLOCATE_BUFFER,
-                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
-    std::wstring text = length && message ? std::wstring(message, length) : FormatText(L"Error %u", error);
-    if (message) LocalFree(message);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    return text;
-}
-
 }  // namespace
+
+std::wstring SystemErrorText(DWORD error) {
+    SetLastError(error);
+    const std::wstring text = CXmlDoc::LastErrorText();
+    return text.empty() ? FormatText(L"Error %u", (unsigned)error) : text;
+}
 
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error) {
     if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-    const std::wstring text = path.empty() ? ErrorText(error) : path + L"\r\n\r\n" + ErrorText(error);
+    const std::wstring reason = SystemErrorText(error);
+    const std::wstring text = path.empty() ? reason : path + L"\r\n\r\n" + reason;
     MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }

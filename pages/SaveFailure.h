@@ -4,6 +4,9 @@
 
 #include <string>
 
+// The platform's text for the error ("Error <n>" when it has none).
+std::wstring SystemErrorText(DWORD error);
+
 // A message box owned by owner: the file, then the platform's text for error
 // (a write that failed without a reason is told as a write fault).
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error);

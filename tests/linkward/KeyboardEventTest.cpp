@@ -50,20 +50,7 @@ bool HasOwnMark(const tagPROFILE_DATA& data, int slot) {
     return true;
 }
 
-// Another program holding a profile file open: a reader (sharing as every
-// reader of the store does) or one that lets nobody else in.
-class HeldFile {
-public:
-    HeldFile(const std::wstring& path, DWORD sharing)
-        : m_file(CreateFileW(path.c_str(), GENERIC_READ, sharing, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~HeldFile() {
-        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
-    }
-    bool Open() const { return m_file != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_file;
-};
+using testsupport::HeldFile;
 
 const DWORD kReaderSharing = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 

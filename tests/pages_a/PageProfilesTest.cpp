@@ -352,32 +352,12 @@ TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
     }
 }
 
-// A file of the data folder made read-only for the length of a test.
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const std::wstring& path)
-        : m_path(path), m_ok(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY) != 0) {}
-    ~ReadOnlyFile() { SetFileAttributesW(m_path.c_str(), FILE_ATTRIBUTE_NORMAL); }
-    bool Ok() const { return m_ok; }
-
-private:
-    std::wstring m_path;
-    bool m_ok;
-};
+using testsupport::ReadOnlyFile;
 
 // Another program holding a file so that no one else may open it: the INI
 // calls cannot write it (a read-only mark would not stop them here).
-class LockedFile {
-public:
-    explicit LockedFile(const std::wstring& path)
-        : m_file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr)) {}
-    ~LockedFile() {
-        if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);
-    }
-    bool Ok() const { return m_file != INVALID_HANDLE_VALUE; }
-
-private:
-    HANDLE m_file;
+struct LockedFile : testsupport::HeldFile {
+    explicit LockedFile(const std::wstring& path) : HeldFile(path, 0) {}
 };
 
 // Clicks the button for real and handles the page's messages until it has
@@ -441,7 +421,7 @@ TEST(PageSaveFailure, WithConfigUnwritableApplySendsNothing) {
     page.ClearRecords();
     {
         LockedFile unwritable(testsupport::DataFolder() + L"config.ini");
-        ASSERT_TRUE(unwritable.Ok());
+        ASSERT_TRUE(unwritable.Open());
         testsupport::MessageBoxAnswer told;
         ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
         EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));

@@ -456,18 +456,18 @@ TEST(DialogHookInput, ARenameAProfileCannotFollowIsToldAndKeepsTheOldMacro) {
     PageRecordsNamingMacro1 records;
     ASSERT_TRUE(records.Written());
     const std::wstring stuck = records.ProfilePath(2);
-    ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
     RealMacroDialog d;
     CMacroDlg& dialog = d.dialog;
     ASSERT_TRUE(RetypeName(dialog.Editor(), L"fire"));
     {
+        testsupport::ReadOnlyFile unwritable(stuck);
+        ASSERT_TRUE(unwritable.Ok());
         // The page of these records has no window: its message has no owner.
         testsupport::MessageBoxAnswer told;
         ASSERT_TRUE(RealClick(dialog.OkButton()));
         ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000)) << "nothing was told";
         EXPECT_NE(told.LastText().find(stuck), std::wstring::npos) << testing::PrintToString(told.LastText());
     }
-    SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
     ASSERT_TRUE(PumpUntil([&] { return !dialog.IsWindowVisible(); }, 5000)) << "the macro itself was saved";
     std::vector<std::wstring> names = g_lstMacroNames;
     std::sort(names.begin(), names.end());

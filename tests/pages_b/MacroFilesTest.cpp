@@ -197,7 +197,8 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
         CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
     }));
     const std::wstring stuck = ProfileFilePath(settings->ProfileInfo[2].ProfileName);
-    ASSERT_TRUE(SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_READONLY));
+    auto unwritable = std::make_unique<testsupport::ReadOnlyFile>(stuck);
+    ASSERT_TRUE(unwritable->Ok());
     WriteMacro(L"Macro 1", 9, 6);
     RescanMacroNames();
     std::wstring failed;
@@ -207,7 +208,7 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
     CMacroEvents edited = EditedEvents();
     std::wstring savedName;
     EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
-    SetFileAttributesW(stuck.c_str(), FILE_ATTRIBUTE_NORMAL);
+    unwritable.reset();
     EXPECT_EQ(L"Fire", savedName);
     EXPECT_EQ(stuck, failed);
     EXPECT_GE(IndexOf(L"Macro 1"), 0) << "a key still names the old file";

@@ -28,6 +28,34 @@ std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
 bool FileExists(const std::wstring& path);
 
+// Another program holding a file open for reading with the given sharing (a
+// reader of the store shares read, write and delete; 0 lets nobody else in).
+class HeldFile {
+public:
+    HeldFile(const std::wstring& path, DWORD sharing);
+    ~HeldFile();
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Open() const { return m_file != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_file;
+};
+
+// A file marked read-only for the length of a test.
+class ReadOnlyFile {
+public:
+    explicit ReadOnlyFile(const std::wstring& path);
+    ~ReadOnlyFile();
+    ReadOnlyFile(const ReadOnlyFile&) = delete;
+    ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
+    bool Ok() const { return m_ok; }
+
+private:
+    std::wstring m_path;
+    bool m_ok;
+};
+
 // Polls until the condition holds or the time runs out; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 10);
 
