@@ -22,15 +22,29 @@ const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
 
 }  // namespace
 
+void CHidWnd::KeepUnsavedLighting(int slot, const UnsavedLighting& change) {
+    for (UnsavedLighting& kept : m_unsavedLighting[slot]) {
+        if (kept.field != change.field) continue;
+        kept = change;
+        return;
+    }
+    m_unsavedLighting[slot].push_back(change);
+}
+
 void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
     // The change belongs to the current slot: its file as it is now, under its
-    // name as it is now, gets this one value changed. A file that could not be
-    // read is not written over, and the page hears only of what was saved.
+    // name as it is now, gets this value changed, with those the keyboard
+    // reported before and that could not be saved then. A file that could not
+    // be read is not written over, and the page hears only of what was saved.
     RefreshFromDisk();
-    if (!SelectProfile(m_settings.Profile, TRUE)) return;
-    m_settings.CurrentData.Lighting.*field = stored;
-    if (WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr))
-        PostToSettingsPage(notice, m_settings.Profile, stored);
+    const int slot = m_settings.Profile;
+    KeepUnsavedLighting(slot, {field, stored, notice});
+    if (!SelectProfile(slot, TRUE)) return;
+    std::vector<UnsavedLighting>& unsaved = m_unsavedLighting[slot];
+    for (const UnsavedLighting& change : unsaved) m_settings.CurrentData.Lighting.*change.field = change.value;
+    if (!WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr)) return;
+    for (const UnsavedLighting& change : unsaved) PostToSettingsPage(change.notice, slot, change.value);
+    unsaved.clear();
 }
 
 LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {

@@ -70,7 +70,7 @@ LRESULT CHidWnd::OnUploadProgressShow(WPARAM, LPARAM) {
 
 LRESULT CHidWnd::OnProfileUpload(WPARAM lightingFlag, LPARAM resetFlag) {
     // A profile that could not be read is never sent as the empty record.
-    if (!LoadAllSettings()) {
+    if (!LoadSettingsForUpload()) {
         EndUpload();
         return 1;
     }
@@ -87,7 +87,12 @@ LRESULT CHidWnd::OnProfileUpload(WPARAM lightingFlag, LPARAM resetFlag) {
         SetProgress(50);
     }
     SetProgress(60);
-    if (lightingFlag || resetFlag) UploadLighting(data, slot, 70);
+    if (lightingFlag || resetFlag) {
+        UploadLighting(data, slot, 70);
+        // The keyboard now has the file's lighting: what it reported and could
+        // not be saved is no longer its state.
+        m_unsavedLighting[slot].clear();
+    }
     SetProgress(90);
     SetProgress(100);
     EndUpload();
@@ -99,9 +104,12 @@ LRESULT CHidWnd::OnLightingUpload(WPARAM slotParam, LPARAM) {
     // A slot outside the four names no profile: nothing to upload.
     if (slot >= PROFILE_SLOT_COUNT) return 1;
     ShowLoadingBar();
-    m_settings.Profile = slot;
     SetProgress(20);
-    if (LoadAllSettings()) UploadLighting(m_settings.CurrentData, slot, 50);
+    // The page names the slot it shows; the keyboard may have left it since.
+    if (slot == m_settings.Profile && LoadSettingsForUpload()) {
+        UploadLighting(m_settings.CurrentData, slot, 50);
+        m_unsavedLighting[slot].clear();
+    }
     SetProgress(100);
     EndUpload();
     return 1;

@@ -9,21 +9,6 @@
 #include "StringFormat.h"
 #include "WindowLookup.h"
 
-namespace {
-
-// A profile file that fails to read is tried this often, this far apart.
-const int PROFILE_READ_ATTEMPTS = 5;
-const DWORD PROFILE_READ_RETRY_MS = 50;
-
-bool ProfileFileMissing(const std::wstring& name) {
-    std::wstring path = ProfileFilePath(name.c_str());
-    if (path.empty() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
-}  // namespace
-
 CHidWnd::CHidWnd() {
     ZeroMemory(&m_settings, sizeof m_settings);
     ZeroMemory(m_linkExe, sizeof m_linkExe);
@@ -128,20 +113,26 @@ BOOL CHidWnd::SelectProfile(int slot, BOOL forced) {
 }
 
 BOOL CHidWnd::LoadCurrentProfile() {
-    const std::wstring name = CurrentProfileName();
-    for (int attempt = 1;; ++attempt) {
-        ResetProfileData(m_settings.Profile, m_settings.CurrentData);
-        BOOL read = ReadProfileFile(name.c_str(), nullptr, m_settings.CurrentData);
-        // A slot that has no file yet loads as the reset record, as the page
-        // loads it; a file may be missing for a moment while it is replaced.
-        if (!read && attempt == PROFILE_READ_ATTEMPTS && ProfileFileMissing(name)) read = TRUE;
-        // A failed read leaves the reset record as it is.
-        if (read || attempt == PROFILE_READ_ATTEMPTS) {
-            ClampProfileData(m_settings.CurrentData, 0);
-            return read;
-        }
-        Sleep(PROFILE_READ_RETRY_MS);
-    }
+    ResetProfileData(m_settings.Profile, m_settings.CurrentData);
+    // A slot that has no file yet loads as the reset record, as the page loads it.
+    // A file that cannot be read leaves the reset record, which nothing may
+    // write or send.
+    const ProfileReadResult read =
+        ReadProfileFileRetrying(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
+    ClampProfileData(m_settings.CurrentData, 0);
+    return read != PROFILE_UNREADABLE;
+}
+
+BOOL CHidWnd::LoadSettingsForUpload() {
+    const BYTE followed = m_settings.Profile;
+    const BOOL loaded = LoadAllSettings();
+    if (m_settings.Profile == followed) return loaded;
+    // config.ini names a slot other than the one the keyboard or the page chose
+    // last: the request was made for a profile the keyboard has left since.
+    // Nothing of it is sent; the page follows the keyboard's choice.
+    m_settings.Profile = followed;
+    LoadCurrentProfile();
+    return FALSE;
 }
 
 void CHidWnd::RefreshFromDisk() {
@@ -170,9 +161,13 @@ BOOL CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CHidWnd::OnProfileSelected(WPARAM slot, LPARAM) {
-    // Only recorded; a slot outside the four is no slot at all.
+    // Only recorded; a slot outside the four is no slot at all. The page
+    // writes its choice into config.ini before it posts: when config.ini names
+    // another slot, the keyboard chose that one after the page wrote, and the
+    // page follows it when it hears of it.
     BYTE value = (BYTE)(slot & 0xFF);
-    if (value < PROFILE_SLOT_COUNT) m_settings.Profile = value;
+    const int configured = ReadConfigProfile();
+    if (value < PROFILE_SLOT_COUNT && (configured < 0 || configured == value)) m_settings.Profile = value;
     return 1;
 }
 

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "LinkedPrograms.h"
 #include "ProfileRecords.h"
@@ -40,9 +41,14 @@ private:
     // FALSE as LoadCurrentProfile.
     BOOL SelectProfile(int slot, BOOL forced);
     // The current slot's file into the current data, after a reset; a file that
-    // cannot be read is tried again for a moment. FALSE when it still cannot be
-    // read: the data is then the reset record, which nothing may write or send.
+    // cannot be read is tried again for a moment, a slot without a file loads
+    // as the reset record at once. FALSE when the file still cannot be read:
+    // the data is then the reset record, which nothing may write or send.
     BOOL LoadCurrentProfile();
+    // LoadAllSettings for an upload the page asked for. FALSE too when
+    // config.ini names another slot than the one Linkward follows: the keyboard
+    // has left the page's profile since, and nothing of it may be sent.
+    BOOL LoadSettingsForUpload();
     BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
     std::wstring CurrentProfileName() const;
     // config.ini's profile descriptors as they are on disk now, before acting
@@ -71,6 +77,14 @@ private:
     // The keyboard's own events.
     LRESULT OnDeviceEvent(WPARAM wParam, LPARAM lParam);
     void SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice);
+    // A lighting value the keyboard reported and that could not be saved yet:
+    // written with the next save of its slot, and told to the page once saved.
+    struct UnsavedLighting {
+        BYTE tagLIGHT_SETTING::*field;
+        BYTE value;
+        UINT notice;
+    };
+    void KeepUnsavedLighting(int slot, const UnsavedLighting& change);
     void HandleKeyFunction(int matrixIndex, BOOL pressed);
     int FindKeySlot(int matrixIndex) const;
 
@@ -83,4 +97,5 @@ private:
     CUSBDriver m_driver;
     tagSETTING_INFO m_settings;
     tagLINKEXE_INFO m_linkExe[PROFILE_SLOT_COUNT];
+    std::vector<UnsavedLighting> m_unsavedLighting[PROFILE_SLOT_COUNT];
 };

@@ -1,6 +1,7 @@
 // What the page's buttons do, and its three sub-dialogs.
 #include "PageInfoDlg.h"
 
+#include "ConfigFile.h"
 #include "LibraryState.h"
 #include "LinkwardWindow.h"
 #include "Messages.h"
@@ -88,14 +89,28 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageInfoDlg::OnProfileButton(int slot) {
+    // The click comes after any choice the keyboard made before it.
+    m_nKeyboardSlot = -1;
     if (!AskSaveChanges()) {
         // The edits could not be saved: they stay, on their own profile.
         CheckProfileButton(m_Settings.Profile);
         return;
     }
+    if (m_nKeyboardSlot >= 0) {
+        // The keyboard chose while the question was open, after the click:
+        // its choice is followed once the click's command ends.
+        CheckProfileButton(m_Settings.Profile);
+        return;
+    }
+    // The user's choice is the current slot from now on, for config.ini and
+    // Linkward as for the page.
+    if (!WriteConfigProfile(slot)) {
+        const DWORD error = GetLastError();
+        CheckProfileButton(m_Settings.Profile);
+        TellSaveFailure(ConfigFilePath(), error);
+        return;
+    }
     SwitchProfile(slot);
-    // The user's own choice comes after any the keyboard made meanwhile.
-    m_nKeyboardSlot = -1;
     PostToLinkward(WM_PROFILE_SELECTED, m_Settings.Profile, 0);
 }
 
@@ -119,9 +134,12 @@ void CPageInfoDlg::ToggleLighting() {
 void CPageInfoDlg::ResetProfile() {
     if (!AskYes(this, WARN_LAYER_RESET)) return;
     const int slot = m_Settings.Profile;
+    // A name that cannot be recorded leaves the profile as it was.
+    if (!RenameProfile(FormatText(L"Profile %d", slot).c_str())) return;
     SetProfileDefaults(slot, m_Settings.CurrentData, TRUE);
     m_Settings.CurrentData.Lighting.byLightColor = kSlotLightColor[slot];
-    RenameProfile(FormatText(L"Profile %d", slot).c_str());
+    // The reset gives every value: what the file held no longer matters.
+    m_bProfileUnread = false;
     DisableLaunch();
     ReloadLightingDialog();
     RefreshKeyStates();
@@ -130,14 +148,24 @@ void CPageInfoDlg::ResetProfile() {
 
 BOOL CPageInfoDlg::AskSaveChanges() {
     const int slot = m_Settings.Profile;
-    if (wcscmp(m_Settings.ProfileInfo[slot].ProfileName, m_SavedSettings.ProfileInfo[slot].ProfileName) == 0) {
+    const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
+    bool changed = true;
+    if (wcscmp(name, m_SavedSettings.ProfileInfo[slot].ProfileName) == 0) {
+        // While the file cannot be read the saved copy is what was shown, and
+        // only what the user changed since counts; otherwise it is what the
+        // file holds now (a read that fails leaves the copy as it was).
         tagPROFILE_DATA& saved = m_SavedSettings.CurrentData;
-        ReadProfileFile(m_Settings.ProfileInfo[slot].ProfileName, nullptr, saved);
-        ClampProfileData(saved, 0);
-        if (!IsProfileChanged(m_Settings.CurrentData, saved)) return TRUE;
+        if (EnsureCurrentProfileRead(false)) {
+            ReadProfileFileRetrying(name, nullptr, saved);
+            ClampProfileData(saved, 0);
+        }
+        changed = IsProfileChanged(m_Settings.CurrentData, saved) || m_bImported || m_bShownUnsent;
     }
+    if (!changed) return TRUE;
     if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
     m_Settings = m_SavedSettings;
+    m_bImported = false;
+    m_bShownUnsent = false;
     return TRUE;
 }
 

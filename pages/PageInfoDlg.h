@@ -56,15 +56,22 @@ public:
     void RefreshKeyStates();
 
     // Writes config.ini and the profile file, then asks Linkward to upload.
-    // FALSE, once the user has been told, when either could not be written:
-    // nothing is sent and the edits stay unsaved.
+    // FALSE, once the user has been told, when either could not be written or
+    // the profile could not be read: nothing is sent and the edits stay
+    // unsaved. When the keyboard has left the profile, the file is written and
+    // nothing is sent: the profile is kept as not yet applied.
     BOOL ApplySettings(int resetFlag);
-    // Offers to save when the keys differ from the saved profile file. FALSE
+    // Offers to save when the keys differ from the saved profile file, an
+    // import is not saved yet or the profile holds work not yet sent. FALSE
     // when the user chose to save and the save failed.
     BOOL AskSaveChanges();
-    // Loads a slot's profile file and makes it current.
+    // Loads a slot's profile file and shows it. A file that cannot be read
+    // leaves the slot's reset record shown; the user is told, and nothing is
+    // saved or sent for it until it has been read.
     void SwitchProfile(int slot);
-    void RenameProfile(const wchar_t* newName);
+    // FALSE, once the user has been told, when the new name could not be
+    // recorded: the old name keeps working.
+    BOOL RenameProfile(const wchar_t* newName);
 
     // Keys that named a renamed macro file name the new one, in every
     // profile's file and in the live and saved records. FALSE, once the user
@@ -89,6 +96,7 @@ protected:
     LRESULT OnKeyAssigned(WPARAM, LPARAM);
     LRESULT OnPageEnable(WPARAM, LPARAM);
     LRESULT OnUserActionEnded(WPARAM, LPARAM);
+    LRESULT OnProfileReadFailed(WPARAM, LPARAM);
     LRESULT OnLightEffectChanged(WPARAM slot, LPARAM effect);
     LRESULT OnLightDirectionChanged(WPARAM slot, LPARAM direction);
     LRESULT OnLightBrightnessChanged(WPARAM slot, LPARAM brightness);
@@ -100,26 +108,44 @@ private:
     // meanwhile is followed when the last one ends.
     class UserAction {
     public:
-        explicit UserAction(CPageInfoDlg& page);
+        // followWhenEnded: the last one to end lets the page follow the keyboard.
+        explicit UserAction(CPageInfoDlg& page, bool followWhenEnded = true);
         ~UserAction();
         UserAction(const UserAction&) = delete;
         UserAction& operator=(const UserAction&) = delete;
 
     private:
         CPageInfoDlg& m_page;
+        bool m_bFollowWhenEnded;
     };
 
     // A sub-dialog or the lighting dialog is open, or a UserAction lives.
     bool IsUserBusy() const;
-    // The profile the keyboard chose while the user was busy, once they are not.
+    // The profile the keyboard chose, once the user is not busy. Edits of the
+    // profile it left are asked about first; when their save fails, the page
+    // stays and follows after the user's next action.
     void FollowKeyboardProfile();
+    // The keyboard is on another profile than the page shows: told by
+    // Linkward, or config.ini names another slot already.
+    bool KeyboardHasLeft() const;
     // A lighting value the keyboard changed and Linkward saved: it is the
     // current slot's stored value, not an edit of the user's.
     void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
     void TellSaveFailure(const std::wstring& path, DWORD error);
-    // config.ini and the current slot's profile file; FALSE, once the user has
-    // been told, when either could not be written.
-    BOOL SaveCurrentProfile();
+    void TellReadFailure(const std::wstring& path, DWORD error);
+    void TellProfileUnread();
+    // The current profile's file, read again when it could not be read when
+    // it was shown; what the user changed meanwhile is kept over it. FALSE
+    // (the user told when tellFailure) when it still cannot be read.
+    BOOL EnsureCurrentProfileRead(bool tellFailure = true);
+
+    enum SaveOutcome { SAVE_FAILED, SAVED_FOR_CURRENT_SLOT, SAVED_FOR_LEFT_PROFILE };
+    // config.ini's language and start-up choice and the current slot's profile
+    // file; SAVE_FAILED, once the user has been told and with config.ini as it
+    // was, when either could not be written.
+    SaveOutcome SaveCurrentProfile();
+    // Saved while the keyboard is on another profile: nothing of it was sent.
+    void KeepUnsentWork(int slot, int resetFlag);
 
     void LoadLanguage();
     void SetPageShape(CSkinPicture& mask);
@@ -176,8 +202,18 @@ private:
     tagSETTING_INFO m_SavedSettings;
 
     int m_nSelectedKey = -1;
-    int m_nKeyboardSlot = -1;  // chosen on the keyboard while the user was busy; -1 none
+    int m_nKeyboardSlot = -1;  // chosen on the keyboard and not followed yet; -1 none
     int m_nUserActions = 0;
+    // Per slot: work saved into the slot's file while the keyboard was on
+    // another profile, not sent to the keyboard yet.
+    enum UnsentWork { WORK_SENT, WORK_UNSENT, WORK_UNSENT_RESET };
+    UnsentWork m_unsentWork[PROFILE_SLOT_COUNT] = {};
+    bool m_bShownUnsent = false;  // this showing of the slot offers its unsent work
+    bool m_bImported = false;     // an import shown and not saved yet
+    // The current slot's file could not be read: the page shows its reset record.
+    bool m_bProfileUnread = false;
+    bool m_bReadFailureTold = false;
+    DWORD m_dwReadError = 0;
     std::wstring m_strPrevDevice;
     std::wstring m_strNextDevice;
     CBtnMenu* m_pSettingMenu = nullptr;

@@ -2,6 +2,8 @@
 // notices from Linkward and the sub-dialogs.
 #include "PageInfoDlg.h"
 
+#include <memory>
+
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "KeyFunctions.h"
@@ -26,28 +28,97 @@ void CPageInfoDlg::TellSaveFailure(const std::wstring& path, DWORD error) {
     ShowSaveFailure(m_hWnd, path, error);
 }
 
-BOOL CPageInfoDlg::SaveCurrentProfile() {
-    const wchar_t* name = m_Settings.ProfileInfo[m_Settings.Profile].ProfileName;
-    if (!WriteConfig(m_Settings)) {
-        const DWORD error = GetLastError();
-        TellSaveFailure(ConfigFilePath(), error);
+void CPageInfoDlg::TellReadFailure(const std::wstring& path, DWORD error) {
+    UserAction telling(*this);
+    ShowReadFailure(m_hWnd, path, error);
+}
+
+void CPageInfoDlg::TellProfileUnread() {
+    m_bReadFailureTold = true;
+    TellReadFailure(ProfileFilePath(m_Settings.ProfileInfo[m_Settings.Profile].ProfileName), m_dwReadError);
+}
+
+LRESULT CPageInfoDlg::OnProfileReadFailed(WPARAM, LPARAM) {
+    if (m_bProfileUnread && !m_bReadFailureTold) TellProfileUnread();
+    return 1;
+}
+
+BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {
+    if (!m_bProfileUnread) return TRUE;
+    const int slot = m_Settings.Profile;
+    std::unique_ptr<tagPROFILE_DATA> file(new tagPROFILE_DATA);
+    ResetProfileData(slot, *file);
+    if (ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *file) == PROFILE_UNREADABLE) {
+        m_dwReadError = GetLastError();
+        if (tellFailure) TellProfileUnread();
         return FALSE;
+    }
+    ClampProfileData(*file, slot);
+    // The saved copy is what was shown while the file could not be read.
+    std::unique_ptr<tagPROFILE_DATA> edited(new tagPROFILE_DATA(*file));
+    CarryProfileEdits(m_SavedSettings.CurrentData, m_Settings.CurrentData, *edited);
+    m_SavedSettings.CurrentData = *file;
+    m_Settings.CurrentData = *edited;
+    m_bProfileUnread = false;
+    RefreshKeyStates();
+    return TRUE;
+}
+
+bool CPageInfoDlg::KeyboardHasLeft() const {
+    const int slot = m_Settings.Profile;
+    if (m_nKeyboardSlot >= 0) return m_nKeyboardSlot != slot;
+    // Linkward writes the keyboard's choice into config.ini before it tells the page.
+    const int configured = ReadConfigProfile();
+    return configured >= 0 && configured != slot;
+}
+
+CPageInfoDlg::SaveOutcome CPageInfoDlg::SaveCurrentProfile() {
+    const wchar_t* name = m_Settings.ProfileInfo[m_Settings.Profile].ProfileName;
+    // config.ini holds the slot since it was chosen; the language and start-up
+    // choice go with the save. A save that fails leaves config.ini as it was.
+    const ConfigChoices held = ReadConfigChoices(), wanted = {m_Settings.Language, m_Settings.UI_Autorun};
+    const bool choicesChange = !(held == wanted);
+    if (choicesChange && !WriteConfigChoices(wanted)) {
+        const DWORD error = GetLastError();
+        WriteConfigChoices(held);
+        TellSaveFailure(ConfigFilePath(), error);
+        return SAVE_FAILED;
     }
     if (!WriteProfileFile(m_Settings.CurrentData, name, nullptr)) {
         const DWORD error = GetLastError();
+        if (choicesChange) WriteConfigChoices(held);
         TellSaveFailure(ProfileFilePath(name), error);
-        return FALSE;
+        return SAVE_FAILED;
     }
-    return TRUE;
+    return KeyboardHasLeft() ? SAVED_FOR_LEFT_PROFILE : SAVED_FOR_CURRENT_SLOT;
+}
+
+void CPageInfoDlg::KeepUnsentWork(int slot, int resetFlag) {
+    if (resetFlag) m_unsentWork[slot] = WORK_UNSENT_RESET;
+    else if (m_unsentWork[slot] == WORK_SENT) m_unsentWork[slot] = WORK_UNSENT;
 }
 
 BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
     // Linkward uploads what config.ini names and the file holds: unless both
-    // were written there is nothing to send, and the edits still count as unsaved.
-    if (!SaveCurrentProfile()) return FALSE;
+    // were written there is nothing to send, and the edits still count as
+    // unsaved. A profile that could not be read is never saved over.
+    if (!EnsureCurrentProfileRead()) return FALSE;
+    const SaveOutcome saved = SaveCurrentProfile();
+    if (saved == SAVE_FAILED) return FALSE;
+    const int slot = m_Settings.Profile;
     m_SavedSettings.CurrentData = m_Settings.CurrentData;
+    m_bImported = false;
+    if (saved == SAVED_FOR_LEFT_PROFILE) {
+        // Every report of an upload is built for the profile the keyboard is
+        // on: this one reaches it when it is applied on a later showing.
+        KeepUnsentWork(slot, resetFlag);
+        return TRUE;
+    }
+    const int reset = resetFlag || m_unsentWork[slot] == WORK_UNSENT_RESET ? 1 : 0;
+    m_unsentWork[slot] = WORK_SENT;
+    m_bShownUnsent = false;
     PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0);
-    PostToLinkward(WM_PROFILE_UPLOAD, 1, resetFlag);
+    PostToLinkward(WM_PROFILE_UPLOAD, 1, reset);
     return TRUE;
 }
 
@@ -56,47 +127,75 @@ void CPageInfoDlg::SwitchProfile(int slot) {
     m_Settings.Profile = (BYTE)slot;
     tagPROFILE_DATA& data = m_Settings.CurrentData;
     ResetProfileData(slot, data);
-    ReadProfileFile(m_Settings.ProfileInfo[slot].ProfileName, nullptr, data);
+    // A slot without a file shows its reset record; one that cannot be read
+    // shows it too, but is told and never saved over until it has been read.
+    m_bProfileUnread =
+        ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, data) == PROFILE_UNREADABLE;
+    m_bReadFailureTold = false;
+    if (m_bProfileUnread) {
+        m_dwReadError = GetLastError();
+        PostMessage(WM_PROFILE_READ_FAILED);
+    }
     ClampProfileData(data, slot);
 
     InvalidateRect(&m_rcProfileIcon);
     CheckProfileButton(slot);
     DisableLaunch();
     RefreshKeyStates();
+    m_bImported = false;
+    m_bShownUnsent = m_unsentWork[slot] != WORK_SENT;
     m_SavedSettings = m_Settings;
 }
 
-void CPageInfoDlg::RenameProfile(const wchar_t* newName) {
+BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     const int slot = m_Settings.Profile;
     std::wstring oldName = m_Settings.ProfileInfo[slot].ProfileName;
-    if (oldName == newName) return;
+    if (oldName == newName) return TRUE;
 
+    // The program list of the old name goes with it; a profile without one has none to take.
     std::wstring oldIni = ProfileIniPath(oldName.c_str());
     std::wstring newIni = ProfileIniPath(newName);
-    if (!oldIni.empty() && !newIni.empty()) CopyFileW(oldIni.c_str(), newIni.c_str(), FALSE);
+    const bool iniMoves = !oldIni.empty() && !newIni.empty() && !SameFileName(oldIni, newIni);
+    if (iniMoves && !CopyFileW(oldIni.c_str(), newIni.c_str(), FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        const DWORD error = GetLastError();
+        TellSaveFailure(newIni, error);
+        return FALSE;
+    }
 
     // The section the slot's Mode_ key names is the one every read takes.
     int descriptor = ReadModeProfile(slot);
     if (descriptor == -1) descriptor = slot;
-    tagPROFILE_ICONINFO renamed = {};
+    tagPROFILE_ICONINFO renamed = {}, previous = {};
+    ReadProfileInfo(descriptor, previous);
     CopyTextField(renamed.ProfileName, newName);
-    WriteProfileInfo(descriptor, renamed);
+    if (!WriteProfileInfo(descriptor, renamed)) {
+        const DWORD error = GetLastError();
+        // A part of it may have been written: the old name is put back.
+        WriteProfileInfo(descriptor, previous);
+        if (iniMoves) DeleteFileW(newIni.c_str());
+        TellSaveFailure(ConfigFilePath(), error);
+        return FALSE;
+    }
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);
-    if (!oldIni.empty() && !SameFileName(oldIni, newIni)) DeleteFileW(oldIni.c_str());
+    if (iniMoves) DeleteFileW(oldIni.c_str());
 
-    // config.ini holds the slot and language of the last write, which after a
-    // switch without apply are not the page's: re-read only the descriptors,
-    // or the reset that follows would write this slot's data under another name.
+    // config.ini may name a slot the keyboard chose since, and a language the
+    // page's record gave up: only the descriptors are taken, or the reset that
+    // follows would write this slot's data under another name.
     const BYTE currentSlot = m_Settings.Profile, language = m_Settings.Language;
     ReadConfig(m_Settings);
     m_Settings.Profile = currentSlot;
     m_Settings.Language = language;
+    return TRUE;
 }
 
-CPageInfoDlg::UserAction::UserAction(CPageInfoDlg& page) : m_page(page) { ++m_page.m_nUserActions; }
+CPageInfoDlg::UserAction::UserAction(CPageInfoDlg& page, bool followWhenEnded)
+    : m_page(page), m_bFollowWhenEnded(followWhenEnded) {
+    ++m_page.m_nUserActions;
+}
 
 CPageInfoDlg::UserAction::~UserAction() {
-    if (--m_page.m_nUserActions == 0 && m_page.m_nKeyboardSlot >= 0 && m_page.IsWindow())
+    if (--m_page.m_nUserActions == 0 && m_bFollowWhenEnded && m_page.m_nKeyboardSlot >= 0 && m_page.IsWindow())
         m_page.PostMessage(WM_USER_ACTION_ENDED);
 }
 
@@ -108,12 +207,8 @@ LRESULT CPageInfoDlg::OnProfileSelected(WPARAM, LPARAM lParam) {
     if (lParam < 0 || lParam >= PROFILE_SLOT_COUNT) return 1;
     // What the user opened or is answering acts on the profile it was opened
     // for: the keyboard's choice waits until it ends.
-    if (IsUserBusy()) {
-        m_nKeyboardSlot = (int)lParam;
-        return 1;
-    }
-    m_nKeyboardSlot = -1;
-    if (lParam != m_Settings.Profile) SwitchProfile((int)lParam);
+    m_nKeyboardSlot = (int)lParam;
+    FollowKeyboardProfile();
     return 1;
 }
 
@@ -124,15 +219,23 @@ LRESULT CPageInfoDlg::OnUserActionEnded(WPARAM, LPARAM) {
 
 void CPageInfoDlg::FollowKeyboardProfile() {
     if (m_nKeyboardSlot < 0 || IsUserBusy()) return;
+    if (m_nKeyboardSlot != m_Settings.Profile) {
+        // Edits of the profile the keyboard left are asked about, as before a
+        // profile button's switch; a yes saves them into that profile's file.
+        // When that save fails the choice stays remembered: the page follows
+        // once the user has saved or given up the edits.
+        UserAction asking(*this, false);
+        if (!AskSaveChanges()) return;
+    }
+    // The keyboard may have chosen again while the question was open.
     const int slot = m_nKeyboardSlot;
     m_nKeyboardSlot = -1;
     if (slot == m_Settings.Profile) return;
-    UserAction following(*this);
-    // The user may have confirmed edits while the choice waited: they are
-    // asked about, as before a profile button's switch.
-    if (!AskSaveChanges()) return;
     SwitchProfile(slot);
-    // An apply or lighting apply meanwhile made Linkward take the page's slot again.
+    // Linkward wrote the slot into config.ini before it told the page. A
+    // profile the user chose on the page may have crossed it, written after
+    // it: then the keyboard's choice is written again, and Linkward told.
+    if (ReadConfigProfile() == slot || !WriteConfigProfile(slot)) return;
     PostToLinkward(WM_PROFILE_SELECTED, slot, 0);
 }
 
@@ -163,10 +266,14 @@ LRESULT CPageInfoDlg::OnLightBrightnessChanged(WPARAM slot, LPARAM brightness) {
 LRESULT CPageInfoDlg::OnDeviceToggleChanged(WPARAM, LPARAM) { return 0; }
 
 LRESULT CPageInfoDlg::OnLightingUpload(WPARAM, LPARAM) {
-    // As Apply: nothing is sent and nothing counts as saved unless both files hold it.
+    // As Apply: nothing is sent and nothing counts as saved unless both files
+    // hold it, and nothing is sent for a profile the keyboard has left.
     UserAction applying(*this);
-    if (!SaveCurrentProfile()) return 1;
-    PostToLinkward(WM_LIGHTING_UPLOAD, m_Settings.Profile, 0);
+    if (!EnsureCurrentProfileRead()) return 1;
+    const SaveOutcome saved = SaveCurrentProfile();
+    if (saved == SAVE_FAILED) return 1;
+    if (saved == SAVED_FOR_LEFT_PROFILE) KeepUnsentWork(m_Settings.Profile, 0);
+    else PostToLinkward(WM_LIGHTING_UPLOAD, m_Settings.Profile, 0);
     m_SavedSettings.CurrentData.Lighting = m_Settings.CurrentData.Lighting;
     return 1;
 }

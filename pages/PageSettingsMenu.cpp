@@ -83,7 +83,15 @@ void CPageInfoDlg::ImportProfile() {
     wchar_t drive[_MAX_DRIVE] = L"", directory[_MAX_DIR] = L"", title[_MAX_FNAME] = L"";
     if (_wsplitpath_s(open.GetPathName(), drive, _MAX_DRIVE, directory, _MAX_DIR, title, _MAX_FNAME, nullptr, 0) == 0) {
         std::wstring folder = FormatText(L"%s%s", drive, directory);
-        ReadProfileFile(title, folder.c_str(), m_Settings.CurrentData);
+        switch (ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData)) {
+        case PROFILE_READ: m_bImported = true; break;
+        case PROFILE_MISSING: TellReadFailure(folder + title + kProfileExtension, ERROR_FILE_NOT_FOUND); break;
+        case PROFILE_UNREADABLE: {
+            const DWORD error = GetLastError();
+            TellReadFailure(folder + title + kProfileExtension, error);
+            break;
+        }
+        }
     }
     ClampProfileData(m_Settings.CurrentData, 0);
     RefreshKeyStates();
@@ -96,8 +104,13 @@ void CPageInfoDlg::ExportProfile() {
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
     std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    // Without the slot's file there is nothing to export; a copy that failed otherwise is told.
-    if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+    // Without the slot's file there is nothing to export: the user is told,
+    // as of a copy that failed.
+    if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        TellReadFailure(source, error);
+        return;
+    }
     if (!CopyFileW(source.c_str(), save.GetPathName(), FALSE)) {
         const DWORD error = GetLastError();
         TellSaveFailure((const wchar_t*)save.GetPathName(), error);
@@ -107,7 +120,9 @@ void CPageInfoDlg::ExportProfile() {
 void CPageInfoDlg::ReloadLanguage() {
     EnsureSubDialogs();  // made in the language of the page's creation, as its own controls
     LoadLanguage();
-    if (!WriteConfig(m_Settings)) {
+    // The language alone: config.ini holds the current slot, which may be the
+    // keyboard's newer choice.
+    if (!WriteConfigChoices({m_Settings.Language, m_Settings.UI_Autorun})) {
         const DWORD error = GetLastError();
         TellSaveFailure(ConfigFilePath(), error);
     }

@@ -101,6 +101,22 @@ BOOL ReadConfig(tagSETTING_INFO& settings) {
 
 BOOL WriteConfigProfile(int slot) { return Config().WriteInt(kSetting, L"Profile", slot); }
 
+int ReadConfigProfile() {
+    const int slot = Config().GetInt(kSetting, L"Profile", -1);
+    return slot >= 0 && slot < PROFILE_SLOT_COUNT ? slot : -1;
+}
+
+ConfigChoices ReadConfigChoices() {
+    CIniFile config = Config();
+    return {config.GetInt(kSetting, L"Language", 0), config.GetInt(kSetting, L"UI_Autorun", 1)};
+}
+
+BOOL WriteConfigChoices(const ConfigChoices& choices) {
+    CIniFile config = Config();
+    return config.WriteInt(kSetting, L"Language", choices.language) &&
+           config.WriteInt(kSetting, L"UI_Autorun", choices.autorun);
+}
+
 BOOL WriteConfig(const tagSETTING_INFO& settings) {
     CIniFile config = Config();
     return config.WriteInt(kSetting, L"Profile", settings.Profile) &&
@@ -130,7 +146,10 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
     // The name names files in Profiles\: a name that would reach elsewhere, or
     // whose profile file would not fit in a path, is never recorded, so no later
     // read or write can follow it and no Apply is lost to an unwritable name.
-    if (!NamesProfileFiles(info.ProfileName)) return FALSE;
+    if (!NamesProfileFiles(info.ProfileName)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
 
     CIniFile config = Config();
     std::wstring section = DescriptorSection(descriptor);

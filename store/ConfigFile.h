@@ -23,9 +23,21 @@ std::wstring ConfigFilePath();
 BOOL ReadConfig(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
 BOOL WriteConfig(const tagSETTING_INFO& settings);
-// [Setting] "Profile" alone: a slot chosen on the keyboard or by the foreground
-// program leaves the language and start-up choice the page wrote.
+// [Setting] "Profile" alone: a slot chosen on the keyboard, by the foreground
+// program or on the page leaves the language and start-up choice alone.
 BOOL WriteConfigProfile(int slot);
+// [Setting] "Profile" as config.ini holds it now: the current slot, whoever
+// chose it last; -1 when it holds none of the four.
+int ReadConfigProfile();
+
+// [Setting] "Language" and "UI_Autorun": the page's own choices.
+struct ConfigChoices {
+    int language;
+    int autorun;
+    bool operator==(const ConfigChoices& other) const { return language == other.language && autorun == other.autorun; }
+};
+ConfigChoices ReadConfigChoices();
+BOOL WriteConfigChoices(const ConfigChoices& choices);
 
 // data folder + "Profiles\<name>.ini", empty when the name is refused.
 std::wstring ProfileIniPath(const wchar_t* name);

@@ -34,7 +34,7 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
     CreateDirectoryW(MacroFolder().c_str(), nullptr);
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    LoadOrStartStoreDocument(*doc, path);
+    if (!LoadOrStartStoreDocument(*doc, path)) return FALSE;
     doc->FindElement(nullptr);
     doc->IntoElement();
     // A value that could not be written fails the whole save.

@@ -36,6 +36,9 @@ const unsigned WM_PAGE_ENABLE = 0x664;   // dialogs -> page: wParam 0 recording 
 // sub-dialog, a question) has ended; a profile chosen on the keyboard meanwhile
 // is followed now.
 const unsigned WM_USER_ACTION_ENDED = 0x666;
+// The page to itself: the profile it shows could not be read; told once the
+// page runs.
+const unsigned WM_PROFILE_READ_FAILED = 0x667;
 
 // Control notifications to their parents.
 const unsigned WM_BTNMENU_SELECT = 0x501;

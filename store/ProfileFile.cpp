@@ -11,12 +11,22 @@
 
 namespace {
 
+// A profile file that fails to read is tried this often, this far apart.
+const int kReadAttempts = 5;
+const DWORD kReadRetryMs = 50;
+
 bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
     if (!folder || !*folder) return BuildNamedPath(path, DataFolderPath(L"Profiles\\"), name, L".profile");
     // A file the user picked elsewhere only has to be there: the data folder's
     // naming rules are not its own.
     path = std::wstring(folder) + (name ? name : L"") + L".profile";
     return true;
+}
+
+bool FileMissing(const std::wstring& path) {
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
@@ -83,7 +93,7 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
     if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    LoadOrStartStoreDocument(*doc, path);
+    if (!LoadOrStartStoreDocument(*doc, path)) return FALSE;
     doc->FindElement(nullptr);  // the root, whatever its name
     doc->IntoElement();
 
@@ -111,7 +121,10 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
     std::wstring path;
-    if (!ProfilePath(path, name, folder)) return FALSE;
+    if (!ProfilePath(path, name, folder)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadXmlFile(path.c_str(), *doc)) return FALSE;
@@ -137,4 +150,22 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
     // Nothing is written back: the file already holds what was read, and a
     // rewrite could meet the other program reading it.
     return TRUE;
+}
+
+ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+    std::wstring path;
+    if (!ProfilePath(path, name, folder)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return PROFILE_UNREADABLE;
+    }
+    for (int attempt = 1;; ++attempt) {
+        if (ReadProfileFile(name, folder, data)) return PROFILE_READ;
+        const DWORD error = GetLastError();
+        if (FileMissing(path)) return PROFILE_MISSING;
+        if (attempt == kReadAttempts) {
+            SetLastError(error);
+            return PROFILE_UNREADABLE;
+        }
+        Sleep(kReadRetryMs);
+    }
 }

@@ -112,3 +112,13 @@ BOOL IsProfileChanged(const tagPROFILE_DATA& a, const tagPROFILE_DATA& b) {
     }
     return std::memcmp(a.byReserved, b.byReserved, PROFILE_RESERVED_COMPARED) != 0;
 }
+
+void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file) {
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        if (!SameKey(shown.ButtonSet[i], edited.ButtonSet[i])) file.ButtonSet[i] = edited.ButtonSet[i];
+        if (shown.ColorSet[0].Color[i] != edited.ColorSet[0].Color[i])
+            file.ColorSet[0].Color[i] = edited.ColorSet[0].Color[i];
+    }
+    // Records are made zeroed and copied whole, so their padding compares too.
+    if (std::memcmp(&shown.Lighting, &edited.Lighting, sizeof(tagLIGHT_SETTING)) != 0) file.Lighting = edited.Lighting;
+}

@@ -122,3 +122,8 @@ void ResetProfileData(int slot, tagPROFILE_DATA& data);
 void ClampProfileData(tagPROFILE_DATA& data, int defaultsSlot);
 // TRUE when the key assignments (or the compared reserved bytes) differ.
 BOOL IsProfileChanged(const tagPROFILE_DATA& a, const tagPROFILE_DATA& b);
+// A profile was shown as `shown` while its file could not be read, and the
+// user made it `edited`: what they changed goes over what the file holds,
+// now read into `file`. Each key record, key colour of set 0 and the lighting
+// record the user changed keeps the user's value; all else is the file's.
+void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file);

@@ -5,9 +5,15 @@
 
 BOOL LoadXmlFile(const wchar_t* path, CXmlDoc& doc) {
     BOOL loaded = CXmlDoc::LoadTextFile(doc.Text(), path, &doc.ResultText(), &doc.Flags());
+    const DWORD error = GetLastError();
     // Parsed even after a failed load, so that the index always describes the text.
     BOOL parsed = doc.Parse();
-    return loaded ? parsed : FALSE;
+    if (!loaded) {
+        SetLastError(error == ERROR_SUCCESS ? ERROR_READ_FAULT : error);
+        return FALSE;
+    }
+    if (!parsed) SetLastError(ERROR_FILE_CORRUPT);
+    return parsed;
 }
 
 std::wstring GetXmlValue(CXmlDoc& doc, const wchar_t* section, const wchar_t* key) {

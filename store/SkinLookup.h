@@ -14,6 +14,8 @@ struct tagSKIN_RECT {
 };
 
 // Loads and parses a document; a file that cannot be read leaves it empty.
+// FALSE with the reason as the thread's last error (ERROR_FILE_CORRUPT when
+// the text does not parse).
 BOOL LoadXmlFile(const wchar_t* path, CXmlDoc& doc);
 
 // The text of element key inside the first element section under the root;

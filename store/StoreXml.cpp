@@ -12,13 +12,22 @@ const wchar_t kNewDocumentText[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>
 
 }  // namespace
 
-void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
-    if (LoadXmlFile(path.c_str(), doc)) return;
+BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
+    if (LoadXmlFile(path.c_str(), doc)) return TRUE;
+    // Only a file that is not there, or whose text is no document, starts
+    // anew: one that could not be read (another program holds it) would lose
+    // the elements it holds that the store does not know.
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_FILE_CORRUPT) {
+        SetLastError(error);
+        return FALSE;
+    }
     doc.Text() = kNewDocumentText;
     doc.ResultText().clear();
     doc.Parse();
     doc.Flags() = XMLFLAG_UTF16LE_BOM;
     doc.AddElement(L"root", nullptr);
+    return TRUE;
 }
 
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path) {

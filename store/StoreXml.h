@@ -5,9 +5,11 @@
 
 #include "XmlDoc.h"
 
-// Loads the file, or when it cannot be read or does not parse starts a new
-// UTF-16LE document holding the declaration line and an empty "root".
-void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
+// Loads the file, or when there is none or its text does not parse starts a
+// new UTF-16LE document holding the declaration line and an empty "root".
+// FALSE, with the reason as the thread's last error, when the file is there
+// but could not be read: nothing may then be written over it.
+BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Saves the document in its own encoding, or as UTF-16LE with its mark, the
 // store's own encoding, when its own would not hold the text exactly.
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path);

@@ -149,7 +149,7 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
 TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     // The page records slot 2 as current (and a slot that does not exist, which is ignored).
     size_t from = session->WirebayLog().size();
-    ASSERT_TRUE(session->Post(kProfileSelected, 2, 0));
+    SetCurrentSlot(2);
     ASSERT_TRUE(session->Post(kProfileSelected, 9, 0));
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
@@ -161,9 +161,8 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     std::unique_ptr<tagPROFILE_DATA> slot0 = ReadProfile(0);
     EXPECT_TRUE(HasOwnMark(*slot0, 0));
     EXPECT_NE(slot0->Lighting.byLightEffect, 3);
-    // Recording the page's slot writes no config.ini (the page writes it) and
-    // sends nothing; nor does saving a lighting change.
-    EXPECT_EQ(ConfigInt(L"Profile"), 0);
+    // Recording the page's slot sends nothing; nor does saving a lighting change.
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
     EXPECT_TRUE(session->Reports(from).empty());
     EXPECT_TRUE(windows->Messages(L"page", kProfileSelected).empty());
     EXPECT_TRUE(session->Running());
@@ -224,4 +223,92 @@ TEST_F(LinkwardKeyboard, AProfileThatCannotBeReadIsNotWrittenOver) {
     EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty());
     EXPECT_EQ(testsupport::ReadFileBytes(path), before);
     EXPECT_TRUE(HasOwnMark(*ReadSaved(L"Profile 0"), 0));
+}
+
+// Effect 3 is reported while the profile cannot be written: the page hears
+// nothing of it. Once it can, the next change (brightness 1) is saved with it,
+// and the page hears of both.
+TEST_F(LinkwardKeyboard, ALightingChangeThatCouldNotBeSavedGoesWithTheNextSave) {
+    const std::wstring path = ProfileFilePath(L"Profile 0");
+    ASSERT_NE(ReadSaved(L"Profile 0")->Lighting.byLightEffect, 3);
+    {
+        testsupport::ReadOnlyFile unwritable(path);
+        ASSERT_TRUE(unwritable.Ok());
+        ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+        // Two switches handled after it, so that their notices end the wait.
+        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
+        ASSERT_TRUE(Input("0D 03 06 00 00 00 00 00"));
+        ASSERT_TRUE(session->WaitFor([&] { return windows->Messages(L"page", kProfileSelected).size() == 2; }, 5000));
+        EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty()) << "told of a change that was not saved";
+    }
+    ASSERT_TRUE(Input("0D 00 01 07 01 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65D).empty(); }, 5000));
+    std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
+    EXPECT_EQ(saved->Lighting.byLightEffect, 3) << "the effect reported before was lost";
+    EXPECT_EQ(saved->Lighting.byLightBright, 1);
+    EXPECT_TRUE(HasOwnMark(*saved, 0));
+    auto effect = windows->Messages(L"page", 0x65A);
+    ASSERT_EQ(effect.size(), 1u);
+    EXPECT_EQ(effect[0].wParam, 0u);
+    EXPECT_EQ(effect[0].lParam, 3);
+}
+
+// The page asks for an upload of profile 0, written into config.ini before it
+// heard that the keyboard chose profile 2: nothing of profile 0 is sent, and
+// Linkward stays on the keyboard's profile.
+TEST_F(LinkwardKeyboard, AnUploadForAProfileTheKeyboardHasLeftSendsNothing) {
+    ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
+    const size_t from = session->WirebayLog().size();
+    CIniFile(ConfigFilePath()).WriteInt(L"Setting", L"Profile", 0);
+    for (UINT request : {0x650u, 0x668u}) {
+        SCOPED_TRACE(request);
+        windows->Clear();
+        ASSERT_TRUE(session->Post(0x670));
+        ASSERT_TRUE(session->Post(request, request == 0x650u ? 1 : 0, 0));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"DLGLoading", 0x650).empty(); }, 30000));
+        const std::vector<WirebayLine> sent = session->Reports(from);
+        EXPECT_TRUE(sent.empty()) << (sent.empty() ? "" : sent[0].text);
+    }
+    // A lighting request naming the keyboard's own profile is sent.
+    SetCurrentSlot(2);
+    windows->Clear();
+    ASSERT_TRUE(session->Post(0x668, 2, 0));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"DLGLoading", 0x650).empty(); }, 30000));
+    EXPECT_FALSE(session->Reports(from).empty());
+
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
+    EXPECT_EQ(ReadSaved(L"Profile 2")->Lighting.byLightEffect, 3);
+    EXPECT_NE(ReadSaved(L"Profile 0")->Lighting.byLightEffect, 3);
+}
+
+// The page's choice of profile 1 crossed the keyboard's choice of profile 2:
+// config.ini names the keyboard's, written after the page's, so the page
+// follows the keyboard and Linkward keeps it. A choice config.ini holds is taken.
+TEST_F(LinkwardKeyboard, APageChoiceThatConfigNoLongerNamesIsNotTaken) {
+    struct {
+        const char* what;
+        bool configWritten;
+        const wchar_t* savedInto;
+    } const cases[] = {
+        {"the keyboard's choice came after", false, L"Profile 2"},
+        {"the page's choice came after", true, L"Profile 1"},
+    };
+    BYTE effect = 3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows->Clear();
+        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
+        ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 5000));
+        if (c.configWritten) SetCurrentSlot(1);
+        else ASSERT_TRUE(session->Post(kProfileSelected, 1, 0));
+        char report[32];
+        snprintf(report, sizeof report, "0D 00 01 01 %02X 00 00 00", effect);
+        ASSERT_TRUE(Input(report));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+        EXPECT_EQ(ReadSaved(c.savedInto)->Lighting.byLightEffect, effect);
+        ++effect;
+    }
 }

@@ -277,6 +277,8 @@ int ConfigInt(const wchar_t* key) { return (int)GetPrivateProfileIntW(L"Setting"
 void SetCurrentSlot(int slot) {
     WritePrivateProfileStringW(L"Setting", L"Profile", std::to_wstring(slot).c_str(), ConfigPath().c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, ConfigPath().c_str());
+    const UINT profileSelected = 0x658;
+    if (HWND linkward = FindWindowW(nullptr, kHidTitle)) PostMessageW(linkward, profileSelected, slot, 0);
 }
 
 std::wstring ConfigString(const wchar_t* key) {

@@ -109,7 +109,8 @@ void CloseStrayTray();
 // config.ini [Setting] key as a number (-1 when missing).
 int ConfigInt(const wchar_t* key);
 std::wstring ConfigString(const wchar_t* key);
-// config.ini [Setting] Profile, as the page writes it before it posts.
+// A profile chosen on the page: config.ini [Setting] Profile, then
+// WM_PROFILE_SELECTED to Linkward when it runs.
 void SetCurrentSlot(int slot);
 
 // HKCU\Software\Orvek RT-P52 Keyboard for the length of a test.

@@ -7,6 +7,7 @@
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "KeyFunctions.h"
+#include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
@@ -215,11 +216,15 @@ TEST(ProfileExport, WithoutTheSlotsFileTheChosenFileIsLeftAlone) {
     ASSERT_TRUE(library.OpenPage(3));
     ASSERT_FALSE(testsupport::FileExists(SlotFile(L"Profile 3")));
 
+    // Nothing is copied, and the user is told which file there was not.
+    testsupport::MessageBoxAnswer told;
     SeenDialog seen = RunFileCommand(library, EXPORT, false, chosen + L"Mine.profile");
     EXPECT_EQ(seen.overwriteQuestions, 1);
     EXPECT_TRUE(Holds(chosen + L"Mine.profile", Text("keep me")));
     RunFileCommand(library, EXPORT, false, chosen + L"New.profile");
     EXPECT_FALSE(testsupport::FileExists(chosen + L"New.profile"));
+    EXPECT_EQ(told.Answered(), 2);
+    EXPECT_NE(told.LastText().find(L"Profile 3.profile"), std::wstring::npos);
 }
 
 // Each case imports into slot 1, whose own file disables nothing and gives
@@ -244,12 +249,13 @@ TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
         bool imported;
         int effect;  // after the clamp
         DWORD colour;
+        const wchar_t* toldFile;  // the file a message names; null: none
     } const cases[] = {
-        {"a profile file, lighting repaired", false, chosen + L"Shared.profile", true, 5, 0xFFFFFF},
-        {"another extension reads the profile of that title", true, chosen + L"Notes.txt", true, 2, 0x123456},
-        {"no profile of that title", false, chosen + L"Lonely.txt", false, 1, 0x123456},
-        {"an unparsable file", false, chosen + L"Broken.profile", false, 1, 0x123456},
-        {"cancelled", false, L"", false, 1, 0x123456},
+        {"a profile file, lighting repaired", false, chosen + L"Shared.profile", true, 5, 0xFFFFFF, nullptr},
+        {"another extension reads the profile of that title", true, chosen + L"Notes.txt", true, 2, 0x123456, nullptr},
+        {"no profile of that title", false, chosen + L"Lonely.txt", false, 1, 0x123456, L"Lonely.profile"},
+        {"an unparsable file", false, chosen + L"Broken.profile", false, 1, 0x123456, L"Broken.profile"},
+        {"cancelled", false, L"", false, 1, 0x123456, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,7 +265,11 @@ TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
         ASSERT_TRUE(library.OpenPage(1));
         library.ClearRecords();
 
+        testsupport::MessageBoxAnswer told;
         RunFileCommand(library, IMPORT, c.throughMenu, c.typed);
+        // A file that could not be read is told, naming it; nothing else is.
+        EXPECT_EQ(told.Answered(), c.toldFile ? 1 : 0);
+        if (c.toldFile) EXPECT_NE(told.LastText().find(c.toldFile), std::wstring::npos);
 
         // The key looks follow at once; nothing is written or sent yet.
         RedrawWindow(library.Page(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -23,6 +23,13 @@ namespace {
 
 std::wstring ProfilePath(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
 
+// A profile chosen on the keyboard, as Linkward passes it on: written into
+// config.ini, then told to the page.
+void KeyboardChooses(HWND page, int slot) {
+    ASSERT_TRUE(WriteConfigProfile(slot));
+    PostMessageW(page, WM_PROFILE_SELECTED, 0, slot);
+}
+
 class PageCommands : public ::testing::Test {
 protected:
     void Start(int slot) {
@@ -118,13 +125,13 @@ TEST_F(PageCommands, ProfileButtonsSwitchTheSlotAndTellLinkward) {
         EXPECT_EQ(posted[0].message, WM_PROFILE_SELECTED);
         EXPECT_EQ(posted[0].wParam, (WPARAM)step.slot);
         EXPECT_EQ(IsWindowEnabled(firstKey) != 0, step.keysEnabled);
+        EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), step.slot) << "config.ini holds the choice at once";
     }
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1) << "a switch alone writes no config";
 }
 
 TEST_F(PageCommands, LinkwardsProfileChoiceSwitchesSilently) {
     Start(1);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 2);
+    KeyboardChooses(library.Page(), 2);
     PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 7);  // no such slot
     library.PumpUntil([] { return false; }, 100);
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "nothing is posted back";
@@ -410,30 +417,60 @@ TEST(PageSaveFailure, AnApplyThatCannotBeSavedIsToldAndKeepsThePageOpen) {
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
 
-// Linkward uploads the slot config.ini names: when config.ini cannot take the
-// page's slot, the profile's file is not written and nothing is sent.
-TEST(PageSaveFailure, WithConfigUnwritableApplySendsNothing) {
+// Linkward uploads the slot config.ini names: a profile chosen while
+// config.ini cannot take it is told and not switched to, so the page, config.ini
+// and Linkward stay on the same slot; once it can be written the choice goes through.
+TEST(PageSaveFailure, AProfileThatConfigCannotRecordIsNotSwitchedTo) {
     StartInSlot(3);
     SettingLibrary page;
     ASSERT_TRUE(page.OpenPage(3));
-    page.Click(ProfileRect(2));
-    ASSERT_TRUE(page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }));
     page.ClearRecords();
     {
         LockedFile unwritable(testsupport::DataFolder() + L"config.ini");
         ASSERT_TRUE(unwritable.Open());
         testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        ASSERT_TRUE(ClickUntilTold(page, ProfileRect(2), told));
         EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
         EXPECT_TRUE(page.LinkwardMessages().empty());
-        EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
     }
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
-    // Once it can be written, the same Apply sends slot 2.
     page.Click(kApplyRect);
     ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
     ExpectUploadRequest(page.LinkwardMessages(), 0);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3"))) << "the page stayed on profile 3";
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    page.ClearRecords();
+    page.Click(ProfileRect(2));
+    ASSERT_TRUE(page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }));
+    EXPECT_EQ(page.LinkwardMessages()[0].message, WM_PROFILE_SELECTED);
+    EXPECT_EQ(page.LinkwardMessages()[0].wParam, 2u);
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+}
+
+// An Apply whose profile file cannot be written leaves config.ini as it was,
+// also where the page's record holds another language than config.ini.
+TEST(PageSaveFailure, AFailedApplyLeavesConfigAsItWas) {
+    WriteDefaultSlot1();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    // The language chosen, then given up with the save question's no: the
+    // page's record holds English again, config.ini Chinese.
+    SendMessageW(page.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)10102 << 16);
+    ASSERT_EQ(ConfigInt(L"Setting", L"Language"), 106);
+    ChangeSavedFile(KEYS_CHANGED);
+    EXPECT_EQ(ClickAnswering(page, kCloseRect, VK_ESCAPE, [&] { return !page.FrameMessages(WM_CLOSE).empty(); }), 1);
+    page.ClearRecords();
+
+    const std::wstring file = ProfilePath(L"Profile 1");
+    ASSERT_TRUE(DeleteFileW(file.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(file.c_str(), nullptr)) << "a folder where the profile file goes";
+    const std::vector<unsigned char> config = testsupport::ReadFileBytes(testsupport::DataFolder() + L"config.ini");
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(testsupport::DataFolder() + L"config.ini"), config);
+    RemoveDirectoryW(file.c_str());
 }
 
 // The lighting dialog's APPLY follows the same rule: told, nothing sent.
@@ -592,58 +629,64 @@ TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
     EXPECT_TRUE(library.FrameMessages(WM_CLOSE).empty());
     // A profile chosen on the keyboard waits for the dialog, whose key record
     // belongs to the profile it was opened for; then it is followed.
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
+    KeyboardChooses(library.Page(), 0);
     library.PumpPending();
     EXPECT_TRUE(IsWindowEnabled(library.ControlAt(KeyRect(0)))) << "PC mode came while the dialog was open";
     PostMessageW(assignment, WM_CLOSE, 0, 0);
     ASSERT_TRUE(library.PumpUntil([&] { return !IsWindowEnabled(library.ControlAt(KeyRect(0))); }));
-    std::vector<PostedMessage> posted = library.LinkwardMessages();
-    ASSERT_EQ(posted.size(), 1u);
-    EXPECT_EQ(posted[0].message, WM_PROFILE_SELECTED) << "Linkward hears which slot the page follows";
-    EXPECT_EQ(posted[0].wParam, 0u);
+    library.PumpPending();
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "Linkward made the choice: nothing to tell it";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 0);
 }
 
 // The keyboard picks profile 1 while the reset question for slot 3 is open:
-// the yes resets and sends slot 3, and only then does the page follow.
+// the yes resets slot 3's file, but nothing is sent, as the keyboard is on
+// profile 1 now; the page follows it. The next time the page shows profile 3
+// its reset is offered again, and the yes sends it with the reset command.
 TEST_F(PageReset, AResetConfirmedWhileTheKeyboardSwitchesResetsTheSlotItAskedAbout) {
     Start(3);
-    auto followed = [&] { return library.LinkwardMessages().size() >= 3; };
-    ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, followed,
-                             [&] { PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 1); }),
-              1);
-    std::vector<PostedMessage> posted = library.LinkwardMessages();
-    posted.resize(2);
-    ExpectUploadRequest(posted, 1);
-    EXPECT_EQ(library.LinkwardMessages()[2].message, WM_PROFILE_SELECTED);
-    EXPECT_EQ(library.LinkwardMessages()[2].wParam, 1u);
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3) << "the reset's upload was slot 3's";
+    auto reset = [&] { return testsupport::FileExists(ProfilePath(L"Profile 3")); };
+    ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, reset, [&] { KeyboardChooses(library.Page(), 1); }), 1);
+    library.PumpPending();
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "profile 3's reset is not sent to the keyboard on profile 1";
     static tagPROFILE_DATA written;
     ASSERT_TRUE(ReadProfileFile(L"Profile 3", nullptr, written));
     EXPECT_EQ(written.Lighting.byLightColor, 0x00FF00u);
     EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1"))) << "profile 1 was neither reset nor saved";
+
+    // Back on profile 3 (the user's choice), closing offers the reset once more.
+    library.Click(ProfileRect(3));
+    ASSERT_TRUE(WaitForLinkward(1));
+    library.ClearRecords();
+    auto closed = [&] { return !library.FrameMessages(WM_CLOSE).empty(); };
+    EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_RETURN, closed), 1);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 1);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
 }
 
 // An edit of profile 2, the user clicks profile 3 and the save question opens;
-// the keyboard picks profile 1 meanwhile. Yes saves and sends profile 2, and
-// the page goes where the user asked.
+// the keyboard picks profile 1 meanwhile, after the click. Yes saves profile
+// 2's file without sending it (the keyboard has left it), and the page follows
+// the later choice, the keyboard's.
 TEST_F(PageSaveQuestion, ASaveConfirmedWhileTheKeyboardSwitchesSavesTheEditedProfile) {
     WriteDefaultSlot(L"Profile 2");
     Start(2);
     ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
-    auto switched = [&] { return library.LinkwardMessages().size() >= 3; };
-    ASSERT_EQ(ClickAnswering(library, ProfileRect(3), VK_RETURN, switched,
-                             [&] { PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 1); }),
+    ASSERT_EQ(ClickAnswering(
+                  library, ProfileRect(3), VK_RETURN, [&] { return SavedKey5(L"Profile 2") == 0; },
+                  [&] { KeyboardChooses(library.Page(), 1); }),
               1);
     library.PumpPending();
-    std::vector<PostedMessage> posted = library.LinkwardMessages();
-    ASSERT_EQ(posted.size(), 3u);
-    posted.resize(2);
-    ExpectUploadRequest(posted, 0);
-    EXPECT_EQ(library.LinkwardMessages()[2].message, WM_PROFILE_SELECTED);
-    EXPECT_EQ(library.LinkwardMessages()[2].wParam, 3u);
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
-    EXPECT_EQ(SavedKey5(L"Profile 2"), 0) << "profile 2 holds the page's keys";
-    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "nothing of profile 2 is sent, no choice of 3 is made";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
+    // The page shows profile 1: Apply writes its file.
+    library.Click(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 0);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
 // Effect, direction and brightness changed on the keyboard are what Linkward

@@ -341,6 +341,86 @@ TEST_F(ProfileFileTest, UnreadableOrUnparsableFilesLeaveRecordAndFile) {
     EXPECT_TRUE(storetest::AllZero(data.get(), sizeof(*data)));
 }
 
+// A read that is tried again tells a file that is not there, answered at once,
+// from one that is there and cannot be read, tried for a moment.
+TEST_F(ProfileFileTest, RetryingReadTellsMissingFromUnreadable) {
+    WriteProfileText(L"Held", ZeroProfileText());
+    WriteProfileText(L"Broken", L"<root><ButtonSet>");
+    struct {
+        const char* what;
+        const wchar_t* name;
+        DWORD holdMs;          // the file is held with no sharing this long; 0: not held
+        DWORD createdAfterMs;  // a file of that name appears after this; 0: none
+        ProfileReadResult result;
+        DWORD error;  // when unreadable
+    } const cases[] = {
+        {"no such file", L"Missing", 0, 0, PROFILE_MISSING, 0},
+        {"a file made a moment later is not waited for", L"Later", 0, 100, PROFILE_MISSING, 0},
+        {"held for a moment", L"Held", 100, 0, PROFILE_READ, 0},
+        {"held all the time", L"Held", 1000, 0, PROFILE_UNREADABLE, ERROR_SHARING_VIOLATION},
+        {"no document", L"Broken", 0, 0, PROFILE_UNREADABLE, ERROR_FILE_CORRUPT},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        if (c.holdMs) {
+            held = CreateFileW(ProfilePath(c.name).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+            ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        }
+        // Another thread lets the file go, or makes it, while the read goes on.
+        struct Later {
+            HANDLE held;
+            DWORD holdMs, createdAfterMs;
+            std::wstring path, text;
+        } later{held, c.holdMs, c.createdAfterMs, ProfilePath(c.name), ZeroProfileText()};
+        HANDLE thread = CreateThread(
+            nullptr, 0,
+            [](void* p) -> DWORD {
+                Later& l = *(Later*)p;
+                if (l.holdMs) {
+                    Sleep(l.holdMs);
+                    CloseHandle(l.held);
+                }
+                if (l.createdAfterMs) {
+                    Sleep(l.createdAfterMs);
+                    WriteFileBytes(l.path, Utf16LeBytes(l.text));
+                }
+                return 0;
+            },
+            &later, 0, nullptr);
+        ASSERT_NE(thread, nullptr);
+        auto data = Zeroed<tagPROFILE_DATA>();
+        data->ButtonSet[0].bySelFunc = 3;
+        const ProfileReadResult result = ReadProfileFileRetrying(c.name, nullptr, *data);
+        const DWORD error = GetLastError();
+        WaitForSingleObject(thread, INFINITE);
+        CloseHandle(thread);
+        EXPECT_EQ(result, c.result);
+        if (c.result == PROFILE_UNREADABLE) {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(data->ButtonSet[0].bySelFunc, c.result == PROFILE_READ ? 0 : 3) << "unchanged unless read";
+        DeleteFileW(ProfilePath(L"Later").c_str());
+    }
+}
+
+// A file that is there but cannot be read is never written over with a new
+// document: what it holds that the writer does not know would be lost.
+TEST_F(ProfileFileTest, WriterNeverStartsAnewOverAFileItCouldNotRead) {
+    const std::wstring text =
+        L"<root><Mine>kept</Mine>" + LightingElement(L"<byLightEffect>4</byLightEffect>") + L"</root>";
+    WriteProfileText(L"Held", text);
+    const std::vector<unsigned char> before = ReadFileBytes(ProfilePath(L"Held"));
+    auto data = Zeroed<tagPROFILE_DATA>();
+    {
+        // Another program: it lets the file be moved away, not read.
+        HeldFile holder(ProfilePath(L"Held"), FILE_SHARE_DELETE);
+        ASSERT_TRUE(holder.Open());
+        EXPECT_FALSE(WriteProfileFile(*data, L"Held", nullptr));
+    }
+    EXPECT_EQ(ReadFileBytes(ProfilePath(L"Held")), before);
+}
+
 // The picked file only has to be readable: the data folder's naming rules and
 // path limit are not its own.
 TEST_F(ProfileFileTest, ImportReadsTheUsersFileAndLeavesIt) {

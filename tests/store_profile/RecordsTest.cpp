@@ -323,3 +323,37 @@ TEST(ProfileRecord, CopyTextFieldCutsToCapacityAndZeroFills) {
 }
 
 }  // namespace
+
+// A profile shown while its file could not be read: what the user changed
+// from what was shown goes over the file once it is read; all else is the file's.
+TEST(ProfileRecord, EditsMadeBeforeTheFileWasReadGoOverIt) {
+    auto shown = storetest::Zeroed<tagPROFILE_DATA>(), edited = storetest::Zeroed<tagPROFILE_DATA>(),
+         file = storetest::Zeroed<tagPROFILE_DATA>();
+    ResetProfileData(1, *shown);
+    *edited = *shown;
+    edited->ButtonSet[4].bySelFunc = 0x51;    // a key the user gave another function
+    edited->ColorSet[0].Color[9] = 0x00AB00;  // a key colour the user set
+    SetProfileDefaults(1, *file, TRUE);
+    file->Lighting.byLightEffect = 11;
+    file->Lighting.byLightBright = 1;
+    file->ButtonSet[4].bySelFunc = 0x55;
+    file->ButtonSet[7].bySelFunc = 0x57;
+    file->ColorSet[0].Color[10] = 0x0000CD;
+
+    tagPROFILE_DATA* result = file.get();
+    CarryProfileEdits(*shown, *edited, *result);
+    EXPECT_EQ(result->ButtonSet[4].bySelFunc, 0x51) << "the user's key";
+    EXPECT_EQ(result->ButtonSet[7].bySelFunc, 0x57) << "the file's key the user did not touch";
+    EXPECT_EQ(result->ColorSet[0].Color[9], 0x00AB00u);
+    EXPECT_EQ(result->ColorSet[0].Color[10], 0x0000CDu);
+    EXPECT_EQ(result->Lighting.byLightEffect, 11) << "the lighting the user left is the file's";
+    EXPECT_EQ(result->Lighting.byLightBright, 1);
+
+    // A lighting edit keeps the user's whole lighting record.
+    edited->Lighting.byLightBright = 3;
+    SetProfileDefaults(1, *file, TRUE);
+    file->Lighting.byLightEffect = 11;
+    CarryProfileEdits(*shown, *edited, *file);
+    EXPECT_EQ(file->Lighting.byLightBright, 3);
+    EXPECT_EQ(file->Lighting.byLightEffect, edited->Lighting.byLightEffect);
+}

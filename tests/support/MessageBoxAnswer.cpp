@@ -7,7 +7,8 @@ namespace testsupport {
 namespace {
 
 // The text of a message box is its static of id 0xFFFF: no other dialog of the
-// suite has one.
+// suite has one. A box with a Yes button is a question (a file dialog's
+// "replace?"), which the test answers as it means to.
 const int kTextId = 0xFFFF;
 
 struct Answers {
@@ -21,7 +22,9 @@ struct Answers {
 BOOL CALLBACK FindBox(HWND window, LPARAM found) {
     wchar_t cls[32] = L"";
     GetClassNameW(window, cls, 32);
-    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, kTextId)) return TRUE;
+    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, kTextId) ||
+        GetDlgItem(window, IDYES))
+        return TRUE;
     *(HWND*)found = window;
     return FALSE;
 }
