@@ -8,12 +8,25 @@
 #include "ProgressDlg.h"
 #include "StringFormat.h"
 #include "WindowLookup.h"
+#include "XmlDoc.h"
 
 namespace {
 
 // A profile file that fails to read is tried this often, this far apart.
 const int PROFILE_READ_ATTEMPTS = 5;
 const DWORD PROFILE_READ_RETRY_MS = 50;
+
+// Linkward has no window to tell the user in: what it could not keep goes
+// to the debugger; the page tells the user when a save of its own fails.
+void ReportNotKept(const std::wstring& path, const wchar_t* what) {
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    OutputDebugStringW(FormatText(L"Linkward: %s %s: %s\n", what, path.c_str(), reason.c_str()).c_str());
+}
+
+bool FolderExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
 
 bool ProfileFileMissing(const std::wstring& name) {
     std::wstring path = ProfileFilePath(name.c_str());
@@ -61,6 +74,13 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
     LoadAllSettings();
+    // A data folder too deep for its files gets none of them: a first run
+    // there could never be completed.
+    if (DataFolderRefused()) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        ReportNotKept(GetDataFolder(), L"no first run in the data folder");
+        return 0;
+    }
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
     if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
     return 0;
@@ -81,10 +101,11 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
     return Default();
 }
 
-void CHidWnd::RunFirstRunStep() {
+bool CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
     // made must survive a lost marker file.
+    bool made = true;
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
@@ -92,15 +113,28 @@ void CHidWnd::RunFirstRunStep() {
         if (file.empty() || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
-        WriteProfileFile(*defaults, name, nullptr);
+        if (!WriteProfileFile(*defaults, name, nullptr)) {
+            ReportNotKept(file, L"first run could not write");
+            made = false;
+        }
     }
     delete defaults;
-    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+    const std::wstring macros = EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
+    if (!FolderExists(macros)) {
+        ReportNotKept(macros, L"first run could not make");
+        made = false;
+    }
+    // The markers say the step is done: none before every file is there, and
+    // the current slot's, which the next start looks for, last.
+    for (int n = 1; made && n <= PROFILE_SLOT_COUNT; ++n) {
+        const int slot = (m_settings.Profile + n) % PROFILE_SLOT_COUNT;
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring path = ProfileIniPath(name);
-        if (!path.empty()) CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name);
+        if (path.empty() || CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name)) continue;
+        ReportNotKept(path, L"first run could not write");
+        made = false;
     }
+    return made;
 }
 
 BOOL CHidWnd::LoadAllSettings() {

@@ -34,7 +34,9 @@ private:
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM timerId, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
-    void RunFirstRunStep();
+    // The first-run files; the step is marked done only once all are there,
+    // so that one that failed is tried again at the next start.
+    bool RunFirstRunStep();
     // FALSE when the current profile's file is there but could not be read.
     BOOL LoadAllSettings();
     // FALSE as LoadCurrentProfile.

@@ -1,5 +1,6 @@
 #include "SaveFailure.h"
 
+#include "DataFolder.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
 
@@ -15,9 +16,24 @@ std::wstring SystemErrorText(DWORD error) {
     return text.empty() ? FormatText(L"Error %u", (unsigned)error) : text;
 }
 
+bool DataFolderRefusal(std::wstring& folder, DWORD& error) {
+    if (!DataFolderRefused()) return false;
+    folder = GetDataFolder();
+    error = ERROR_FILENAME_EXCED_RANGE;
+    return true;
+}
+
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error) {
+    // A refused folder gives its files no path at all: the folder is what
+    // the user can mend.
+    std::wstring shown = path, folder;
+    DWORD refusal = ERROR_SUCCESS;
+    if (path.empty() && DataFolderRefusal(folder, refusal)) {
+        shown = folder;
+        error = refusal;
+    }
     if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
     const std::wstring reason = SystemErrorText(error);
-    const std::wstring text = path.empty() ? reason : path + L"\r\n\r\n" + reason;
+    const std::wstring text = shown.empty() ? reason : shown + L"\r\n\r\n" + reason;
     MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
