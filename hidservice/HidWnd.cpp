@@ -18,7 +18,8 @@ const DWORD PROFILE_READ_RETRY_MS = 50;
 
 // Linkward has no window to tell the user in: what it could not keep goes
 // to the debugger; the page tells the user when a save of its own fails.
-void ReportNotKept(const std::wstring& path, const wchar_t* what) {
+void ReportNotKept(const wchar_t* what, const std::wstring& path, DWORD error = GetLastError()) {
+    SetLastError(error);
     const std::wstring reason = CXmlDoc::LastErrorText();
     OutputDebugStringW(FormatText(L"Linkward: %s %s: %s\n", what, path.c_str(), reason.c_str()).c_str());
 }
@@ -77,8 +78,7 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     // A data folder too deep for its files gets none of them: a first run
     // there could never be completed.
     if (DataFolderRefused()) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
-        ReportNotKept(GetDataFolder(), L"no first run in the data folder");
+        ReportNotKept(L"no first run in the data folder", GetDataFolder(), ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
@@ -101,7 +101,7 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
     return Default();
 }
 
-bool CHidWnd::RunFirstRunStep() {
+void CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
     // made must survive a lost marker file.
@@ -114,14 +114,14 @@ bool CHidWnd::RunFirstRunStep() {
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
         if (!WriteProfileFile(*defaults, name, nullptr)) {
-            ReportNotKept(file, L"first run could not write");
+            ReportNotKept(L"first run could not write", file);
             made = false;
         }
     }
     delete defaults;
     const std::wstring macros = EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
     if (!FolderExists(macros)) {
-        ReportNotKept(macros, L"first run could not make");
+        ReportNotKept(L"first run could not make", macros);
         made = false;
     }
     // The markers say the step is done: none before every file is there, and
@@ -131,10 +131,9 @@ bool CHidWnd::RunFirstRunStep() {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring path = ProfileIniPath(name);
         if (path.empty() || CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name)) continue;
-        ReportNotKept(path, L"first run could not write");
+        ReportNotKept(L"first run could not write", path);
         made = false;
     }
-    return made;
 }
 
 BOOL CHidWnd::LoadAllSettings() {

@@ -36,7 +36,7 @@ private:
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
     // The first-run files; the step is marked done only once all are there,
     // so that one that failed is tried again at the next start.
-    bool RunFirstRunStep();
+    void RunFirstRunStep();
     // FALSE when the current profile's file is there but could not be read.
     BOOL LoadAllSettings();
     // FALSE as LoadCurrentProfile.
