@@ -139,9 +139,10 @@ void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
         const tagKEY_SETTING& key = data.ButtonSet[slot];
         if (key.byBtnFun != KEYFUNC_MACRO) continue;
         if (macros.empty()) continue;  // no macro file to send for this key
-        std::wstring name = macros.front();
-        for (const std::wstring& listed : macros)
-            if (listed == key.MacroName) name = listed;
+        // The file the key names, found as the file system and the page find
+        // it; a key naming none plays the first listed.
+        const int listed = FindMacroName(macros, key.MacroName);
+        const std::wstring& name = macros[listed < 0 ? 0 : listed];
         ZeroMemory(macro, sizeof *macro);
         ReadMacroFile(*macro, name.c_str());
         m_driver.SendMacro(BuildMacroBlock(*macro), (BYTE)KeyMatrixIndex(slot));

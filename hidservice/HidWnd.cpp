@@ -8,6 +8,24 @@
 #include "ProgressDlg.h"
 #include "StringFormat.h"
 #include "WindowLookup.h"
+#include "XmlDoc.h"
+
+namespace {
+
+// Linkward has no window to tell the user in: what it could not keep goes
+// to the debugger; the page tells the user when a save of its own fails.
+void ReportNotKept(const wchar_t* what, const std::wstring& path, DWORD error = GetLastError()) {
+    SetLastError(error);
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    OutputDebugStringW(FormatText(L"Linkward: %s %s: %s\n", what, path.c_str(), reason.c_str()).c_str());
+}
+
+bool FolderExists(const std::wstring& path) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace
 
 CHidWnd::CHidWnd() {
     ZeroMemory(&m_settings, sizeof m_settings);
@@ -46,6 +64,12 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
     LoadAllSettings();
+    // A data folder too deep for its files gets none of them: a first run
+    // there could never be completed.
+    if (DataFolderRefused()) {
+        ReportNotKept(L"no first run in the data folder", GetDataFolder(), ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
     if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
     return 0;
@@ -70,6 +94,7 @@ void CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
     // made must survive a lost marker file.
+    bool made = true;
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
@@ -77,14 +102,26 @@ void CHidWnd::RunFirstRunStep() {
         if (file.empty() || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
-        WriteProfileFile(*defaults, name, nullptr);
+        if (!WriteProfileFile(*defaults, name, nullptr)) {
+            ReportNotKept(L"first run could not write", file);
+            made = false;
+        }
     }
     delete defaults;
-    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+    const std::wstring macros = EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Macros\\");
+    if (!FolderExists(macros)) {
+        ReportNotKept(L"first run could not make", macros);
+        made = false;
+    }
+    // The markers say the step is done: none before every file is there, and
+    // the current slot's, which the next start looks for, last.
+    for (int n = 1; made && n <= PROFILE_SLOT_COUNT; ++n) {
+        const int slot = (m_settings.Profile + n) % PROFILE_SLOT_COUNT;
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring path = ProfileIniPath(name);
-        if (!path.empty()) CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name);
+        if (path.empty() || CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name)) continue;
+        ReportNotKept(L"first run could not write", path);
+        made = false;
     }
 }
 

@@ -35,6 +35,8 @@ private:
     LRESULT OnCreate(WPARAM wParam, LPARAM lParam);
     LRESULT OnTimer(WPARAM timerId, LPARAM lParam);
     LRESULT OnDestroy(WPARAM wParam, LPARAM lParam);
+    // The first-run files; the step is marked done only once all are there,
+    // so that one that failed is tried again at the next start.
     void RunFirstRunStep();
     // FALSE when the current profile's file is there but could not be read.
     BOOL LoadAllSettings();

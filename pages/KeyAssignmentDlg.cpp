@@ -236,15 +236,10 @@ void CKeyAssignmentDlg::SetMode(BYTE mode) {
         m_editor.StopKeyCapture();
         SetButtonCaption(m_btnMacroTitle, L"MACRO_STRING", L"MACRONAME");
         EnsureDefaultMacro();
-        int selected = m_editor.SelectedMacro();
-        bool found = false;
-        for (size_t i = 0; i < g_lstMacroNames.size() && !found; ++i) {
-            if (g_lstMacroNames[i] == m_working.MacroName) {
-                selected = (int)i;
-                found = true;
-            }
-        }
-        if (!found && MacroNameAt(selected).empty()) selected = 0;
+        // The key's macro is the file its name names, as Linkward finds it.
+        int selected = FindMacroName(g_lstMacroNames, m_working.MacroName);
+        if (selected < 0) selected = m_editor.SelectedMacro();
+        if (MacroNameAt(selected).empty()) selected = 0;
         m_editor.SelectMacro(selected);
         // Back on the tab in the same opening: the editor still holds the
         // macro as it was left, recorded events included.

@@ -43,8 +43,9 @@ void LoadSkinTablesAndFolders() {
     LoadDocument(L"Strings.xml", g_docStrings);
     LoadDocument(L"Buttons.xml", g_docButtons);
 
-    // Held to the library's path limit, as every path built from it.
-    SetDataFolder(EnsureDataFolder(DATA_FOLDER_RELATIVE).substr(0, MAX_PATH - 1));
+    // Whole: a cut folder would name another one. One too deep for its files
+    // is refused by the store, and every save there tells the user so.
+    SetDataFolder(EnsureDataFolder(DATA_FOLDER_RELATIVE));
     EnsureDataFolder(FormatText(L"%sProfiles\\", DATA_FOLDER_RELATIVE));
 }
 

@@ -34,9 +34,8 @@ BOOL ChangeMacroSpelling(const std::wstring& from, const std::wstring& to) {
     return FALSE;
 }
 
-// The same file under another spelling takes that spelling (a key names its
-// macro by the listed name, letter for letter) once the keys follow it. The
-// spelling the file ends with.
+// The same file under another spelling takes that spelling, as the user
+// typed it, once the keys follow it. The spelling the file ends with.
 std::wstring RespellMacroFile(const std::wstring& oldName, const std::wstring& newName,
                               const MacroKeysFollow& keysFollow) {
     if (!ChangeMacroSpelling(oldName, newName)) return oldName;
@@ -59,7 +58,8 @@ void RescanMacroNames() { ListMacroFiles(g_lstMacroNames, kMacroFolder, kMacroEx
 void EnsureDefaultMacro() {
     RescanMacroNames();
     if (!g_lstMacroNames.empty()) return;
-    WriteEmptyMacro(L"Macro 1");
+    // "Macro 1", unless a folder of that name stands where its file would.
+    WriteEmptyMacro(MakeUniqueName(L"Macro "));
     RescanMacroNames();
 }
 
@@ -72,12 +72,8 @@ std::wstring CreateNewMacro(int& selected) {
     const std::wstring name = MakeUniqueName(L"Macro ");
     WriteEmptyMacro(name);
     RescanMacroNames();
-    for (size_t i = 0; i < g_lstMacroNames.size(); ++i) {
-        if (g_lstMacroNames[i] == name) {
-            selected = (int)i;
-            break;
-        }
-    }
+    const int index = FindMacroName(g_lstMacroNames, name.c_str());
+    if (index >= 0) selected = index;
     return name;
 }
 
@@ -93,9 +89,14 @@ BOOL DeleteSelectedMacro(int& selected) {
 namespace {
 
 // What the user is told when a macro could not be saved under name: the
-// platform's text for the error.
-std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
-    return FormatText(L"The macro \"%s\" was not saved: %s", name.c_str(), SystemErrorText(error).c_str());
+// platform's text for the error, and the folder when it is the folder that
+// was refused.
+std::wstring SaveFailureText(const std::wstring& name, DWORD error, const std::wstring& folder = std::wstring()) {
+    std::wstring text = name.empty() ? std::wstring(L"The macro was not saved: ")
+                                     : FormatText(L"The macro \"%s\" was not saved: ", name.c_str());
+    text += SystemErrorText(error);
+    if (!folder.empty()) text += L"\r\n\r\n" + folder;
+    return text;
 }
 
 }  // namespace
@@ -103,6 +104,12 @@ std::wstring SaveFailureText(const std::wstring& name, DWORD error) {
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
                      const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName, std::wstring* failure,
                      const MacroKeysFollow& keysFollow) {
+    std::wstring refusedFolder;
+    DWORD refusal = ERROR_SUCCESS;
+    if (DataFolderRefusal(refusedFolder, refusal)) {
+        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", refusal, refusedFolder);
+        return FALSE;
+    }
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
         if (failure) *failure = SaveFailureText(nameText ? nameText : L"", ERROR_FILE_NOT_FOUND);

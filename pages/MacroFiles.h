@@ -40,8 +40,8 @@ using MacroKeysFollow = std::function<BOOL(const std::wstring& oldName, const st
 // (when given) moves the keys, and only when it succeeds does the old file go;
 // otherwise both stay, so that no key names a missing file. Rescans the list.
 // savedName gets the name saved under. FALSE when nothing could be written (a
-// name that is no safe file name among the causes); failure then gets what to
-// tell the user.
+// name that is no safe file name, or a refused data folder, among the causes);
+// failure then gets what to tell the user.
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
                      const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr,
                      std::wstring* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);

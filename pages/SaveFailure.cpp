@@ -1,5 +1,6 @@
 #include "SaveFailure.h"
 
+#include "DataFolder.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
 
@@ -15,15 +16,36 @@ std::wstring SystemErrorText(DWORD error) {
     return text.empty() ? FormatText(L"Error %u", (unsigned)error) : text;
 }
 
-void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error) {
-    if (error == ERROR_SUCCESS) error = ERROR_READ_FAULT;
-    const std::wstring text = path + L"\r\n\r\nThe file could not be read. " + SystemErrorText(error);
+bool DataFolderRefusal(std::wstring& folder, DWORD& error) {
+    if (!DataFolderRefused()) return false;
+    folder = GetDataFolder();
+    error = ERROR_FILENAME_EXCED_RANGE;
+    return true;
+}
+
+namespace {
+
+void ShowFileFailure(HWND owner, const std::wstring& path, DWORD error, DWORD fallback, const wchar_t* lead) {
+    // A refused folder gives its files no path at all: the folder is what
+    // the user can mend.
+    std::wstring shown = path, folder;
+    DWORD refusal = ERROR_SUCCESS;
+    if (path.empty() && DataFolderRefusal(folder, refusal)) {
+        shown = folder;
+        error = refusal;
+    }
+    if (error == ERROR_SUCCESS) error = fallback;
+    const std::wstring reason = lead + SystemErrorText(error);
+    const std::wstring text = shown.empty() ? reason : shown + L"\r\n\r\n" + reason;
     MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
 }
 
+}  // namespace
+
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error) {
-    if (error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
-    const std::wstring reason = SystemErrorText(error);
-    const std::wstring text = path.empty() ? reason : path + L"\r\n\r\n" + reason;
-    MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+    ShowFileFailure(owner, path, error, ERROR_WRITE_FAULT, L"");
+}
+
+void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error) {
+    ShowFileFailure(owner, path, error, ERROR_READ_FAULT, L"The file could not be read. ");
 }

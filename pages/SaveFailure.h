@@ -8,8 +8,14 @@
 // The platform's text for the error ("Error <n>" when it has none).
 std::wstring SystemErrorText(DWORD error);
 
+// TRUE while the store refuses the data folder, too deep for its files: every
+// save there fails for that, and folder and error get what to tell the user
+// (the folder, and the platform's error for a path too long).
+bool DataFolderRefusal(std::wstring& folder, DWORD& error);
+
 // A message box owned by owner: the file, then the platform's text for error
-// (a write that failed without a reason is told as a write fault).
+// (a write that failed without a reason is told as a write fault). A file
+// without a path, while the data folder is refused, is told as its refusal.
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error);
 // The same for a file that could not be read.
 void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error);

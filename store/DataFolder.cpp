@@ -5,7 +5,9 @@
 #include <shlobj.h>
 
 #include <cassert>
+#include <cwchar>
 
+#include "SafeFileName.h"
 #include "StringFormat.h"
 
 const wchar_t* const DATA_FOLDER_RELATIVE = L"\\Orvek RT-P52 Keyboard\\";
@@ -13,6 +15,11 @@ const wchar_t* const DATA_FOLDER_RELATIVE = L"\\Orvek RT-P52 Keyboard\\";
 namespace {
 
 const wchar_t kTrayWindowTitle[] = L"Orvek RT-P52 Keyboard_Nookbar";
+
+// The longest of the store's own files: a slot's default profile file. Its
+// marker .ini, the new files beside it (~XXXXXX.tmp), config.ini and the
+// default macro "Macros\Macro 1.macro" are all shorter.
+const wchar_t kLongestOwnFile[] = L"Profiles\\Profile 0.profile";
 
 bool AppDataFolder(std::wstring& folder) {
     wchar_t path[MAX_PATH] = {};
@@ -30,9 +37,15 @@ bool g_askedBeforeSet = false;
 
 }  // namespace
 
+bool FolderHoldsStoreFiles(const std::wstring& folder) {
+    return folder.size() + wcslen(kLongestOwnFile) <= STORE_PATH_LIMIT;
+}
+
 std::wstring EnsureDataFolder(const std::wstring& relativePath) {
     std::wstring appData;
     if (!AppDataFolder(appData)) return relativePath;
+    // A folder the store refuses is not made: it would stay empty.
+    if (!FolderHoldsStoreFiles(appData + DATA_FOLDER_RELATIVE)) return appData + relativePath;
     // One folder level per backslash; creation errors are left to the callers'
     // own file operations, which then fail quietly.
     for (size_t slash = relativePath.find(L'\\'); slash != std::wstring::npos;
@@ -56,7 +69,12 @@ const std::wstring& GetDataFolder() {
 
 std::wstring DataFolderPath(const wchar_t* relativePath) {
     const std::wstring& folder = GetDataFolder();
-    return folder.empty() ? std::wstring() : folder + relativePath;
+    return folder.empty() || DataFolderRefused() ? std::wstring() : folder + relativePath;
+}
+
+bool DataFolderRefused() {
+    const std::wstring& folder = DataFolderSetting();
+    return !folder.empty() && !FolderHoldsStoreFiles(folder);
 }
 
 bool DataFolderAskedBeforeSet() { return g_askedBeforeSet; }

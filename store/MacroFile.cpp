@@ -20,6 +20,14 @@ bool EndsWithIgnoringCase(const std::wstring& text, const std::wstring& tail) {
     return !tail.empty() && text.size() >= tail.size() && SameFileName(text.substr(text.size() - tail.size()), tail);
 }
 
+// A folder the list leaves out may still stand where the macro's file would.
+bool MacroNameTakenByFolder(const std::wstring& name) {
+    std::wstring path;
+    if (!MacroFilePath(path, name.c_str())) return false;
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 }  // namespace
 
 bool MacroFilePath(std::wstring& path, const wchar_t* name) {
@@ -88,13 +96,25 @@ BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, cons
     HANDLE search = FindFirstFileW(pattern.c_str(), &found);
     if (search == INVALID_HANDLE_VALUE) return FALSE;
     do {
+        // A folder of a macro's name holds no macro: only files are listed.
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
         std::wstring entry = found.cFileName;
         if (EndsWithIgnoringCase(entry, ext)) entry.resize(entry.size() - ext.size());
         list.push_back(entry);
     } while (FindNextFileW(search, &found));
     BOOL complete = GetLastError() == ERROR_NO_MORE_FILES;
     FindClose(search);
-    return complete;
+    return complete && !list.empty();
+}
+
+int FindMacroName(const std::vector<std::wstring>& list, const wchar_t* name) {
+    const std::wstring wanted = name ? name : L"";
+    int found = -1;
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i] == wanted) return (int)i;
+        if (found < 0 && SameFileName(list[i], wanted)) found = (int)i;
+    }
+    return found;
 }
 
 std::wstring MakeUniqueName(const wchar_t* base) {
@@ -102,13 +122,7 @@ std::wstring MakeUniqueName(const wchar_t* base) {
     for (int n = 1;; ++n) {
         const std::wstring number = FormatText(L"%d", n);
         std::wstring candidate = fullBase.substr(0, MACRO_NAME_KEY_LIMIT - number.size()) + number;
-        bool taken = false;
-        for (const std::wstring& name : g_lstMacroNames) {
-            if (SameFileName(name, candidate)) {
-                taken = true;
-                break;
-            }
-        }
-        if (!taken) return candidate;
+        if (FindMacroName(g_lstMacroNames, candidate.c_str()) < 0 && !MacroNameTakenByFolder(candidate))
+            return candidate;
     }
 }

@@ -27,12 +27,18 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);
 // macro unchanged, when the file cannot be read, does not parse or has no "Setting".
 BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name);
 
-// Refills list with the names of the files matching data folder + folder + "*" +
-// extension, one trailing extension cut off (in any case). TRUE when the search
-// ran to its end; FALSE when nothing matched or the search failed.
+// Refills list with the names of the files (folders left out) matching data
+// folder + folder + "*" + extension, one trailing extension cut off (in any
+// case). TRUE when the search ran to its end; FALSE when no file matched or
+// the search failed.
 BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension);
 
+// The index of the listed name that names the same file as name, as the file
+// system compares names (without regard to case), the same spelling first;
+// -1 when none does.
+int FindMacroName(const std::vector<std::wstring>& list, const wchar_t* name);
+
 // The first of base + 1, base + 2, ... that g_lstMacroNames does not hold,
-// compared without regard to case, as file names are. The base is cut so that
-// the name stays within MACRO_NAME_KEY_LIMIT.
+// compared as file names are, and that no folder in Macros takes. The base is
+// cut so that the name stays within MACRO_NAME_KEY_LIMIT.
 std::wstring MakeUniqueName(const wchar_t* base);

@@ -121,10 +121,7 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
     std::wstring path;
-    if (!ProfilePath(path, name, folder)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return FALSE;
-    }
+    if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadXmlFile(path.c_str(), *doc)) return FALSE;
@@ -154,10 +151,7 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
 
 ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
     std::wstring path;
-    if (!ProfilePath(path, name, folder)) {
-        SetLastError(ERROR_INVALID_NAME);
-        return PROFILE_UNREADABLE;
-    }
+    if (!ProfilePath(path, name, folder)) return PROFILE_UNREADABLE;
     for (int attempt = 1;; ++attempt) {
         if (ReadProfileFile(name, folder, data)) return PROFILE_READ;
         const DWORD error = GetLastError();

@@ -42,10 +42,21 @@ bool SameFileName(const std::wstring& a, const std::wstring& b) {
 
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name, const wchar_t* extension) {
     path.clear();
-    // Without a folder the name would be a file in the current folder.
-    if (folder.empty() || !IsSafeFileName(name)) return false;
+    // Without a folder the name would be a file in the current folder. The
+    // error tells the callers' failure messages why.
+    if (folder.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    if (!IsSafeFileName(name)) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
     std::wstring built = folder + name + extension;
-    if (built.size() > STORE_PATH_LIMIT) return false;
+    if (built.size() > STORE_PATH_LIMIT) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return false;
+    }
     path = built;
     return true;
 }

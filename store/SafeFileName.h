@@ -10,8 +10,8 @@
 bool IsSafeFileName(const wchar_t* name);
 
 // folder + name + extension, when the folder is given, the name is safe and the
-// whole path fits in MAX_PATH - 1 characters; otherwise false and path is left
-// empty.
+// whole path fits in MAX_PATH - 1 characters; otherwise false, path is left
+// empty and the last error says which (path not found, invalid name, too long).
 bool BuildNamedPath(std::wstring& path, const std::wstring& folder, const wchar_t* name, const wchar_t* extension);
 
 // The same file name as Windows compares them: ordinal, without regard to case.

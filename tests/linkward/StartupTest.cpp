@@ -145,3 +145,33 @@ TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
     EXPECT_TRUE(FileExists(ProfileIni(3)));
     EXPECT_TRUE(FileExists(DataFolder() + L"Macros\\"));
 }
+
+// A first run that cannot make all its files is not marked done: a Macros
+// folder it cannot make (a file stands in its place) leaves no marker, and the
+// next start, once the place is free, finishes the step.
+TEST(LinkwardStartup, AFirstRunThatCouldNotMakeItsFilesIsTriedAgain) {
+    ASSERT_TRUE(CreateDirectoryW(DataFolder().c_str(), nullptr));
+    const std::wstring macros = DataFolder() + L"Macros";
+    ASSERT_TRUE(testsupport::WriteFileBytes(macros, {'x'}));
+    LinkwardSession session(L"lw-halfmade");
+    ASSERT_TRUE(StartAndClose(session));
+    for (int slot = 0; slot < 4; ++slot) EXPECT_FALSE(FileExists(ProfileIni(slot))) << slot;
+
+    ASSERT_TRUE(DeleteFileW(macros.c_str()));
+    ASSERT_TRUE(StartAndClose(session));
+    EXPECT_TRUE(FileExists(macros + L"\\"));
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_TRUE(FileExists(ProfileFile(slot))) << slot;
+        EXPECT_TRUE(FileExists(ProfileIni(slot))) << slot;
+    }
+}
+
+// The test's user name makes the data folder 243 characters long: its
+// profile files would pass 260, where the platform's INI functions take no
+// path. Linkward makes nothing there rather than a first run it cannot finish.
+TEST(LinkwardStartup, ADataFolderTooDeepForItsFilesGetsNoFirstRun) {
+    ASSERT_EQ(DataFolder().size(), 243u);
+    LinkwardSession session(L"lw-deep");
+    ASSERT_TRUE(StartAndClose(session));
+    EXPECT_FALSE(FileExists(DataFolder())) << "no folder, config.ini, Profiles or Macros";
+}

@@ -120,12 +120,19 @@ tagMACRO_INFO* MakeMacro(WORD repeat, BYTE key) {
     return macro;
 }
 
+// How the macro keys name their macro.
+enum MacroNaming {
+    AS_LISTED,    // the listed name, letter for letter
+    OTHER_CASE,   // the same file's name in other capitals
+    NO_SUCH_FILE  // a name no macro file has
+};
+
 struct UploadCase {
     const char* name;
     int slot;
-    int effect;         // -1: the slot's defaults unchanged
-    int macroKeys;      // key slots 5, 6, 7 ... get a macro
-    bool unknownMacro;  // their MacroName names no macro file
+    int effect;     // -1: the slot's defaults unchanged
+    int macroKeys;  // key slots 5, 6, 7 ... get a macro
+    MacroNaming naming;
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
@@ -175,13 +182,16 @@ protected:
 
 TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
     const UploadCase cases[] = {
-        {"apply slot 1 with defaults", 1, -1, 0, false, kProfileUpload, 1, 0},
-        {"apply after reset: unknown macro name, effect 19", 1, 19, 1, true, kProfileUpload, 1, 1},
-        {"apply effect 16 on slot 3", 3, 16, 0, false, kProfileUpload, 1, 0},
-        {"apply in PC mode after reset", 0, -1, 0, false, kProfileUpload, 1, 1},
-        {"key map and macros only, one macro on two keys", 2, 19, 2, false, kProfileUpload, 0, 0},
-        {"lighting APPLY on slot 2, effect 19", 2, 19, 0, false, kLightingUpload, 2, 0},
-        {"lighting APPLY on slot 3, effect 16", 3, 16, 0, false, kLightingUpload, 3, 0},
+        {"apply slot 1 with defaults", 1, -1, 0, AS_LISTED, kProfileUpload, 1, 0},
+        {"apply after reset: unknown macro name, effect 19", 1, 19, 1, NO_SUCH_FILE, kProfileUpload, 1, 1},
+        {"apply effect 16 on slot 3", 3, 16, 0, AS_LISTED, kProfileUpload, 1, 0},
+        {"apply in PC mode after reset", 0, -1, 0, AS_LISTED, kProfileUpload, 1, 1},
+        {"key map and macros only, one macro on two keys", 2, 19, 2, AS_LISTED, kProfileUpload, 0, 0},
+        // As the file system and the page match names: after a case-only
+        // rename that this profile's file could not follow.
+        {"a key naming its macro in other capitals", 2, -1, 1, OTHER_CASE, kProfileUpload, 0, 0},
+        {"lighting APPLY on slot 2, effect 19", 2, 19, 0, AS_LISTED, kLightingUpload, 2, 0},
+        {"lighting APPLY on slot 3, effect 16", 3, 16, 0, AS_LISTED, kLightingUpload, 3, 0},
     };
     std::unique_ptr<tagMACRO_INFO> greeting(MakeMacro(300, 0x0B)), another(MakeMacro(1, 0x04));
     ASSERT_TRUE(WriteMacroFile(*another, L"Another"));
@@ -207,7 +217,9 @@ TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
             tagKEY_SETTING& key = data->ButtonSet[5 + m];
             key.bySelFunc = KEYCLASS_MACRO;
             key.byBtnFun = KEYFUNC_MACRO;
-            wcscpy(key.MacroName, c.unknownMacro ? L"No such macro" : listed[1].c_str());
+            std::wstring named = c.naming == NO_SUCH_FILE ? L"No such macro" : listed[1];
+            if (c.naming == OTHER_CASE) CharUpperW(&named[0]);
+            wcscpy(key.MacroName, named.c_str());
             map[KeyMatrixIndex(5 + m)] = 0xCD;
         }
         // A launch key and a media key: their device codes go into the map.
@@ -225,7 +237,8 @@ TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
             if (c.lParam) want.push_back({2, Hex("0A 0F 00 00 00 00 00 00"), 0});
             if (c.slot != 0) {
                 for (int m = 0; m < c.macroKeys; ++m) {
-                    Sequence macro = MacroReports(c.unknownMacro ? firstListed : secondListed, KeyMatrixIndex(5 + m));
+                    Sequence macro =
+                        MacroReports(c.naming == NO_SUCH_FILE ? firstListed : secondListed, KeyMatrixIndex(5 + m));
                     if (!want.empty()) macro[0].minGapMs = want.back().bytes[1] == 0x0F ? 200 : 160;
                     Append(want, macro);
                 }

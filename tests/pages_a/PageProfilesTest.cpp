@@ -14,6 +14,7 @@
 #include "DataFolder.h"
 #include "IniFile.h"
 #include "StringFormat.h"
+#include "XmlDoc.h"
 
 #include <functional>
 
@@ -484,6 +485,30 @@ TEST_F(PageCommands, ALightingApplyThatCannotBeSavedIsToldAndSendsNothing) {
     ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
     EXPECT_TRUE(Contains(told.LastText(), L"Profile 3.profile"));
     EXPECT_TRUE(library.LinkwardMessages().empty());
+}
+
+// The test's user name makes the data folder 243 characters long, too deep
+// for the store's files (its profile files would pass 260 characters): the
+// page makes nothing there, and each save is refused naming the folder with
+// the platform's reason; nothing reaches Linkward.
+TEST(PageSaveFailure, EachSaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
+    const std::wstring folder = testsupport::DataFolder();
+    ASSERT_EQ(folder.size(), 243u);
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    page.ClearRecords();
+
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), folder)) << testing::PrintToString(told.LastText());
+    EXPECT_TRUE(Contains(told.LastText(), reason)) << testing::PrintToString(told.LastText());
+    PostMessageW(page.Page(), WM_LIGHTING_UPLOAD, 0, 0);  // the lighting dialog's notice of its APPLY
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 2 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), folder)) << testing::PrintToString(told.LastText());
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    EXPECT_FALSE(testsupport::FileExists(folder));
 }
 
 // A refusal puts the whole saved record back, the language code chosen since

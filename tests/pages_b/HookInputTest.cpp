@@ -3,6 +3,7 @@
 // and clicks with the pointer on the dialogs' own buttons.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
 #include <algorithm>
 #include <iterator>
@@ -390,6 +391,34 @@ TEST(DialogHookInput, TheMacroDialogRecordsTypedKeys) {
     // After the stop the hook reports nothing more.
     ASSERT_TRUE(TypeKeyAndWait('B'));
     EXPECT_EQ(2, dialog.Editor().EventList().GetCount());
+}
+
+// Folders named like macro files stand in Macros: the dialog opens on a real
+// macro beside them, and OK keeps the typed keys in its file, telling nothing.
+TEST(DialogHookInput, TheMacroDialogBesideFoldersNamedLikeMacrosSavesTheRecording) {
+    InstallWithTapline();
+    const std::wstring macros = testsupport::DataFolder() + L"Macros\\";
+    ASSERT_EQ(0, SHCreateDirectoryExW(nullptr, (macros + L"Macro 1.macro").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((macros + L"Zdir.macro").c_str(), nullptr));
+    RealMacroDialog d;
+    const CMacroEditor& editor = d.dialog.Editor();
+    const std::wstring name = editor.NameBox().GetWindowText().Str();
+    EXPECT_EQ(L"Macro 2", name) << "the first name no folder takes";
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
+    ASSERT_TRUE(PumpUntil([&] { return editor.IsRecording() != FALSE; }, 5000));
+    for (WORD key : {'1', '2', '3'}) TypeKey(key);
+    ASSERT_TRUE(PumpUntil([&] { return editor.Events().m_nCount == 6; }, 5000));
+    ASSERT_TRUE(RealClick(editor.RecordButton()));
+    ASSERT_TRUE(PumpUntil([&] { return !editor.IsRecording(); }, 5000));
+
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(RealClick(d.dialog.OkButton()));
+    EXPECT_TRUE(PumpUntil([&] { return !d.dialog.IsWindowVisible(); }, 5000)) << "OK saved and closed";
+    EXPECT_EQ(0, told.Answered()) << testing::PrintToString(told.LastText());
+    auto saved = Zeroed<tagMACRO_INFO>();
+    ReadMacroByName(name, *saved);
+    ExpectOneTwoThree(saved->Event, 6);
+    EXPECT_EQ(std::vector<std::wstring>{name}, g_lstMacroNames);
 }
 
 namespace {

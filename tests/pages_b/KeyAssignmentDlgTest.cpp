@@ -241,6 +241,28 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
     EXPECT_STREQ(L"Typing", d.target.MacroName) << "the key names the file that holds its macro";
 }
 
+// A key names its macro's file as the file system matches names: in other
+// capitals (after a case-only rename its profile could not follow) it still
+// opens on that macro, as Linkward plays it, not on another.
+TEST(KeyAssignmentDlg, AKeyNamingItsMacroInOtherCapitalsOpensOnIt) {
+    auto macro = Zeroed<tagMACRO_INFO>();
+    macro->Repeat = 4;
+    WriteMacroFile(*macro, L"Fire");
+    macro->Repeat = 1;
+    WriteMacroFile(*macro, L"Another");
+    KeyDialog d;
+    const CMacroEditor& editor = d.dialog.Editor();
+    // The dialog last showed the other macro, whatever the folder's order.
+    d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Another");
+    d.Open();
+    ASSERT_EQ(L"Another", std::wstring(editor.NameBox().GetWindowText()));
+    d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"FIRE");
+    d.Open();
+    ASSERT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
+    EXPECT_EQ(L"Fire", std::wstring(editor.NameBox().GetWindowText()));
+    EXPECT_EQ(L"4", std::wstring(editor.RepeatBox().GetWindowText()));
+}
+
 // A picture that does not load leaves the controls cut from it without looks
 // (not with the looks of the pictures loaded before it) and, for the
 // background, the template's own size instead of a 0 x 0 window.

@@ -2,10 +2,13 @@
 // save on OK, each starting from the test's own empty data folder.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <shlobj.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "DataFolder.h"
 #include "MacroEvents.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
@@ -253,4 +256,50 @@ TEST(MacroFiles, SaveWithAnEmptyListOnlyRescans) {
     EXPECT_FALSE(SaveEditedMacro(0, L"New", L"1", edited.m_Events));
     EXPECT_FALSE(testsupport::FileExists(pagestest::MacroPath(L"New")));
     EXPECT_EQ(std::vector<std::wstring>{L"Outside"}, g_lstMacroNames);
+}
+
+// Folders named like macro files hold no macro: the default macro is a real
+// file beside them, under the first name no folder takes, and takes its save.
+TEST(MacroFiles, FoldersInMacrosGetARealDefaultMacroBesideThem) {
+    const std::wstring macros = testsupport::DataFolder() + L"Macros\\";
+    ASSERT_EQ(0, SHCreateDirectoryExW(nullptr, (macros + L"Macro 1.macro").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((macros + L"Zdir.macro").c_str(), nullptr));
+    EnsureDefaultMacro();
+    ASSERT_EQ(std::vector<std::wstring>{L"Macro 2"}, g_lstMacroNames);
+    EXPECT_EQ(1, ReadMacro(L"Macro 2")->Repeat);
+
+    CMacroEvents edited = EditedEvents();
+    std::wstring failure;
+    EXPECT_TRUE(SaveEditedMacro(0, L"Macro 2", L"4", edited.m_Events, nullptr, &failure)) << failure;
+    EXPECT_EQ(4, ReadMacro(L"Macro 2")->Repeat);
+    int selected = 0;
+    EXPECT_EQ(L"Macro 3", CreateNewMacro(selected));
+    EXPECT_EQ(IndexOf(L"Macro 3"), selected);
+}
+
+// A data folder too deep for the store's files (243 characters: the default
+// profile file would pass 260): the save's failure names the folder and the
+// platform's reason, and nothing is made there.
+TEST(MacroFiles, ASaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
+    std::wstring deep = testsupport::ScratchFolder(L"deep");
+    while (deep.size() < 243) {
+        deep += std::wstring(std::min<size_t>(243 - deep.size() - 1, 100), L'd') + L"\\";
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    ASSERT_EQ(243u, deep.size());
+    SetDataFolder(deep);
+    SetLastError(ERROR_FILENAME_EXCED_RANGE);
+    const std::wstring reason = CXmlDoc::LastErrorText();
+    EnsureDefaultMacro();
+    EXPECT_TRUE(g_lstMacroNames.empty());
+    for (const wchar_t* name : {L"Macro 1", L""}) {
+        CMacroEvents edited = EditedEvents();
+        std::wstring failure;
+        EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
+        EXPECT_NE(std::wstring::npos, failure.find(deep)) << failure;
+        EXPECT_NE(std::wstring::npos, failure.find(reason)) << failure;
+        EXPECT_EQ(std::wstring::npos, failure.find(L"\"\"")) << "a macro without a name is not named: " << failure;
+    }
+    EXPECT_TRUE(testsupport::FolderEntries(deep).empty());
+    SetDataFolder(testsupport::DataFolder());
 }

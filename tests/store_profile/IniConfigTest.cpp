@@ -94,6 +94,64 @@ TEST(DataFolder, WithoutItNoPathNamesAFile) {
 #endif
 }
 
+// A fresh folder of exactly that many characters, ending in a backslash.
+std::wstring FolderOfLength(size_t length) {
+    std::wstring folder = ScratchFolder(L"deep");
+    while (folder.size() < length) {
+        const size_t left = length - folder.size();
+        folder += std::wstring(left > 120 ? 100 : left - 1, L'd') + L"\\";
+        CreateDirectoryW(folder.c_str(), nullptr);
+    }
+    return folder;
+}
+
+// The platform's INI functions take no path longer than 259 characters: a
+// data folder whose default profile file would not fit holds none of the
+// store's files (not even config.ini, which would), rather than some of them.
+TEST(DataFolder, OneTooDeepForItsFilesHoldsNoneOfThem) {
+    const size_t longestOwnFile = wcslen(L"Profiles\\Profile 0.profile");
+    const struct {
+        const char* what;
+        size_t length;
+        bool holds;
+    } cases[] = {
+        {"its default profile file at 259 characters", 259 - longestOwnFile, true},
+        {"its default profile file at 260 characters", 260 - longestOwnFile, false},
+        {"243 characters", 243, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::wstring folder = FolderOfLength(c.length);
+        ASSERT_EQ(folder.size(), c.length);
+        ASSERT_TRUE(CreateDirectoryW((folder + L"Profiles").c_str(), nullptr));
+        SetDataFolder(folder);
+        EXPECT_EQ(DataFolderRefused(), !c.holds);
+
+        auto settings = storetest::Zeroed<tagSETTING_INFO>();
+        InitSettings(*settings);
+        EXPECT_EQ(WriteConfig(*settings) != FALSE, c.holds);
+        EXPECT_EQ(ReadConfig(*settings) != FALSE, c.holds) << "what it writes back";
+        auto data = storetest::Zeroed<tagPROFILE_DATA>();
+        EXPECT_EQ(WriteProfileFile(*data, L"Profile 0", nullptr) != FALSE, c.holds);
+        auto macro = storetest::Zeroed<tagMACRO_INFO>();
+        EXPECT_EQ(WriteMacroFile(*macro, L"Macro 1") != FALSE, c.holds);
+
+        if (c.holds) {
+            EXPECT_EQ(ConfigFilePath(), folder + L"config.ini");
+            EXPECT_EQ(CIniFile(folder + L"Profiles\\Profile 3.ini").GetString(L"GROUP", L"CurrentProfileName", L""),
+                      L"Profile 3")
+                << "the descriptors' files too";
+            EXPECT_TRUE(FileExists(folder + L"Profiles\\Profile 0.profile"));
+            EXPECT_TRUE(FileExists(folder + L"Macros\\Macro 1.macro"));
+        } else {
+            EXPECT_EQ(ConfigFilePath(), L"");
+            EXPECT_EQ(FolderEntries(folder), std::vector<std::wstring>{L"Profiles"});
+            EXPECT_TRUE(FolderEntries(folder + L"Profiles").empty());
+        }
+    }
+    SetDataFolder(DataFolder());
+}
+
 class IniFileTest : public DataFolderTest {};
 
 TEST_F(IniFileTest, CreateIfMissingWritesOnlyTheByteOrderMark) {

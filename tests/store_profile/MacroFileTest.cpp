@@ -201,6 +201,22 @@ TEST_F(MacroFileTest, ListOfAMissingOrEmptyFolderIsEmpty) {
     EXPECT_TRUE(list.empty());
 }
 
+// Folders whose names end in the extension hold no macro: they are not
+// listed, and no new name is given that a folder takes.
+TEST_F(MacroFileTest, FoldersInMacrosAreNoMacros) {
+    MakeFolder(L"Macros");
+    MakeFolder(L"Macros\\Macro 1.macro");
+    MakeFolder(L"Macros\\Zdir.macro");
+    std::vector<std::wstring> list = {L"stale"};
+    EXPECT_FALSE(ListMacroFiles(list, L"Macros\\", L".macro")) << "no macro file";
+    EXPECT_TRUE(list.empty());
+    EXPECT_EQ(MakeUniqueName(L"Macro "), L"Macro 2");
+
+    ASSERT_TRUE(WriteMacroFile(*TwoEventMacro(), L"Real"));
+    EXPECT_TRUE(ListMacroFiles(list, L"Macros\\", L".macro"));
+    EXPECT_EQ(list, std::vector<std::wstring>{L"Real"});
+}
+
 TEST_F(MacroFileTest, UniqueNameSkipsTakenNamesWhateverTheirCase) {
     const struct {
         std::vector<std::wstring> names;
