@@ -150,8 +150,9 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
 }
 
 ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+    // A name or data folder that names no file has none to read.
     std::wstring path;
-    if (!ProfilePath(path, name, folder)) return PROFILE_UNREADABLE;
+    if (!ProfilePath(path, name, folder)) return PROFILE_MISSING;
     for (int attempt = 1;; ++attempt) {
         if (ReadProfileFile(name, folder, data)) return PROFILE_READ;
         const DWORD error = GetLastError();

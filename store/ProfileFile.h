@@ -24,7 +24,7 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
 // How a read of a profile file went.
 enum ProfileReadResult {
     PROFILE_READ,        // data holds what the file holds
-    PROFILE_MISSING,     // there is no such file: data is unchanged
+    PROFILE_MISSING,     // there is no such file, or the name names none: data is unchanged
     PROFILE_UNREADABLE,  // the file is there but could not be read or parsed
 };
 // ReadProfileFile, tried again for a moment while the file is there but cannot
