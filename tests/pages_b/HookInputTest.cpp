@@ -19,6 +19,7 @@
 #include "MacroFile.h"
 #include "MacroFiles.h"
 #include "MessageBoxAnswer.h"
+#include "Messages.h"
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
@@ -249,28 +250,36 @@ TEST(DialogHookInput, BreakIsCapturedAsPauseAndNoKeyClosesTheDialog) {
     struct Case {
         const char* what;
         std::vector<std::pair<WORD, bool>> keys;  // pressed in order, released in reverse; extended
+        WORD reportedLast;                        // the last release the hook reports, if not as lastUp
         WORD lastUp;                              // the WM_KEYUP that comes last
         BYTE code;
         WORD named;
     };
     const Case cases[] = {
-        {"Ctrl+Pause", {{VK_CONTROL, false}, {VK_CANCEL, true}}, VK_CONTROL, kCodePause, VK_PAUSE},
-        {"Enter", {{VK_RETURN, false}}, VK_RETURN, 0x28, VK_RETURN},
-        {"Esc", {{VK_ESCAPE, false}}, VK_ESCAPE, 0x29, VK_ESCAPE},
+        {"Ctrl+Pause", {{VK_CONTROL, false}, {VK_CANCEL, true}}, VK_LCONTROL, VK_CONTROL, kCodePause, VK_PAUSE},
+        {"Enter", {{VK_RETURN, false}}, VK_RETURN, VK_RETURN, 0x28, VK_RETURN},
+        {"Esc", {{VK_ESCAPE, false}}, VK_ESCAPE, VK_ESCAPE, 0x29, VK_ESCAPE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         d.Open(tagKEY_SETTING{});
         ::SetFocus(d.dialog.GetSafeHwnd());
-        testsupport::QueueWatch lastUp(
-            [&c](const MSG& msg) { return msg.message == WM_KEYUP && msg.wParam == c.lastUp; });
-        ASSERT_TRUE(lastUp.Installed());
+        // The hook's report of the last release comes whatever has the focus;
+        // the key's own messages reach the dialog while it is open.
+        bool reported = false, keyUp = false;
+        testsupport::QueueWatch watch([&](const MSG& msg) {
+            const bool last = msg.wParam == c.reportedLast || msg.wParam == c.lastUp;
+            if (msg.message == WM_HOOK_INPUT && last && (msg.lParam & 0x80)) reported = true;
+            if (msg.message == WM_KEYUP && msg.wParam == c.lastUp) keyUp = true;
+            return false;
+        });
+        ASSERT_TRUE(watch.Installed());
         testsupport::RealInput input;
         for (const auto& key : c.keys) input.KeyDown(key.first, key.second);
         for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) input.KeyUp(key->first, key->second);
         ASSERT_TRUE(input.Send());
-        ASSERT_TRUE(PumpAsHostUntil([&] { return lastUp.Seen() > 0; }));
-        PumpAsHostUntil([] { return false; }, 100);
+        ASSERT_TRUE(PumpAsHostUntil([&] { return reported; }));
+        PumpAsHostUntil([&] { return keyUp; }, 2000);
         ASSERT_TRUE(d.dialog.IsWindowVisible()) << "the key closed the dialog";
         EXPECT_EQ(c.code, d.dialog.WorkingRecord().byKeyNumber);
         EXPECT_EQ(GetKeyName(c.named), d.Caption(d.dialog.CapturedKeyField()));
