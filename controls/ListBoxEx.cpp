@@ -142,7 +142,15 @@ LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam) {
     BOOL outside = FALSE;
     UINT item = ItemFromPoint(CPoint((short)LOWORD(lParam), (short)HIWORD(lParam)), outside);
     int row = outside ? -1 : (int)item;
-    if (row == m_hoverRow) return result;
+    if (row == m_hoverRow) {
+        // The row may have been filled anew since (its event edited): the tip follows its text.
+        if (row >= 0 && m_toolTip.GetToolCount() > 0) {
+            CString text;
+            GetText(row, text);
+            if (text != m_tipText) SetTipText(text);
+        }
+        return result;
+    }
     CRect rect;
     if (m_hoverRow >= 0 && GetItemRect(m_hoverRow, &rect) != LB_ERR) InvalidateRect(&rect);
     m_hoverRow = row;
@@ -155,10 +163,15 @@ LRESULT CListBoxEx::OnMouseMove(WPARAM, LPARAM lParam) {
         GetClientRect(&client);
         m_toolTip.AddTool(this, text, &client, 1);
     }
-    m_toolTip.UpdateTipText(text, this, 1);
+    SetTipText(text);
     m_toolTip.Activate(TRUE);
     InvalidateRect(&rect);
     return result;
+}
+
+void CListBoxEx::SetTipText(const CString& text) {
+    m_toolTip.UpdateTipText(text, this, 1);
+    m_tipText = text;
 }
 
 LRESULT CListBoxEx::OnMouseLeave(WPARAM, LPARAM) {

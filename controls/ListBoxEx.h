@@ -27,6 +27,7 @@ public:
 
     int GetHoverRow() const { return m_hoverRow; }
     CToolTipCtrl& GetToolTip() { return m_toolTip; }
+    const CToolTipCtrl& GetToolTip() const { return m_toolTip; }
 
     CFont m_font;
     short m_rowHeight = 15;
@@ -48,9 +49,11 @@ protected:
 
 private:
     void EnsureToolTip();
+    void SetTipText(const CString& text);
     void DrawRowText(CDC& dc, const RECT& rowRect, const CString& text, DWORD_PTR iconId) const;
 
     CToolTipCtrl m_toolTip;
+    CString m_tipText;  // what the tip of the hover row says
     int m_hoverRow = -1;
     BOOL m_tracking = FALSE;
     CBrush m_disabledBrush;

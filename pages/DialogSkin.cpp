@@ -122,6 +122,7 @@ void PaintBackground(CWnd& window, CBitmap& background) {
                  SRCCOPY);
 }
 
-bool IsEscOrEnterPress(const MSG* msg) {
-    return msg->message == WM_KEYDOWN && (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN);
+bool IsDialogEndingKeyPress(const MSG* msg) {
+    return msg->message == WM_KEYDOWN &&
+           (msg->wParam == VK_ESCAPE || msg->wParam == VK_RETURN || msg->wParam == VK_CANCEL);
 }

@@ -56,9 +56,10 @@ RECT LayoutRect(const wchar_t* section, const wchar_t* key);
 // Creates an edit window at the rectangle of that layout entry.
 BOOL CreateLayoutEdit(CEdit& edit, const wchar_t* section, const wchar_t* key, DWORD style, CWnd* parent, UINT id);
 
-// The skinned dialogs are no real dialogs: an Esc or Enter press must not
-// end them, so their pre-translation swallows it.
-bool IsEscOrEnterPress(const MSG* msg);
+// The skinned dialogs are no real dialogs: a press of a key the dialog
+// manager ends a dialog with (Esc, Enter, and Break, which is Ctrl+Pause)
+// must not end them, so their pre-translation swallows it.
+bool IsDialogEndingKeyPress(const MSG* msg);
 
 // The bitmap's size, 0 x 0 without one.
 SIZE BitmapSize(CBitmap& bitmap);

@@ -279,10 +279,15 @@ void CKeyAssignmentDlg::CaptureSingleKey(const CHookInput& input) {
     const int virtualKey = input.VirtualKey();
     if (IsMediaKey(virtualKey)) return;
     if (!input.IsRelease()) {
-        m_btnCapturedKey.SetCaption(GetKeyName(virtualKey).c_str(), 0, TRUE);
-        m_working.byKeyNumber = (BYTE)VirtualKeyToKeyCode(virtualKey);
-        m_working.byBtnFun = KEYFUNC_SINGLE_KEY;
-        m_working.bySelFunc = KEYCLASS_KEYBOARD;
+        // A key the keyboard has no code for would be stored as 0, which
+        // does nothing: the field keeps the key it had.
+        const int keyCode = VirtualKeyToKeyCode(virtualKey);
+        if (keyCode != 0) {
+            m_btnCapturedKey.SetCaption(GetKeyName(virtualKey).c_str(), 0, TRUE);
+            m_working.byKeyNumber = (BYTE)keyCode;
+            m_working.byBtnFun = KEYFUNC_SINGLE_KEY;
+            m_working.bySelFunc = KEYCLASS_KEYBOARD;
+        }
     }
     m_bHasLastHookReport = TRUE;
     m_lastHookWParam = input.ReportWParam();
@@ -394,7 +399,7 @@ BOOL CKeyAssignmentDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CKeyAssignmentDlg::PreTranslateMessage(MSG* msg) {
-    if (IsEscOrEnterPress(msg)) return TRUE;
+    if (IsDialogEndingKeyPress(msg)) return TRUE;
     m_editor.OnKeyMessage(msg);
     return CDialog::PreTranslateMessage(msg);
 }

@@ -584,7 +584,7 @@ void CLightingDlg::TakeTypedColour() {
 }
 
 BOOL CLightingDlg::PreTranslateMessage(MSG* msg) {
-    if (IsEscOrEnterPress(msg)) return TRUE;
+    if (IsDialogEndingKeyPress(msg)) return TRUE;
     if (msg->message == WM_KEYUP) {
         if (msg->wParam == VK_RETURN) CommitChangedEdits();
         else SetTimer(LIGHT_RGB_TIMER, LIGHT_RGB_DELAY);

@@ -139,7 +139,7 @@ BOOL CMacroDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CMacroDlg::PreTranslateMessage(MSG* msg) {
-    if (IsEscOrEnterPress(msg)) return TRUE;
+    if (IsDialogEndingKeyPress(msg)) return TRUE;
     m_editor.OnKeyMessage(msg);
     return CDialog::PreTranslateMessage(msg);
 }

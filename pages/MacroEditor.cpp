@@ -192,9 +192,12 @@ void CMacroEditor::LoadCaptions() {
 
 void CMacroEditor::DrawLabels(CBitmap& background) {
     if (!background.GetSafeHandle()) return;
+    // The language's caption face, as the dialog's buttons take it: the
+    // system's default face has no Japanese, Korean or Chinese characters.
+    const std::wstring face = CaptionText(L"GLOBAL", L"FONT");
     CFont font;
     font.CreateFont(15, 0, 0, 0, 900, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                    DEFAULT_QUALITY, 0x20, L"");
+                    DEFAULT_QUALITY, 0x20, face.c_str());
     CClientDC windowDC(&m_dialog);
     CDC memory;
     memory.CreateCompatibleDC(&windowDC);

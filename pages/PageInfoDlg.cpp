@@ -175,6 +175,6 @@ LRESULT CPageInfoDlg::OnNcLButtonDown(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CPageInfoDlg::PreTranslateMessage(MSG* msg) {
-    if (IsEscOrEnterPress(msg)) return TRUE;
+    if (IsDialogEndingKeyPress(msg)) return TRUE;
     return CDialog::PreTranslateMessage(msg);
 }

@@ -59,7 +59,8 @@ TEST(AssetFonts, EveryLanguagesCaptionFontDrawsItsCaptions) {
             testsupport::ChildProcess probe;
             ASSERT_TRUE(probe.Start(testsupport::OwnFolder() + L"assets_cjk_probe.exe",
                                     L"\"" + face + L"\" \"" + text + L"\""));
-            EXPECT_EQ(probe.Wait(20000), 0) << testing::PrintToString(std::wstring(file) + L" " + face + L": " + text);
+            EXPECT_EQ(probe.Wait(testsupport::kProgramStartMs), 0)
+                << testing::PrintToString(std::wstring(file) + L" " + face + L": " + text);
         }
     }
 }

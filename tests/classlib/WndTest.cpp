@@ -315,7 +315,7 @@ class ProgramRun : public ::testing::TestWithParam<ProgramCase> {};
 TEST_P(ProgramRun, EntryPointRunsAppAndLoop) {
     testsupport::ChildProcess program;
     ASSERT_TRUE(program.Start(testsupport::OwnFolder() + L"classlib_program_probe.exe", GetParam().arguments));
-    EXPECT_EQ(program.Wait(20000), GetParam().exitCode);
+    EXPECT_EQ(program.Wait(testsupport::kProgramStartMs), GetParam().exitCode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ProgramRun, ::testing::Values(ProgramCase{L"", 11}, ProgramCase{L"refuse", 10}));

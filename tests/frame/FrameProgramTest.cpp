@@ -60,7 +60,7 @@ protected:
     }
     void CloseAndExpectExit(HWND frame) {
         PostMessageW(frame, WM_CLOSE, 0, 0);
-        EXPECT_EQ(m_run->WaitForExit(20000), 0);
+        EXPECT_EQ(m_run->WaitForExit(testsupport::kProgramStartMs), 0);
     }
     std::string Attached(const std::wstring& libraryPath) { return "attach " + Narrow(libraryPath); }
     std::string Detached(const std::wstring& libraryPath) { return "detach " + Narrow(libraryPath); }
@@ -130,7 +130,7 @@ TEST_F(FrameProgram, ASecondInstanceEndsAtOnce) {
 
     ShellwardRun second(folder);
     ASSERT_TRUE(second.Start());
-    EXPECT_EQ(second.WaitForExit(20000), 0);
+    EXPECT_EQ(second.WaitForExit(testsupport::kProgramStartMs), 0);
     EXPECT_TRUE(second.Lines().empty());  // it never loaded the library
     EXPECT_TRUE(m_run->Running());
     CloseAndExpectExit(frame);
@@ -146,7 +146,7 @@ TEST_F(FrameProgram, AMutexThatCannotBeMadeEndsTheInstance) {
     ASSERT_NE(held, nullptr);
     ASSERT_EQ(CreateMutexW(nullptr, FALSE, L"Orvek RT-P52 Keyboard_Shellward"), nullptr);
     ASSERT_TRUE(m_run->Start());
-    EXPECT_EQ(m_run->WaitForExit(20000), 0) << "it must end by itself";
+    EXPECT_EQ(m_run->WaitForExit(testsupport::kProgramStartMs), 0) << "it must end by itself";
     EXPECT_TRUE(m_run->Lines().empty()) << "it never loaded the library";
     EXPECT_EQ(FindWindowW(nullptr, kTitle), nullptr);
     CloseHandle(held);
@@ -242,7 +242,7 @@ TEST_F(FrameProgram, PlugChangeTellsTheLibraryWhetherTheCurrentDeviceIsPlugged) 
         ASSERT_TRUE(m_run->WaitForLine(expected));
         EXPECT_TRUE(m_run->HasLine("SetPreAndNextDev [] [OTHER]"));
         if (c.closes) {
-            EXPECT_EQ(m_run->WaitForExit(20000), 0);
+            EXPECT_EQ(m_run->WaitForExit(testsupport::kProgramStartMs), 0);
         } else {
             ASSERT_TRUE(m_run->Sync());
             EXPECT_TRUE(m_run->Running());
@@ -345,8 +345,8 @@ TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
         Device(L"A", 0);
         ASSERT_TRUE(m_run->Start());
         HWND warning = nullptr;
-        ASSERT_TRUE(
-            testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; }, 20000));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; },
+                                         testsupport::kProgramStartMs));
         RECT rect;
         GetWindowRect(warning, &rect);
         EXPECT_EQ(rect.right - rect.left, 300);  // sized to its picture
@@ -355,7 +355,7 @@ TEST_F(FrameProgram, NoDeviceToChooseShowsTheWarningOnceThenCloses) {
         EXPECT_FALSE(WarningButton(warning, L"BUTTON_CANCEL"));
         if (c.answer == Answer::Button) PostMessageW(warning, WM_COMMAND, 0, (LPARAM)button);
         else PostMessageW(warning, WM_KEYDOWN, c.answer == Answer::Enter ? VK_RETURN : VK_ESCAPE, 0);
-        EXPECT_EQ(m_run->WaitForExit(20000), 0);
+        EXPECT_EQ(m_run->WaitForExit(testsupport::kProgramStartMs), 0);
         EXPECT_TRUE(m_run->Lines().empty());  // no library was loaded
     }
 }
@@ -379,15 +379,15 @@ TEST_F(FrameProgram, AStepWithNoPluggedDeviceThatWayWarnsFromTheDeviceFolderThen
 
         PostMessageW(frame, 0x5400, 0, direction);
         HWND warning = nullptr;
-        ASSERT_TRUE(
-            testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; }, 20000));
+        ASSERT_TRUE(testsupport::WaitFor([&] { return (warning = m_run->FindOwnWindow(L"R55XWaning")) != nullptr; },
+                                         testsupport::kProgramStartMs));
         RECT rect;
         GetWindowRect(warning, &rect);
         EXPECT_EQ(rect.right - rect.left, 260);
         // The library stays bound while the question is open.
         EXPECT_FALSE(m_run->HasLine("UnIntialPageInfo"));
         PostMessageW(warning, WM_COMMAND, 0, (LPARAM)WarningButton(warning, L"BUTTON_OK_3"));
-        EXPECT_EQ(m_run->WaitForExit(20000), 0);
+        EXPECT_EQ(m_run->WaitForExit(testsupport::kProgramStartMs), 0);
 
         std::vector<std::string> lines = CallsButParentDef();
         ASSERT_GE(lines.size(), 2u);

@@ -60,7 +60,7 @@ public:
 
     bool Start(const std::vector<std::pair<std::wstring, std::wstring>>& env = {});
     // The process's top-level window titled "Orvek RT-P52 Keyboard", once it is up.
-    HWND WaitForFrame(DWORD timeoutMs = 20000);
+    HWND WaitForFrame(DWORD timeoutMs = testsupport::kProgramStartMs);
     // A top-level window of this process with the title.
     HWND FindOwnWindow(const wchar_t* title) const;
     long WaitForExit(DWORD timeoutMs) { return m_process.Wait(timeoutMs); }

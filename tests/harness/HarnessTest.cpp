@@ -15,7 +15,7 @@ namespace {
 long RunHelper(const std::wstring& arguments) {
     ChildProcess helper;
     if (!helper.Start(OwnFolder() + L"harness_helper.exe", arguments)) return -100;
-    return helper.Wait(20000);
+    return helper.Wait(testsupport::kProgramStartMs);
 }
 
 LRESULT CALLBACK PlainWndProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }

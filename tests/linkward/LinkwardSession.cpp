@@ -163,7 +163,7 @@ bool LinkwardSession::Start() {
         [&] {
             return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr) != 0;
         },
-        20000);
+        testsupport::kProgramStartMs);
 }
 
 bool LinkwardSession::Launch() {
@@ -176,7 +176,8 @@ bool LinkwardSession::Launch() {
     for (auto& extra : m_env) env.push_back(extra);
     if (m_options.startTray) {
         if (!m_tray.Start(m_install + L"nookbar.exe", L"", env)) return false;
-        if (!WaitFor([&] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, 10000)) return false;
+        if (!WaitFor([&] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, testsupport::kProgramStartMs))
+            return false;
     }
     return m_linkward.Start(m_install + L"Linkward.exe", L"", env);
 }
@@ -185,7 +186,7 @@ bool LinkwardSession::Close() {
     HWND wnd = Window();
     if (wnd) PostMessageW(wnd, WM_CLOSE, 0, 0);
     bool ended = false;
-    WaitFor([&] { return !m_linkward.Running(); }, 30000);
+    WaitFor([&] { return !m_linkward.Running(); }, testsupport::kProgramStartMs);
     ended = !m_linkward.Running();
     if (!ended) m_linkward.Terminate();
     return ended;

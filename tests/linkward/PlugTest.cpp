@@ -88,8 +88,8 @@ TEST(LinkwardPlug, StartsTheTrayProgramWhenTheLinkOpens) {
     options.startTray = false;
     LinkwardSession session(L"lw-tray", options);
     ASSERT_TRUE(session.Start());
-    ASSERT_TRUE(
-        session.WaitFor([] { return FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Nookbar") != nullptr; }, 10000));
+    ASSERT_TRUE(session.WaitFor([] { return FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Nookbar") != nullptr; },
+                                testsupport::kProgramStartMs));
     ASSERT_TRUE(session.WaitFor([&] { return !session.TrayLog().empty(); }, 5000));
     ASSERT_TRUE(session.Attach({2}));  // the tray program Linkward started hears the plug notice
     EXPECT_TRUE(session.Close());

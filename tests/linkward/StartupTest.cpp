@@ -84,7 +84,8 @@ TEST(LinkwardStartup, MutexThatCannotBeCreatedEndsTheInstance) {
 
         LinkwardSession session(L"lw-nomutex", SessionOptions{true, true});
         ASSERT_TRUE(session.Launch());
-        EXPECT_TRUE(session.WaitFor([&] { return !session.Running(); }, 10000)) << "it must end by itself";
+        EXPECT_TRUE(session.WaitFor([&] { return !session.Running(); }, testsupport::kProgramStartMs))
+            << "it must end by itself";
         EXPECT_EQ(CountWindowsTitled(L"Orvek RT-P52 Keyboard_Hid"), 0);
         for (const WirebayLine& line : session.WirebayLog()) EXPECT_NE(line.kind, "OPEN") << line.text;
         CloseHandle(held);

@@ -293,15 +293,14 @@ bool SettingLibrary::PumpUntil(const std::function<bool()>& condition, DWORD tim
 }
 
 bool SettingLibrary::PumpUntilTraced(const char* step, DWORD timeoutMs) {
-    const std::wstring trace = m_folder + L"startup.trace";
+    return PumpUntil([&] { return Traced(step); }, timeoutMs);
+}
+
+bool SettingLibrary::Traced(const char* step) const {
     // Each line is the milliseconds, a space and the step (text mode: the line ends in "\r\n").
     const std::string line = std::string(" ") + step + "\r\n";
-    return PumpUntil(
-        [&] {
-            const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(trace);
-            return std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos;
-        },
-        timeoutMs);
+    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(m_folder + L"startup.trace");
+    return std::string(bytes.begin(), bytes.end()).find(line) != std::string::npos;
 }
 
 std::vector<PostedMessage> SettingLibrary::LinkwardMessages() const { return g_linkwardRecord; }

@@ -77,6 +77,8 @@ public:
     // Pumps until the page's start-up trace (ORVEK_STARTUP_TRACE, which every
     // library hosted here writes) holds the step.
     bool PumpUntilTraced(const char* step, DWORD timeoutMs = 3000);
+    // The trace holds the step already.
+    bool Traced(const char* step) const;
 
     // What the stand-in windows and the frame received.
     std::vector<PostedMessage> LinkwardMessages() const;

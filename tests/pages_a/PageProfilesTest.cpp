@@ -157,14 +157,14 @@ TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
-// Blue typed into the lighting dialog, then the page's APPLY at once: the
-// profile file holds the typed colour on every key (all-keys mode), without
-// waiting for the dialog's edit timer. An attempt in which the timer came
-// first (a slow machine) shows nothing and is made again with another value.
+// Blue typed into the lighting dialog, then the page's APPLY: the profile
+// file holds the typed colour on every key (all-keys mode), without the
+// dialog's edit timer, whose ticks are held back until the file has been read
+// (on a slow machine its 500 ms would otherwise pass before the click).
 TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
     // The lighting dialog covers the page's upper left, not its APPLY.
     const RECT blueEdit = {5, 150, 55, 168};
-    library.WriteSolidBitmap(L"Skins\Lighting.bmp", 260, 200, RGB(40, 40, 40));
+    library.WriteSolidBitmap(L"Skins\\Lighting.bmp", 260, 200, RGB(40, 40, 40));
     std::string edits;
     const std::pair<const char*, RECT> places[] = {
         {"EDIT_R", {5, 100, 55, 118}}, {"EDIT_G", {5, 125, 55, 143}}, {"EDIT_B", blueEdit}};
@@ -194,32 +194,23 @@ TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
     testsupport::QueueWatch editTimer(
         [lighting](const MSG& msg) { return msg.message == WM_TIMER && msg.wParam == 152 && msg.hwnd == lighting; });
     ASSERT_TRUE(editTimer.Installed());
-    bool conclusive = false;
-    for (int typed : {200, 150, 100}) {
-        SCOPED_TRACE(typed);
-        ASSERT_TRUE(testsupport::ClickWindow(blue));
-        ASSERT_TRUE(library.PumpUntil([&] { return GetFocus() == blue; }));
-        const int runs = editTimer.Seen();
-        testsupport::RealInput keys;
-        keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK);
-        for (wchar_t digit : std::to_wstring(typed)) keys.Tap((WORD)digit);
-        ASSERT_TRUE(keys.Send());
-        wchar_t text[8] = L"";
-        ASSERT_TRUE(library.PumpUntil([&] {
-            GetWindowTextW(blue, text, 8);
-            return std::to_wstring(typed) == text;
-        }));
-        library.ClearRecords();
-        library.Click(kApplyRect);
-        ASSERT_TRUE(WaitForLinkward(2));
-        if (editTimer.Seen() != runs) continue;
-        conclusive = true;
-        ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
-        const COLORREF expected = 0x00FF00 | (COLORREF)typed << 16;
-        for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
-        break;
-    }
-    EXPECT_TRUE(conclusive) << "the edit timer came first in every attempt";
+    editTimer.Hold(true);
+    ASSERT_TRUE(testsupport::ClickWindow(blue));
+    ASSERT_TRUE(library.PumpUntil([&] { return GetFocus() == blue; }));
+    testsupport::RealInput keys;
+    keys.Tap(VK_END).Tap(VK_BACK).Tap(VK_BACK).Tap(VK_BACK).Tap('2').Tap('0').Tap('0');
+    ASSERT_TRUE(keys.Send());
+    wchar_t text[8] = L"";
+    ASSERT_TRUE(library.PumpUntil([&] {
+        GetWindowTextW(blue, text, 8);
+        return wcscmp(text, L"200") == 0;
+    }));
+    library.ClearRecords();
+    library.Click(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    const COLORREF expected = 0x00FF00 | (COLORREF)200 << 16;
+    for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
 }
 
 TEST_F(PageCommands, WithoutLinkwardTheFilesAreStillWritten) {
@@ -250,33 +241,19 @@ TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
 
 namespace {
 
-// Answers the next warning dialog with a real key once it shows: Enter is YES,
-// Esc is NO. What else happens while it is open happens just before the answer.
-WORD g_answerKey = 0;
-int g_questionsAnswered = 0;
-std::function<void()> g_whileAsked;
-void CALLBACK AnswerWarning(HWND, UINT, UINT_PTR timer, DWORD) {
-    HWND warning = FindWindowW(nullptr, L"W7TQX_Warning");
-    if (!warning || !IsWindowVisible(warning)) return;
-    KillTimer(nullptr, timer);
-    ++g_questionsAnswered;
-    if (g_whileAsked) g_whileAsked();
-    SetForegroundWindow(warning);
-    testsupport::TypeKey(g_answerKey);
-}
-
-// Runs the action, answering a question it asks with the key; how many it asked.
+// Runs the action, answering the warning dialogs it opens with a real key
+// (Enter is YES, Esc is NO); how many it asked. What else happens while one
+// is open happens just before its answer.
 int Answering(SettingLibrary& library, WORD key, const std::function<void()>& action,
               const std::function<void()>& whileAsked = nullptr) {
-    g_answerKey = key;
-    g_questionsAnswered = 0;
-    g_whileAsked = whileAsked;
-    UINT_PTR timer = SetTimer(nullptr, 0, 50, AnswerWarning);
-    action();
-    KillTimer(nullptr, timer);
-    g_whileAsked = nullptr;
+    int asked = 0;
+    {
+        testsupport::WarningAnswer answer(key, whileAsked);
+        action();
+        asked = answer.Answered();
+    }
     library.PumpPending();
-    return g_questionsAnswered;
+    return asked;
 }
 
 // Presses the button and answers a question it asks; how many it asked.

@@ -151,6 +151,10 @@ TEST(PageSubDialogs, APageGoneWhileTheyAreBeingMadeLeavesNothingBehind) {
     const HWND page = library.Page();
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(PumpUntilMakingStarts(library, page));
+    // The first turn makes a few controls of the first dialog: the steps of
+    // the others are still to run when the page goes.
+    ASSERT_FALSE(library.Traced("key assignment dialog made"));
+    ASSERT_FALSE(library.Traced(kAllMade));
 
     // The host removes the page (a keyboard removal) with most steps still to run.
     library.UnIntialPageInfo();
@@ -160,6 +164,7 @@ TEST(PageSubDialogs, APageGoneWhileTheyAreBeingMadeLeavesNothingBehind) {
     // Nothing is left to come for a page that is gone.
     library.PumpPending();
     EXPECT_EQ(library.Page(), nullptr);
+    EXPECT_FALSE(library.Traced(kAllMade)) << "a step ran after the page went";
 }
 
 TEST(PageSubDialogs, ShownPageMakesThemHiddenOnceIdle) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "App.h"
 #include "Dialog.h"
 #include "LibraryFolder.h"
 #include "LibraryLoader.h"
@@ -99,11 +100,12 @@ std::string Skins(const char* missingSection = "", const std::vector<std::string
                      "BREATHING_NORMAL", "BREATHING_DOWN", "SLIDER_NORMAL_JPG"});
 }
 
-std::string Strings(const char* language) {
+std::string Strings(const tagFIXTURE_LANGUAGE& language) {
     std::string effects;
     for (int i = 1; i <= 20; ++i)
         effects += Element(Narrow(FormatText(L"LIGHT_EFFECT_%d", i)), Narrow(FormatText(L"Effect %d", i)));
-    return Element("GLOBAL", Element("LANG", language)) +
+    const std::string font = language.font.empty() ? "" : Element("FONT", language.font);
+    return Element("GLOBAL", Element("LANG", language.code) + font) +
            Element("MAIN", Element("OK", "OK") + Element("CANCEL", "Cancel") + Element("MACRO", "Macro") +
                                Element("SINGLEKEY", "Single key") + Element("MEDIAKEY", "Media") +
                                Element("LAUNCH", "Launch")) +
@@ -111,7 +113,8 @@ std::string Strings(const char* language) {
                                        Element("UP", "Up") + Element("DOWN", "Down") + Element("TOP", "Top") +
                                        Element("BOTTOM", "Bottom") + Element("DELETE", "Delete") +
                                        Element("DELAYS", "Delays") + Element("REPEAT", "Repeat") +
-                                       Element("MACRONAME", "Macro name") + Element("MS", "ms")) +
+                                       Element("MACRONAME", "Macro name") + Element("MS", "ms") +
+                                       language.macroStrings) +
            Element("SINGLE_KEY", Element("TITLE", "Press a key")) +
            Element("MEDIA_KEY", Element("TITLE", "Choose a function")) +
            Element("LAUNCH_PROGRAM", Element("TITLE", "Choose a program")) +
@@ -157,6 +160,12 @@ bool WriteBitmapFile(const std::wstring& path, int width, int height, COLORREF c
 }
 
 std::wstring InstallFixtureLibrary(const char* language) {
+    tagFIXTURE_LANGUAGE fixture;
+    fixture.code = language;
+    return InstallFixtureLibrary(fixture);
+}
+
+std::wstring InstallFixtureLibrary(const tagFIXTURE_LANGUAGE& language) {
     const std::wstring folder = UseFixtureLibraryFolder();
     const std::wstring skins = folder + L"Skins\\";
     CreateDirectoryW(skins.c_str(), nullptr);
@@ -224,6 +233,21 @@ bool CPageWindow::Take(UINT message, WPARAM* wParam, LPARAM* lParam) {
 }
 
 void PumpMessages() { testsupport::PumpMessages(); }
+
+bool PumpAsHostUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (PreTranslateQueuedMessage(&msg)) continue;
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (condition()) return true;
+        if (GetTickCount() - start >= timeoutMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
 
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs) {
     return testsupport::PumpUntil(condition, timeoutMs);

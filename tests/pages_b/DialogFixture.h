@@ -21,6 +21,15 @@ const COLORREF kPaletteDarkColour = 0x000001;  // its darkest corner
 // Writes every document and picture, loads the documents and registers the templates.
 std::wstring InstallFixtureLibrary(const char* language = "EN");
 
+// A language document beyond the fixture's English texts (UTF-8): its
+// caption face (GLOBAL / FONT, none by default) and more MACRO_STRING entries.
+struct tagFIXTURE_LANGUAGE {
+    std::string code = "EN";
+    std::string font;
+    std::string macroStrings;  // elements, "<X>...</X>"
+};
+std::wstring InstallFixtureLibrary(const tagFIXTURE_LANGUAGE& language);
+
 // After InstallFixtureLibrary: the skin pictures of section / keys name a
 // file that does not exist (Skins.xml is written and loaded again).
 void NameMissingPictures(const char* section, const std::vector<std::string>& keys);
@@ -47,6 +56,9 @@ private:
 void PumpMessages();
 // Pumps messages until the condition holds or the time runs out.
 bool PumpUntil(const std::function<bool()>& condition, DWORD timeoutMs);
+// The same, each message going through the pre-translation as in the host's
+// loop (where a dialog's keys are seen before they are dispatched).
+bool PumpAsHostUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000);
 
 // A click on a skinned button as its parent sees it.
 void ClickButton(CWnd& dialog, const CWnd& button, WPARAM notification = 0);

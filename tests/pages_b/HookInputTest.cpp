@@ -12,6 +12,7 @@
 
 #include "DialogFixture.h"
 #include "KeyAssignmentDlg.h"
+#include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "KeyNames.h"
 #include "LibraryState.h"
@@ -19,6 +20,7 @@
 #include "MacroFile.h"
 #include "MacroFiles.h"
 #include "MessageBoxAnswer.h"
+#include "Messages.h"
 #include "PageInfoDlg.h"
 #include "ProfileFile.h"
 #include "PagesTestUtil.h"
@@ -237,6 +239,72 @@ TEST(DialogHookInput, RecordedKeysNoLayoutMovesAreTheKeysPressed) {
         const std::wstring name = GetKeyName(key.virtualKey);
         EXPECT_EQ(name, std::wstring(row.GetString()).substr(0, name.size()));
     }
+}
+
+// Ctrl+Pause comes as Break (VK_CANCEL with the extended flag), as a real
+// keyboard sends it, and the host's loop shows it to the dialog first: the
+// dialog manager would end the dialog with it as with Esc. The dialog stays
+// open and takes the key pressed, Pause; Enter and Esc close nothing either.
+TEST(DialogHookInput, BreakIsCapturedAsPauseAndNoKeyClosesTheDialog) {
+    const BYTE kCodePause = 0x48;
+    RealKeyDialog d;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<WORD, bool>> keys;  // pressed in order, released in reverse; extended
+        WORD reportedLast;                        // the last release the hook reports, if not as lastUp
+        WORD lastUp;                              // the WM_KEYUP that comes last
+        BYTE code;
+        WORD named;
+    };
+    const Case cases[] = {
+        {"Ctrl+Pause", {{VK_CONTROL, false}, {VK_CANCEL, true}}, VK_LCONTROL, VK_CONTROL, kCodePause, VK_PAUSE},
+        {"Enter", {{VK_RETURN, false}}, VK_RETURN, VK_RETURN, 0x28, VK_RETURN},
+        {"Esc", {{VK_ESCAPE, false}}, VK_ESCAPE, VK_ESCAPE, 0x29, VK_ESCAPE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        d.Open(tagKEY_SETTING{});
+        ::SetFocus(d.dialog.GetSafeHwnd());
+        // The hook's report of the last release comes whatever has the focus;
+        // the key's own messages reach the dialog while it is open.
+        bool reported = false, keyUp = false;
+        testsupport::QueueWatch watch([&](const MSG& msg) {
+            const bool last = msg.wParam == c.reportedLast || msg.wParam == c.lastUp;
+            if (msg.message == WM_HOOK_INPUT && last && (msg.lParam & 0x80)) reported = true;
+            if (msg.message == WM_KEYUP && msg.wParam == c.lastUp) keyUp = true;
+            return false;
+        });
+        ASSERT_TRUE(watch.Installed());
+        testsupport::RealInput input;
+        for (const auto& key : c.keys) input.KeyDown(key.first, key.second);
+        for (auto key = c.keys.rbegin(); key != c.keys.rend(); ++key) input.KeyUp(key->first, key->second);
+        ASSERT_TRUE(input.Send());
+        ASSERT_TRUE(PumpAsHostUntil([&] { return reported; }));
+        PumpAsHostUntil([&] { return keyUp; }, 2000);
+        ASSERT_TRUE(d.dialog.IsWindowVisible()) << "the key closed the dialog";
+        EXPECT_EQ(c.code, d.dialog.WorkingRecord().byKeyNumber);
+        EXPECT_EQ(GetKeyName(c.named), d.Caption(d.dialog.CapturedKeyField()));
+        ASSERT_TRUE(d.ClickOK());
+        EXPECT_EQ(c.code, d.target.byKeyNumber);
+        EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.target.byBtnFun);
+    }
+}
+
+// The key beside left Shift of 102-key layouts (VK_OEM_102) has no code in
+// the keyboard's table: stored, it would do nothing. Pressing it leaves the
+// key captured before, in the field and in what OK stores.
+TEST(DialogHookInput, AKeyTheTableHasNoCodeForIsNotCaptured) {
+    RealKeyDialog d;
+    ASSERT_EQ(0, VirtualKeyToKeyCode(VK_OEM_102)) << "the table knows the key";
+    d.Open(tagKEY_SETTING{});
+    ASSERT_TRUE(d.TypeCaptured('C', kCodeC));
+    ASSERT_TRUE(TypeKeyAndWait(VK_OEM_102));
+    EXPECT_EQ(kCodeC, d.dialog.WorkingRecord().byKeyNumber);
+    EXPECT_EQ(L"C", d.Caption(d.dialog.CapturedKeyField()));
+    ASSERT_TRUE(d.ClickOK());
+    EXPECT_EQ(kCodeC, d.target.byKeyNumber);
+    EXPECT_EQ(KEYFUNC_SINGLE_KEY, d.target.byBtnFun);
+    EXPECT_EQ(KEYCLASS_KEYBOARD, d.target.bySelFunc);
 }
 
 // Going to another tab while recording stops the recording as STOP does, and

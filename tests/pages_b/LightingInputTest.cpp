@@ -20,22 +20,6 @@ using namespace pagestest;
 
 namespace {
 
-// Pumps as the host's loop does, through the pre-translate walk.
-bool PumpInputUntil(const std::function<bool()>& condition, DWORD timeoutMs = 5000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            if (PreTranslateQueuedMessage(&msg)) continue;
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (condition()) return true;
-        if (GetTickCount() - start >= timeoutMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-}
-
 struct ShownLighting {
     CPageWindow page;
     std::unique_ptr<tagPROFILE_DATA> data = Zeroed<tagPROFILE_DATA>();
@@ -52,7 +36,7 @@ struct ShownLighting {
         ASSERT_TRUE(dialog.Create(&page, page.GetSafeHwnd()));
         dialog.ShowWindow(SW_SHOW);
         page.ShowWindow(SW_SHOW);
-        ASSERT_TRUE(PumpInputUntil([&] {
+        ASSERT_TRUE(PumpAsHostUntil([&] {
             SetForegroundWindow(page.GetSafeHwnd());
             return GetForegroundWindow() == page.GetSafeHwnd();
         }));
@@ -67,7 +51,7 @@ struct ShownLighting {
         ASSERT_TRUE(control.IsWindowVisible());
         ASSERT_TRUE(testsupport::ClickWindow(control.GetSafeHwnd()));
         const HWND inside = dialog.GetSafeHwnd();
-        ASSERT_TRUE(PumpInputUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
+        ASSERT_TRUE(PumpAsHostUntil([&] { return GetFocus() == inside || IsChild(inside, GetFocus()); }));
     }
     // A real click on the control, pumped as the host pumps until its
     // release has been handled.
@@ -76,13 +60,13 @@ struct ShownLighting {
         testsupport::QueueWatch release(
             [target](const MSG& msg) { return msg.message == WM_LBUTTONUP && msg.hwnd == target; });
         return release.Installed() && testsupport::ClickWindow(target) &&
-               PumpInputUntil([&] { return release.Seen() > 0; });
+               PumpAsHostUntil([&] { return release.Seen() > 0; });
     }
     // Sends the keys and waits for the edit timer that the last release started.
     void TypeAndWait(testsupport::RealInput& keys) {
         const int runs = editTimer->Seen();
         ASSERT_TRUE(keys.Send());
-        ASSERT_TRUE(PumpInputUntil([&] { return editTimer->Seen() > runs; })) << "the release started the edit timer";
+        ASSERT_TRUE(PumpAsHostUntil([&] { return editTimer->Seen() > runs; })) << "the release started the edit timer";
     }
 };
 
@@ -176,7 +160,7 @@ TEST(LightingInput, ATypedColourIsTakenBeforeTheNextClick) {
             const int runs = d.editTimer->Seen();
             testsupport::RealInput keys;
             ASSERT_TRUE(keys.Tap(VK_END).Tap(VK_BACK).Tap('2').Tap('0').Tap('0').Send());
-            ASSERT_TRUE(PumpInputUntil([&] { return d.dialog.BlueEdit().GetWindowText().Str() == L"200"; }));
+            ASSERT_TRUE(PumpAsHostUntil([&] { return d.dialog.BlueEdit().GetWindowText().Str() == L"200"; }));
             ASSERT_TRUE(c.click(d));
             conclusive = d.editTimer->Seen() == runs;
             if (conclusive) {
@@ -238,12 +222,12 @@ TEST(LightingInput, TheEffectMenuScrollsOnThroughAReloadOfTheProfile) {
         d.light.byLightEffect = 5;
         d.Show();
         ASSERT_TRUE(testsupport::ClickWindow(d.dialog.EffectMenuButton().GetSafeHwnd()));
-        ASSERT_TRUE(PumpInputUntil([&] { return d.dialog.IsEffectMenuOpen() != FALSE; }));
+        ASSERT_TRUE(PumpAsHostUntil([&] { return d.dialog.IsEffectMenuOpen() != FALSE; }));
         CBtnMenu& menu = *d.dialog.EffectMenu();
         ASSERT_TRUE(menu.IsScrollBarShown());
         for (int step = 0; step < 2; ++step) {
             const int expected = c.scroll(menu, step);
-            ASSERT_TRUE(PumpInputUntil([&] { return !d.dialog.IsEffectMenuOpen() || menu.GetTopItem() == expected; }))
+            ASSERT_TRUE(PumpAsHostUntil([&] { return !d.dialog.IsEffectMenuOpen() || menu.GetTopItem() == expected; }))
                 << "step " << step << ": top item " << menu.GetTopItem();
             ASSERT_TRUE(d.dialog.IsEffectMenuOpen()) << "step " << step;
             // The page's reload, as on a plug change, between the two.

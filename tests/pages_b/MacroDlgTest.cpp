@@ -241,6 +241,53 @@ TEST(MacroDlg, RowsInTheScrollFrameAreTheCellsOfTheGrid) {
     }
 }
 
+// What the event list's tooltip says for the row under the pointer.
+std::wstring TipText(const CListBoxEx& list) {
+    if (!list.GetToolTip().IsWindow()) return L"";
+    wchar_t text[80] = {};
+    TTTOOLINFOW tool{sizeof(tool)};
+    tool.hwnd = list.GetSafeHwnd();
+    tool.uId = 1;
+    tool.lpszText = text;
+    list.GetToolTip().SendMessage(TTM_GETTEXTW, 80, (LPARAM)&tool);
+    return text;
+}
+
+// A row's tooltip tells the row as it is now: after the delay of the row
+// under the pointer is edited (52 ms to 1 ms), the tip of that row says 1 ms.
+TEST(MacroDlg, ARowsTooltipFollowsAnEditOfItsDelay) {
+    auto macro = Zeroed<tagMACRO_INFO>();
+    macro->Repeat = 1;
+    macro->Event[0] = MakeMacroEvent(true, 52, MACRO_CODE_RIGHT_BUTTON);
+    macro->Event[1] = MakeMacroEvent(false, 30, MACRO_CODE_RIGHT_BUTTON);
+    MacroDialog d;
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Macro 1"));
+    d.Open();
+    const CListBoxEx& list = d.editor.EventList();
+    ASSERT_EQ(L"RB        52ms", d.Row(0));
+    RECT client{};
+    list.GetClientRect(&client);
+    const HWND listWindow = list.GetSafeHwnd();
+    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(listWindow, 40, 5)));
+    ASSERT_TRUE(PumpUntil([&] { return TipText(list) == d.Row(0); }, 5000)) << testing::PrintToString(TipText(list));
+
+    // A double click on the row's delay, 1 typed over it, Enter.
+    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(listWindow, client.right - 20, 5)));
+    ASSERT_TRUE(testsupport::RealInput().Click().Click().Send());
+    ASSERT_TRUE(PumpUntil(
+        [&] { return d.editor.DelayEditor() && ::IsChild(d.editor.DelayEditor()->GetSafeHwnd(), ::GetFocus()); },
+        5000));
+    ASSERT_TRUE(testsupport::RealInput().Tap('1').Tap(VK_RETURN).Send());
+    ASSERT_TRUE(PumpUntil([&] { return d.editor.DelayEditor() == nullptr; }, 5000));
+    ASSERT_EQ(L"RB         1ms", d.Row(0));
+
+    // The pointer goes on over the same row.
+    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(listWindow, 40, 5)));
+    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(listWindow, 44, 6)));
+    EXPECT_TRUE(PumpUntil([&] { return TipText(list) == d.Row(0); }, 3000))
+        << "the tip says " << testing::PrintToString(TipText(list));
+}
+
 TEST(MacroDlg, RepeatCountIsHeldHalfASecondAfterAKeyRelease) {
     MacroDialog d;
     d.Open();

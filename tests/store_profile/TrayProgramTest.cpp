@@ -60,7 +60,7 @@ TEST(TrayProgram, StartsNookbarFromItsOwnFolder) {
     std::vector<DWORD> ids = NookbarProcesses();
     started.Adopt(ids);
     EXPECT_EQ(ids.size(), 1u) << "started at once by the open verb";
-    EXPECT_TRUE(WaitFor([] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, 10000));
+    EXPECT_TRUE(WaitFor([] { return FindWindowW(nullptr, kTrayTitle) != nullptr; }, testsupport::kProgramStartMs));
 
     // With its window up, a second call starts nothing more.
     StartTrayProgram();

@@ -1,5 +1,9 @@
 #include "MessageBoxAnswer.h"
 
+#include <gtest/gtest.h>
+
+#include <map>
+
 #include "RealInput.h"
 
 namespace testsupport {
@@ -10,53 +14,108 @@ namespace {
 // suite has one. A box with a Yes button is a question (a file dialog's
 // "replace?"), which the test answers as it means to.
 const int kTextId = 0xFFFF;
+const wchar_t kWarningTitle[] = L"W7TQX_Warning";
 
-struct Answers {
-    int count = 0;
-    HWND last = nullptr;
-    std::wstring text;
-    HWND owner = nullptr;
-    bool ownersDiffer = false;
-} g_answers;
+const UINT kTickMs = 50;
+// A key is pressed again when the box is still open this long after it. A box
+// answers at once when its key reaches it, so only a lost key waits that long.
+const DWORD kPressAgainMs = 2000;
+// After that many keys the box counts as one that does not take its answer.
+const int kPresses = 5;
+// A box told to close that is still there this long after goes for good.
+const DWORD kCloseMs = 2000;
 
-BOOL CALLBACK FindBox(HWND window, LPARAM found) {
-    wchar_t cls[32] = L"";
-    GetClassNameW(window, cls, 32);
-    if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window) || !GetDlgItem(window, kTextId) ||
-        GetDlgItem(window, IDYES))
-        return TRUE;
-    *(HWND*)found = window;
+std::map<UINT_PTR, BoxAnswer*>& Answerers() {
+    static std::map<UINT_PTR, BoxAnswer*> answerers;
+    return answerers;
+}
+
+struct BoxSearch {
+    BoxAnswer::Kind kind;
+    HWND found;
+};
+
+BOOL CALLBACK FindBox(HWND window, LPARAM data) {
+    BoxSearch& search = *(BoxSearch*)data;
+    if (!IsWindowVisible(window)) return TRUE;
+    wchar_t text[64] = L"";
+    if (search.kind == BoxAnswer::MESSAGE_BOXES) {
+        GetClassNameW(window, text, 64);
+        if (wcscmp(text, L"#32770") != 0 || !GetDlgItem(window, kTextId) || GetDlgItem(window, IDYES)) return TRUE;
+    } else {
+        GetWindowTextW(window, text, 64);
+        if (wcscmp(text, kWarningTitle) != 0) return TRUE;
+    }
+    search.found = window;
     return FALSE;
 }
 
-void CALLBACK Answer(HWND, UINT, UINT_PTR, DWORD) {
-    HWND box = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&box);
-    if (!box || box == g_answers.last) return;
+std::wstring BoxText(BoxAnswer::Kind kind, HWND box) {
+    if (kind == BoxAnswer::WARNING_DIALOGS) return kWarningTitle;
     wchar_t text[1024] = L"";
     GetDlgItemTextW(box, kTextId, text, 1024);
-    const HWND owner = GetWindow(box, GW_OWNER);
-    if (g_answers.count > 0 && owner != g_answers.owner) g_answers.ownersDiffer = true;
-    ++g_answers.count;
-    g_answers.last = box;
-    g_answers.text = text;
-    g_answers.owner = owner;
-    SetForegroundWindow(box);
-    TypeKey(VK_RETURN);
+    return text;
 }
 
 }  // namespace
 
-MessageBoxAnswer::MessageBoxAnswer() {
-    g_answers = Answers();
-    m_timer = SetTimer(nullptr, 0, 50, Answer);
+BoxAnswer::BoxAnswer(Kind kind, WORD key, std::function<void()> whileAsked)
+    : m_kind(kind), m_key(key), m_whileAsked(std::move(whileAsked)) {
+    m_timer = SetTimer(nullptr, 0, kTickMs, OnTimer);
+    Answerers()[m_timer] = this;
 }
 
-MessageBoxAnswer::~MessageBoxAnswer() { KillTimer(nullptr, m_timer); }
+BoxAnswer::~BoxAnswer() {
+    KillTimer(nullptr, m_timer);
+    Answerers().erase(m_timer);
+}
 
-int MessageBoxAnswer::Answered() const { return g_answers.count; }
-bool MessageBoxAnswer::LastGone() const { return g_answers.last && !IsWindow(g_answers.last); }
-std::wstring MessageBoxAnswer::LastText() const { return g_answers.text; }
-HWND MessageBoxAnswer::Owner() const { return g_answers.ownersDiffer ? nullptr : g_answers.owner; }
+void CALLBACK BoxAnswer::OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+    auto found = Answerers().find(timer);
+    if (found == Answerers().end()) return;
+    BoxAnswer& self = *found->second;
+    const HWND box = self.FindOpenBox();
+    if (!box) return;
+    if (box != self.m_last) self.Answer(box);
+    else if (self.m_closing) self.GiveUp(box);
+    else if (GetTickCount() - self.m_lastPress < kPressAgainMs || (GetQueueStatus(QS_KEY) >> 16) != 0) return;
+    else if (self.m_presses < kPresses) self.Answer(box);
+    else self.GiveUp(box);
+}
+
+HWND BoxAnswer::FindOpenBox() const {
+    BoxSearch search{m_kind, nullptr};
+    EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&search);
+    return search.found;
+}
+
+void BoxAnswer::Answer(HWND box) {
+    if (box != m_last) {
+        const HWND owner = GetWindow(box, GW_OWNER);
+        if (m_answered > 0 && owner != m_owner) m_ownersDiffer = true;
+        ++m_answered;
+        m_last = box;
+        m_text = BoxText(m_kind, box);
+        m_owner = owner;
+        m_presses = 0;
+        m_closing = false;
+        if (m_whileAsked) m_whileAsked();
+    }
+    ++m_presses;
+    m_lastPress = GetTickCount();
+    SetForegroundWindow(box);
+    TypeKey(m_key);
+}
+
+void BoxAnswer::GiveUp(HWND box) {
+    if (!m_closing) {
+        ADD_FAILURE() << "a box stayed open through " << m_presses << " answers: " << testing::PrintToString(m_text);
+        m_closing = true;
+        m_closeAsked = GetTickCount();
+        PostMessageW(box, WM_CLOSE, 0, 0);
+    } else if (GetTickCount() - m_closeAsked >= kCloseMs) {
+        DestroyWindow(box);
+    }
+}
 
 }  // namespace testsupport

@@ -18,8 +18,10 @@ QueueWatch::~QueueWatch() {
 
 LRESULT CALLBACK QueueWatch::Watch(int code, WPARAM removal, LPARAM message) {
     // A peek without removal would count the same message twice.
-    if (code == HC_ACTION && removal == PM_REMOVE && g_watch && g_watch->m_matches(*(const MSG*)message))
+    if (code == HC_ACTION && removal == PM_REMOVE && g_watch && g_watch->m_matches(*(const MSG*)message)) {
         ++g_watch->m_seen;
+        if (g_watch->m_holding) ((MSG*)message)->message = WM_NULL;
+    }
     return CallNextHookEx(nullptr, code, removal, message);
 }
 

@@ -18,11 +18,15 @@ public:
     bool Installed() const { return m_hook != nullptr; }
     // How many matching messages were taken from the queue so far.
     int Seen() const { return m_seen; }
+    // While held, the matching messages taken from the queue are never
+    // dispatched (a timer's tick then does nothing until it is let go).
+    void Hold(bool hold) { m_holding = hold; }
 
 private:
     static LRESULT CALLBACK Watch(int code, WPARAM removal, LPARAM message);
     std::function<bool(const MSG&)> m_matches;
     int m_seen = 0;
+    bool m_holding = false;
     HHOOK m_hook = nullptr;
 };
 

@@ -56,6 +56,12 @@ private:
     bool m_ok;
 };
 
+// How long a program is given to start (to show its window) or to end by
+// itself. A machine busy with other work can take many times the usual
+// seconds, and a wait that ends with the event costs nothing when things
+// work: a slow machine gives a slow pass, not a failure.
+const DWORD kProgramStartMs = 60000;
+
 // Polls until the condition holds or the time runs out; returns the last result.
 bool WaitFor(const std::function<bool()>& condition, DWORD timeoutMs, DWORD pollMs = 10);
 

@@ -108,19 +108,21 @@ struct RunningSystem {
         shellward = std::make_unique<testsupport::ChildProcess>();
         frame = nullptr;
         return shellward->Start(testsupport::StageShellwardDir() + L"Shellward.exe") &&
-               testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; }, 30000);
+               testsupport::WaitFor([&] { return (frame = FindWindowW(nullptr, kFrameTitle)) != nullptr; },
+                                    testsupport::kProgramStartMs);
     }
     // Started, with the settings page shown in front.
     bool StartOnPage() { return Start() && PageShown(); }
     bool PageShown() {
-        if (!testsupport::WaitFor([&] { return (page = ShownPage(frame)) != nullptr; }, 30000)) return false;
+        if (!testsupport::WaitFor([&] { return (page = ShownPage(frame)) != nullptr; }, testsupport::kProgramStartMs))
+            return false;
         SetForegroundWindow(frame);
         return true;
     }
     // Closes Shellward from its frame, then Linkward.
     bool Close() {
         PostMessageW(frame, WM_CLOSE, 0, 0);
-        return shellward->Wait(20000) == 0 && linkward.Close();
+        return shellward->Wait(testsupport::kProgramStartMs) == 0 && linkward.Close();
     }
 };
 
@@ -336,7 +338,7 @@ TEST(WholeSystem, ALanguageChosenOnThePageOutlastsAProfileChosenOnTheKeyboard) {
 
     // CANCEL closes Shellward without saving; the next start reads config.ini.
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_CANCEL", page)));
-    ASSERT_EQ(system.shellward->Wait(20000), 0);
+    ASSERT_EQ(system.shellward->Wait(testsupport::kProgramStartMs), 0);
     ASSERT_TRUE(system.StartShellward() && system.PageShown());
     page = system.page;
     testsupport::ParkPointer();
