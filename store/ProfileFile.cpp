@@ -83,7 +83,7 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
     if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    LoadOrStartStoreDocument(*doc, path);
+    if (!LoadOrStartStoreDocument(*doc, path)) return FALSE;
     doc->FindElement(nullptr);  // the root, whatever its name
     doc->IntoElement();
 
@@ -114,7 +114,7 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
     if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    if (!LoadXmlFile(path.c_str(), *doc)) return FALSE;
+    if (!LoadStoreDocument(*doc, path)) return FALSE;
 
     // Each lookup starts after the element found last at its level.
     if (doc->FindChildElement(L"ButtonSet")) {

@@ -3,13 +3,26 @@
 #pragma once
 #include <string>
 
+#include "StoreLock.h"
 #include "XmlDoc.h"
 
+// The lock of the current data folder, which every store save holds while it
+// puts a file in place and every store read while it has the file open.
+CStoreLock& DataFolderLock();
+
+// As LoadXmlFile, holding the data folder's lock while the file is read.
+// FALSE with ERROR_TIMEOUT when the lock could not be had: a file that could
+// not be read, not a missing one.
+BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Loads the file, or when it cannot be read or does not parse starts a new
-// UTF-16LE document holding the declaration line and an empty "root".
-void LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
+// UTF-16LE document holding the declaration line and an empty "root". FALSE,
+// with no document, only when the lock could not be had: a file that may
+// well be there is never started anew.
+BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Saves the document in its own encoding, or as UTF-16LE with its mark, the
-// store's own encoding, when its own would not hold the text exactly.
+// store's own encoding, when its own would not hold the text exactly; the
+// declaration then names UTF-16. Holds the data folder's lock while the file
+// is put in place.
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path);
 
 // Searches forward from the current element; adds the element there when missing.
