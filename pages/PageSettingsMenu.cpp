@@ -97,15 +97,17 @@ void CPageInfoDlg::ExportProfile() {
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
     std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    // Read as the store reads: a save of the other program putting the file
-    // in place meanwhile does not make it look missing.
-    CStoreLockHold hold(&DataFolderLock());
-    // Without the slot's file there is nothing to export; a copy that failed otherwise is told.
-    if (hold.Held() && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return;
-    if (!hold.Held() || !CopyFileW(source.c_str(), save.GetPathName(), FALSE)) {
-        const DWORD error = GetLastError();
-        TellSaveFailure((const wchar_t*)save.GetPathName(), error);
+    DWORD error = ERROR_SUCCESS;
+    {
+        // Read as the store reads: a save of the other program putting the
+        // file in place meanwhile does not make it look missing. The lock is
+        // let go before anything is told.
+        CStoreLockHold hold(&DataFolderLock());
+        // Without the slot's file there is nothing to export; a copy that failed otherwise is told.
+        if (hold.Held() && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+        if (!hold.Held() || !CopyFileW(source.c_str(), save.GetPathName(), FALSE)) error = GetLastError();
     }
+    if (error != ERROR_SUCCESS) TellSaveFailure((const wchar_t*)save.GetPathName(), error);
 }
 
 void CPageInfoDlg::ReloadLanguage() {
