@@ -11,6 +11,7 @@
 #include "PopupMenus.h"
 #include "ProfileFile.h"
 #include "SkinLookup.h"
+#include "StoreXml.h"
 #include "StringFormat.h"
 
 namespace {
@@ -104,17 +105,19 @@ void CPageInfoDlg::ExportProfile() {
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
     std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    // Without the slot's file there is nothing to export: the user is told,
-    // as of a copy that failed.
-    if (GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        const DWORD error = GetLastError();
-        TellReadFailure(source, error);
-        return;
+    DWORD readError = ERROR_SUCCESS, error = ERROR_SUCCESS;
+    {
+        // Read as the store reads: a save of the other program putting the
+        // file in place meanwhile does not make it look missing. The lock is
+        // let go before anything is told.
+        CStoreLockHold hold(&DataFolderLock());
+        // Without the slot's file there is nothing to export: the user is
+        // told, as of a copy that failed.
+        if (hold.Held() && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) readError = GetLastError();
+        else if (!hold.Held() || !CopyFileW(source.c_str(), save.GetPathName(), FALSE)) error = GetLastError();
     }
-    if (!CopyFileW(source.c_str(), save.GetPathName(), FALSE)) {
-        const DWORD error = GetLastError();
-        TellSaveFailure((const wchar_t*)save.GetPathName(), error);
-    }
+    if (readError != ERROR_SUCCESS) TellReadFailure(source, readError);
+    if (error != ERROR_SUCCESS) TellSaveFailure((const wchar_t*)save.GetPathName(), error);
 }
 
 void CPageInfoDlg::ReloadLanguage() {

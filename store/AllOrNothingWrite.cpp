@@ -2,34 +2,80 @@
 
 #include <windows.h>
 
+#include <vector>
+
+#include "StoreLock.h"
 #include "StringFormat.h"
 
 namespace {
 
-// The other program reads a file only for a moment: a replace that its read
+// The other program reads a file only for a moment: a rename that its read
 // blocks is tried again for about a second, in short steps.
 const ULONGLONG kReplaceWaitMs = 1000;
-const DWORD kReplaceStepMs = 20;
+const DWORD kReplaceStepMs = 5;
 const int kNameAttempts = 64;
+
+// The new file of a save, and the old file while a held one is replaced.
+const wchar_t kNewFilePrefix[] = L"~orvek";
+const wchar_t kNewFileExtension[] = L".tmp";
+const wchar_t kOldFileExtension[] = L".bak";
+const size_t kNameDigits = 6;
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// What a file keeps of its attributes; its new content is archived anew.
+const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
 std::wstring FolderOf(const std::wstring& path) {
     size_t end = path.find_last_of(L"\\/:");
     return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
 }
 
-// A new empty file in the folder. Its name is short, so that it fits in a
-// path wherever a file of that folder does.
-HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// A short name, so that it fits in a path wherever a file of that folder does.
+std::wstring NameBeside(const std::wstring& folder, const wchar_t* extension) {
     static LONG counter = 0;
+    DWORD number =
+        (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) & 0xFFFFFFu;
+    return folder + kNewFilePrefix + FormatText(L"%06lX", (unsigned long)number) + extension;
+}
+
+bool IsNewFileName(const std::wstring& name) {
+    const size_t prefix = wcslen(kNewFilePrefix), extension = wcslen(kNewFileExtension);
+    if (name.size() != prefix + kNameDigits + extension) return false;
+    if (CompareStringOrdinal(name.c_str(), int(prefix), kNewFilePrefix, -1, TRUE) != CSTR_EQUAL) return false;
+    if (CompareStringOrdinal(name.c_str() + prefix + kNameDigits, -1, kNewFileExtension, -1, TRUE) != CSTR_EQUAL)
+        return false;
+    for (size_t k = prefix; k < prefix + kNameDigits; ++k)
+        if (!iswxdigit(name[k])) return false;
+    return true;
+}
+
+// The new file is held open until it is in place: a save in another process
+// takes only the new files that no one holds for leftovers.
+HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        DWORD number =
-            (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) &
-            0xFFFFFFu;
-        path = folder + FormatText(L"~%06lX.tmp", number);
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        path = NameBeside(folder, kNewFileExtension);
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     return INVALID_HANDLE_VALUE;
+}
+
+// New files that no one holds were left by a save that ended before it put
+// them in place (a crash, a stopped process). A held one is a running save's.
+void RemoveLeftovers(const std::wstring& folder) {
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + kNewFilePrefix + L"*" + kNewFileExtension).c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsNewFileName(found.cFileName)) continue;
+        HANDLE file = CreateFileW((folder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
 }
 
 bool WriteAndFlush(HANDLE file, const std::string& bytes) {
@@ -48,66 +94,156 @@ bool WriteAndFlush(HANDLE file, const std::string& bytes) {
     return FlushFileBuffers(file) != FALSE;
 }
 
+// The file a save replaces: the one the path names, through symbolic links.
+struct Target {
+    std::wstring path;
+    bool exists = false;
+    DWORD attributes = 0;
+};
+
+std::wstring FullPath(const std::wstring& path) {
+    DWORD length = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (length == 0) return path;
+    std::vector<wchar_t> full(length);
+    length = GetFullPathNameW(path.c_str(), DWORD(full.size()), full.data(), nullptr);
+    return length && length < full.size() ? std::wstring(full.data(), length) : path;
+}
+
+std::wstring WithoutLongPathPrefix(const std::wstring& path) {
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0) return L"\\\\" + path.substr(8);
+    if (path.compare(0, 4, L"\\\\?\\") == 0) return path.substr(4);
+    return path;
+}
+
+// Where the opened file really is; empty when the platform cannot say.
+std::wstring FinalPath(HANDLE file) {
+    std::vector<wchar_t> path(MAX_PATH + 8);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        DWORD length = GetFinalPathNameByHandleW(file, path.data(), DWORD(path.size()), VOLUME_NAME_DOS);
+        if (length == 0) return std::wstring();
+        if (length < path.size()) return std::wstring(path.data(), length);
+        path.resize(length + 1);
+    }
+    return std::wstring();
+}
+
+bool FindTarget(const std::wstring& path, Target& target) {
+    target.path = path;
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file
+    // Wine renames over a read-only file where Windows refuses: refused here
+    // for both, as creating the file would be.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    target.exists = true;
+    target.attributes = attributes;
+    HANDLE file = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return true;
+    std::wstring final = FinalPath(file);
+    CloseHandle(file);
+    // A link's target is written beside it; a plain file keeps the path it was given.
+    if (!final.empty() &&
+        CompareStringOrdinal(WithoutLongPathPrefix(final).c_str(), -1, FullPath(path).c_str(), -1, TRUE) != CSTR_EQUAL)
+        target.path = final;
+    return true;
+}
+
+// The new file takes what the old one was besides its content: its
+// attributes, and its access rights where the volume has them to give.
+bool TakeOver(const Target& target, const std::wstring& newPath) {
+    if (!target.exists) return true;
+    DWORD kept = target.attributes & kKeptAttributes;
+    if (kept && !SetFileAttributesW(newPath.c_str(), kept | FILE_ATTRIBUTE_ARCHIVE)) return false;
+    DWORD needed = 0;
+    GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed) {
+        std::vector<BYTE> security(needed);
+        if (GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed))
+            SetFileSecurityW(newPath.c_str(), DACL_SECURITY_INFORMATION, security.data());
+    }
+    return true;
+}
+
 // The errors a reader holding the target causes; every other one is final.
 bool HeldByReader(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-// True when every handle open on the file lets it be moved away.
-bool ReadersLetItMove(const std::wstring& path) {
-    HANDLE probe = CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    if (probe == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(probe);
-    return true;
-}
-
-bool PutInPlace(const std::wstring& source, const std::wstring& target) {
+bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
+    bool cleaned = false;
     for (;;) {
-        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        DWORD error = GetLastError();
-        if (!HeldByReader(error)) return false;
-        // Windows renames over a file whose readers share deletion; Wine
-        // refuses while any handle is open, but its ReplaceFileW moves such a
-        // file aside first. It is tried only when it can work: a failed one
-        // leaves a file of its own behind on Wine.
-        if (ReadersLetItMove(target) &&
-            ReplaceFileW(target.c_str(), source.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
-            return true;
-        if (GetTickCount64() >= deadline) {
+        DWORD error;
+        {
+            CStoreLockHold hold(lock);
+            if (!hold.Held()) return false;
+            if (!cleaned) RemoveLeftovers(FolderOf(target));
+            cleaned = true;
+            if (MoveFileExW(newPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                return true;
+            error = GetLastError();
+        }
+        if (!HeldByReader(error)) {
             SetLastError(error);
             return false;
         }
+        if (GetTickCount64() >= deadline) break;
         Sleep(kReplaceStepMs);
     }
+    // A reader has held the file all along. Windows renames over a file whose
+    // readers share deletion, Wine does not: its ReplaceFileW moves the old
+    // file aside instead. A reader that shares no deletion keeps the file
+    // from being replaced at all.
+    CStoreLockHold hold(lock);
+    if (!hold.Held()) return false;
+    // ReplaceFileW refuses a new file that any handle holds; the lock keeps
+    // the other program's saves from taking it for a leftover meanwhile.
+    CloseHandle(newFile);
+    newFile = INVALID_HANDLE_VALUE;
+    return ReplaceHeldFile(target, newPath);
 }
 
 }  // namespace
 
-bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting) {
-    failedWriting = false;
-    // Wine renames over a read-only file where Windows refuses: refused here
-    // for both, as creating the file would be.
-    DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
-        SetLastError(ERROR_ACCESS_DENIED);
+bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement) {
+    // The old file goes to a name of ours: without one Wine leaves files of
+    // its own behind, and a failure would leave the old file nowhere.
+    std::wstring backup;
+    for (int attempt = 0; attempt < kNameAttempts && (backup.empty() || Exists(backup)); ++attempt)
+        backup = NameBeside(FolderOf(target), kOldFileExtension);
+    if (Exists(backup)) {
+        SetLastError(ERROR_FILE_EXISTS);
         return false;
     }
+    BOOL replaced = ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(),
+                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
+    DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
+    // A failure after the old file was moved aside (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+    // leaves no file under the name: the old one goes back, else the new one in.
+    if (!replaced && !Exists(target) && !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
+    const bool newInPlace = Exists(target) && !Exists(replacement);
+    // Readers keep the old file open: it goes when the last one lets go.
+    if (Exists(target)) DeleteFileW(backup.c_str());
+    if (!newInPlace) SetLastError(error != ERROR_SUCCESS ? error : DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT));
+    return newInPlace;
+}
+
+bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting, CStoreLock* lock) {
+    failedWriting = false;
+    Target target;
+    if (!FindTarget(path, target)) return false;
     std::wstring newPath;
-    HANDLE file = CreateFileBeside(FolderOf(path), newPath);
+    HANDLE file = CreateFileBeside(FolderOf(target.path), newPath);
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool written = WriteAndFlush(file, bytes);
+    bool written = WriteAndFlush(file, bytes) && TakeOver(target, newPath);
     DWORD error = GetLastError();
-    if (!CloseHandle(file) && written) {
-        written = false;
-        error = GetLastError();
-    }
-    if (written) {
-        if (PutInPlace(newPath, path)) return true;
-        error = GetLastError();
-    }
+    bool placed = written && PutInPlace(file, newPath, target.path, lock);
+    if (written && !placed) error = GetLastError();
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (placed) return true;
     failedWriting = !written;
     DeleteFileW(newPath.c_str());
     SetLastError(error);

@@ -67,7 +67,7 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
     if (!MacroFilePath(path, name)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    if (!LoadXmlFile(path.c_str(), *doc) || !doc->FindChildElement(L"Setting")) return FALSE;
+    if (!LoadStoreDocument(*doc, path) || !doc->FindChildElement(L"Setting")) return FALSE;
     doc->IntoElement();
     ReadChildText(*doc, L"MacroName", macro.MacroName, MACRO_NAME_CAPACITY);
     int value = 0;

@@ -23,8 +23,11 @@ bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder)
     return true;
 }
 
-bool FileMissing(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+// Asked as the store reads, under the data folder's lock: a save putting the
+// file in place meanwhile does not make it look missing.
+bool IsMissing(const std::wstring& path) {
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -124,7 +127,7 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
     if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    if (!LoadXmlFile(path.c_str(), *doc)) return FALSE;
+    if (!LoadStoreDocument(*doc, path)) return FALSE;
 
     // Each lookup starts after the element found last at its level.
     if (doc->FindChildElement(L"ButtonSet")) {
@@ -156,7 +159,7 @@ ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* fo
     for (int attempt = 1;; ++attempt) {
         if (ReadProfileFile(name, folder, data)) return PROFILE_READ;
         const DWORD error = GetLastError();
-        if (FileMissing(path)) return PROFILE_MISSING;
+        if (IsMissing(path)) return PROFILE_MISSING;
         if (attempt == kReadAttempts) {
             SetLastError(error);
             return PROFILE_UNREADABLE;

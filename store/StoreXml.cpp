@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "DataFolder.h"
 #include "DecimalText.h"
 #include "ProfileRecords.h"
 #include "SkinLookup.h"
@@ -12,8 +15,41 @@ const wchar_t kNewDocumentText[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>
 
 }  // namespace
 
+CStoreLock& DataFolderLock() {
+    // Each program sets its data folder once; a test may set another.
+    static std::unique_ptr<CStoreLock> lock;
+    const std::wstring folder = DataFolderPath(L"");
+    if (!lock || lock->Folder() != folder) lock.reset(new CStoreLock(folder));
+    return *lock;
+}
+
+BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path) {
+    BOOL loaded;
+    {
+        CStoreLockHold hold(&DataFolderLock());
+        if (!hold.Held()) {
+            DWORD error = GetLastError();
+            doc.Text().clear();
+            doc.ResultText() = CXmlDoc::LastErrorText();
+            doc.Parse();
+            SetLastError(error);
+            return FALSE;
+        }
+        loaded = CXmlDoc::LoadTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags());
+    }
+    const DWORD error = GetLastError();
+    // Parsed even after a failed load, so that the index always describes the text.
+    BOOL parsed = doc.Parse();
+    if (!loaded) {
+        SetLastError(error == ERROR_SUCCESS ? ERROR_READ_FAULT : error);
+        return FALSE;
+    }
+    if (!parsed) SetLastError(ERROR_FILE_CORRUPT);
+    return parsed;
+}
+
 BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
-    if (LoadXmlFile(path.c_str(), doc)) return TRUE;
+    if (LoadStoreDocument(doc, path)) return TRUE;
     // Only a file that is not there, or whose text is no document, starts
     // anew: one that could not be read (another program holds it) would lose
     // the elements it holds that the store does not know.
@@ -31,13 +67,22 @@ BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
 }
 
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path) {
-    if (CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags())) return TRUE;
+    CStoreLock& lock = DataFolderLock();
+    if (CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags(), &lock)) return TRUE;
     // An 8-bit file that would lose the user's characters (or read back as
-    // another encoding) is written in the store's own encoding instead.
+    // another encoding) is written in the store's own encoding instead, and
+    // its declaration says so: a reader goes by it.
     if (GetLastError() != ERROR_NO_UNICODE_TRANSLATION) return FALSE;
     UINT flags = XMLFLAG_UTF16LE_BOM;
-    if (!CXmlDoc::SaveTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &flags)) return FALSE;
+    std::wstring text = doc.Text();
+    const bool declared = CXmlDoc::SetDeclaredEncoding(text, L"utf-16") != FALSE;
+    if (!CXmlDoc::SaveTextFile(text, path.c_str(), &doc.ResultText(), &flags, &lock)) return FALSE;
     doc.Flags() = flags;
+    if (declared) {
+        // The document describes the file as it now is.
+        doc.Text() = text;
+        doc.Parse();
+    }
     return TRUE;
 }
 

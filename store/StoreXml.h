@@ -3,15 +3,28 @@
 #pragma once
 #include <string>
 
+#include "StoreLock.h"
 #include "XmlDoc.h"
 
+// The lock of the current data folder, which every store save holds while it
+// puts a file in place and every store read while it has the file open.
+CStoreLock& DataFolderLock();
+
+// As LoadXmlFile, holding the data folder's lock while the file is read.
+// FALSE with the reason as the thread's last error: ERROR_TIMEOUT when the
+// lock could not be had (a file that could not be read, not a missing one),
+// ERROR_FILE_CORRUPT when the text does not parse.
+BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Loads the file, or when there is none or its text does not parse starts a
 // new UTF-16LE document holding the declaration line and an empty "root".
 // FALSE, with the reason as the thread's last error, when the file is there
-// but could not be read: nothing may then be written over it.
+// but could not be read (or the lock could not be had): nothing may then be
+// written over it.
 BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Saves the document in its own encoding, or as UTF-16LE with its mark, the
-// store's own encoding, when its own would not hold the text exactly.
+// store's own encoding, when its own would not hold the text exactly; the
+// declaration then names UTF-16. Holds the data folder's lock while the file
+// is put in place.
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path);
 
 // Searches forward from the current element; adds the element there when missing.

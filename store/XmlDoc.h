@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+class CStoreLock;
+
 // Document flags (CXmlDoc::Flags, and the flags of LoadTextFile/SaveTextFile).
 enum : UINT {
     XMLFLAG_UTF16LE_BOM = 0x01,  // FF FE
@@ -102,12 +104,17 @@ public:
 
     // Text files and encodings.
     static BOOL LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
-    // Writes the file all or nothing (see AllOrNothingWrite.h). Writes nothing
-    // and fails with ERROR_NO_UNICODE_TRANSLATION when the bytes would not load
+    // Writes the file all or nothing (see AllOrNothingWrite.h), holding the
+    // lock, when given, while the file is put in place. Writes nothing and
+    // fails with ERROR_NO_UNICODE_TRANSLATION when the bytes would not load
     // back as exactly this text. On failure the file and the flags are as they
     // were, and the calling thread's last error holds the reason.
-    static BOOL SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags);
+    static BOOL SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* flags,
+                             CStoreLock* lock = nullptr);
     static std::wstring FindDeclaredEncoding(const std::wstring& text);
+    // Makes the XML declaration at the start of the text name this encoding in
+    // place of the one it names; FALSE, with the text unchanged, when it names none.
+    static BOOL SetDeclaredEncoding(std::wstring& text, const wchar_t* encoding);
     static BOOL IsUtf8(const BYTE* data, int count);
     static int CodePageFromName(const wchar_t* name);
     // Converts count units of data (bytes, UTF-16 units or UTF-32 units, by the

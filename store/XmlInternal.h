@@ -88,8 +88,9 @@ UINT LookupEntity(const wchar_t* name, int length);
 int LookupCodePage(const std::wstring& lowerName);
 
 // The value of the first attribute of that name in text[from, to), matched in
-// either ASCII case; false when there is none.
-bool FindAttribute(const wchar_t* text, int from, int to, const wchar_t* name, std::wstring& value);
+// either ASCII case, and where it starts; false when there is none.
+bool FindAttribute(const wchar_t* text, int from, int to, const wchar_t* name, std::wstring& value,
+                   int* valueStart = nullptr);
 
 // Reads the word at text[i] (skipping whitespace before it) up to limit; returns false at the end.
 bool ReadWord(const wchar_t* text, int& i, int limit, int& wordStart, int& wordLength);

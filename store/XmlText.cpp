@@ -275,29 +275,31 @@ bool xmlinternal::ReadWord(const wchar_t* text, int& i, int limit, int& wordStar
     return true;
 }
 
-bool xmlinternal::FindAttribute(const wchar_t* text, int from, int to, const wchar_t* name, std::wstring& value) {
+bool xmlinternal::FindAttribute(const wchar_t* text, int from, int to, const wchar_t* name, std::wstring& value,
+                                int* valueStart) {
     int i = from, wordStart, wordLength;
     while (ReadWord(text, i, to, wordStart, wordLength)) {
         if (wordLength == 1 && IsWordDelimiter(text[wordStart])) continue;
         while (i < to && IsSpace(text[i])) ++i;
-        int valueStart = i, valueEnd = i;
+        int start = i, end = i;
         if (i < to && text[i] == L'=') {
             ++i;
             while (i < to && IsSpace(text[i])) ++i;
             if (i < to && (text[i] == L'"' || text[i] == L'\'')) {
                 wchar_t quote = text[i];
-                valueStart = ++i;
+                start = ++i;
                 while (i < to && text[i] != quote) ++i;
-                valueEnd = i;
+                end = i;
                 if (i < to) ++i;
             } else {
-                valueStart = i;
+                start = i;
                 while (i < to && !IsSpace(text[i]) && text[i] != L'>') ++i;
-                valueEnd = i;
+                end = i;
             }
         }
         if (NameMatches(text + wordStart, wordLength, name, -1, true)) {
-            value.assign(text + valueStart, size_t(valueEnd - valueStart));
+            value.assign(text + start, size_t(end - start));
+            if (valueStart) *valueStart = start;
             return true;
         }
     }
@@ -355,6 +357,18 @@ std::wstring CXmlDoc::FindDeclaredEncoding(const std::wstring& text) {
         }
     }
     return std::wstring();
+}
+
+BOOL CXmlDoc::SetDeclaredEncoding(std::wstring& text, const wchar_t* encoding) {
+    tagXML_SCANPOS pos{0, 0, 0, text.c_str(), XMLFLAG_IGNORE_CASE};
+    tagXML_TOKEN token;
+    if (ScanToken(pos, token) != XMLTOKEN_PI || token.nStart != 0 || !TokenNameIs(token, L"xml")) return FALSE;
+    const int attributes = token.nStart + 2 + int(token.strText.size()), end = token.nStart + token.nLength;
+    std::wstring value;
+    int valueStart = 0;
+    if (!FindAttribute(text.c_str(), attributes, end - 2, L"encoding", value, &valueStart)) return FALSE;
+    text.replace(size_t(valueStart), value.size(), encoding);
+    return TRUE;
 }
 
 BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring* result, UINT* pFlags) {
@@ -442,7 +456,8 @@ BOOL CXmlDoc::LoadTextFile(std::wstring& text, const wchar_t* path, std::wstring
     return TRUE;
 }
 
-BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* pFlags) {
+BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::wstring* result, UINT* pFlags,
+                           CStoreLock* lock) {
     UINT flags = (pFlags ? *pFlags : 0) | XMLFLAG_WRITING;
     const ByteOrderMark* mark = nullptr;
     for (const ByteOrderMark& candidate : kMarks) {
@@ -506,7 +521,8 @@ BOOL CXmlDoc::SaveTextFile(const std::wstring& text, const wchar_t* path, std::w
     }
 
     bool failedWriting = false;
-    if (!WriteFileAllOrNothing(path, bytes, failedWriting)) return fail(failedWriting ? resultText : std::wstring());
+    if (!WriteFileAllOrNothing(path, bytes, failedWriting, lock))
+        return fail(failedWriting ? resultText : std::wstring());
     flags &= ~(XMLFLAG_READING | XMLFLAG_WRITING);
     if (result) *result = resultText + writePart;
     if (pFlags) *pFlags = flags;

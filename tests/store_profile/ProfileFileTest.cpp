@@ -11,6 +11,7 @@
 #include "StoreTestUtil.h"
 #include "StringFormat.h"
 #include "TestSupport.h"
+#include "XmlDoc.h"
 
 using namespace testsupport;
 using namespace storetest;
@@ -526,6 +527,8 @@ TEST_F(ProfileFileTest, ValuesAreWrittenOverChildElementsTheyHeld) {
 // An 8-bit file that cannot hold what the user set is written in the store's
 // own encoding (UTF-16LE with its mark) instead: it used to lose the
 // characters and report success. A file that can hold it keeps its encoding.
+// The declaration names the encoding the bytes are in: after the UTF-16 mark
+// it used to keep naming windows-1252, which a conforming XML reader refuses.
 TEST_F(ProfileFileTest, EncodingThatCannotHoldTheDataGivesWayToUtf16) {
     const std::string body = "<root><ButtonSet><Button_0><launch>old</launch></Button_0></ButtonSet></root>\r\n";
     const std::vector<unsigned char> bigEndian = [] {
@@ -539,16 +542,23 @@ TEST_F(ProfileFileTest, EncodingThatCannotHoldTheDataGivesWayToUtf16) {
         std::vector<unsigned char> file;
         const wchar_t* launch;
         std::vector<unsigned char> startsWith;  // the saved file's first bytes
+        const wchar_t* declares;                // the encoding its declaration then names
     } cases[] = {
         {"windows-1252, characters outside it",
          AsciiBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body),
          L"C:\\\x6E38\x620F\\\xD83D\xDE00\\game.exe",
-         {0xFF, 0xFE, '<', 0}},
+         {0xFF, 0xFE, '<', 0},
+         L"utf-16"},
         {"windows-1252, characters inside it",
          AsciiBytes("<?xml version=\"1.0\" encoding=\"windows-1252\"?>\r\n" + body), L"C:\\\x00E9t\x00E9.exe",
-         AsciiBytes("<?xml")},
-        {"UTF-8, a lone surrogate", AsciiBytes(body), L"C:\\\xD800.exe", {0xFF, 0xFE, '<', 0}},
-        {"UTF-16BE with its mark", bigEndian, L"C:\\\x6E38\x620F.exe", {0xFE, 0xFF, 0, '<'}},
+         AsciiBytes("<?xml"), L"windows-1252"},
+        {"ISO-8859-1 in apostrophes, characters outside it",
+         AsciiBytes("<?xml version='1.0' encoding='ISO-8859-1' standalone='yes'?>\r\n" + body),
+         L"C:\\\x6E38\x620F.exe",
+         {0xFF, 0xFE, '<', 0},
+         L"utf-16"},
+        {"UTF-8, a lone surrogate", AsciiBytes(body), L"C:\\\xD800.exe", {0xFF, 0xFE, '<', 0}, L""},
+        {"UTF-16BE with its mark", bigEndian, L"C:\\\x6E38\x620F.exe", {0xFE, 0xFF, 0, '<'}, L""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -560,6 +570,9 @@ TEST_F(ProfileFileTest, EncodingThatCannotHoldTheDataGivesWayToUtf16) {
         ASSERT_GE(saved.size(), c.startsWith.size());
         EXPECT_EQ(std::vector<unsigned char>(saved.begin(), saved.begin() + c.startsWith.size()), c.startsWith);
         EXPECT_STREQ(Read(L"Coded")->ButtonSet[0].launch, c.launch);
+        std::wstring text;
+        ASSERT_TRUE(CXmlDoc::LoadTextFile(text, ProfilePath(L"Coded").c_str(), nullptr, nullptr));
+        EXPECT_EQ(CXmlDoc::FindDeclaredEncoding(text), c.declares);
     }
 }
 

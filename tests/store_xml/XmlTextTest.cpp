@@ -1,9 +1,16 @@
 // Text files: file bytes in, UTF-16 text, flags and result text out, and the bytes written back.
 #include <gtest/gtest.h>
+#include <aclapi.h>
+#include <sddl.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "AllOrNothingWrite.h"
+#include "StoreLock.h"
+#include "SymbolicLink.h"
 #include "XmlDoc.h"
 #include "TestSupport.h"
 
@@ -346,48 +353,144 @@ TEST(XmlText, SaveWhileAReaderHoldsTheFile) {
     EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
 }
 
-// A reader loading the file again and again while it is saved over and over
-// finds one whole version or the other, never a part, and no save fails.
+// Threads that read one file in a loop while the test saves it.
+class ReadLoop {
+public:
+    enum Outcome { FOUND, MISSING, REFUSED };
+    // read: one read into text; MISSING when there was no file, REFUSED when
+    // the file could not be opened or read.
+    ReadLoop(int threads, std::function<Outcome(std::wstring& text)> read, std::vector<std::wstring> versions)
+        : m_read(std::move(read)), m_versions(std::move(versions)) {
+        for (int k = 0; k < threads; ++k)
+            m_threads.push_back(CreateThread(nullptr, 0, &ReadLoop::Run, this, 0, nullptr));
+    }
+    ~ReadLoop() { Stop(); }
+    bool Started() const { return !m_threads.empty() && m_threads.back() != nullptr; }
+    void Stop() {
+        m_stop = 1;
+        for (HANDLE thread : m_threads) {
+            if (!thread) continue;
+            WaitForSingleObject(thread, INFINITE);
+            CloseHandle(thread);
+        }
+        m_threads.clear();
+    }
+    LONG found = 0, missing = 0, refused = 0;
+    LONG parts = 0;  // texts found that were neither version whole
+
+private:
+    static DWORD WINAPI Run(void* context) {
+        ReadLoop& r = *static_cast<ReadLoop*>(context);
+        while (!r.m_stop) {
+            std::wstring text;
+            Outcome outcome = r.m_read(text);
+            InterlockedIncrement(outcome == FOUND ? &r.found : outcome == MISSING ? &r.missing : &r.refused);
+            if (outcome != FOUND) continue;
+            bool whole = false;
+            for (const std::wstring& version : r.m_versions) whole = whole || text == version;
+            if (!whole) InterlockedIncrement(&r.parts);
+        }
+        return 0;
+    }
+    std::function<Outcome(std::wstring&)> m_read;
+    std::vector<std::wstring> m_versions;
+    std::vector<HANDLE> m_threads;
+    volatile LONG m_stop = 0;
+};
+
+ReadLoop::Outcome FailedRead() {
+    DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ReadLoop::MISSING : ReadLoop::REFUSED;
+}
+
+// A reader of the store loading the file again and again while it is saved
+// over and over finds one whole version or the other, never a part and never
+// no file at all (failed loads used to be passed over: thousands in a run),
+// and no save fails. Reader and saver take the folder's lock as the store does.
 TEST(XmlText, ReadersMeetOneWholeVersion) {
     std::wstring folder = testsupport::ScratchFolder(L"versions");
     std::wstring path = folder + L"Profile 2.profile";
-    const std::wstring versions[] = {L"<a>" + std::wstring(100000, L'a') + L"</a>",
-                                     L"<b>" + std::wstring(60000, L'b') + L"</b>"};
+    const std::vector<std::wstring> versions = {L"<a>" + std::wstring(100000, L'a') + L"</a>",
+                                                L"<b>" + std::wstring(60000, L'b') + L"</b>"};
+    CStoreLock saving(folder);
     UINT flags = XMLFLAG_UTF16LE_BOM;
-    ASSERT_TRUE(CXmlDoc::SaveTextFile(versions[0], path.c_str(), nullptr, &flags));
+    ASSERT_TRUE(CXmlDoc::SaveTextFile(versions[0], path.c_str(), nullptr, &flags, &saving));
 
-    struct Reading {
-        std::wstring path;
-        const std::wstring* versions;
-        volatile LONG stop = 0;
-        LONG loads = 0, parts = 0;
-    } reading{path, versions};
-    HANDLE thread = CreateThread(
-        nullptr, 0,
-        [](void* context) -> DWORD {
-            Reading& r = *static_cast<Reading*>(context);
-            while (!r.stop) {
-                std::wstring text;
-                UINT loadFlags = 0;
-                if (!CXmlDoc::LoadTextFile(text, r.path.c_str(), nullptr, &loadFlags)) continue;
-                ++r.loads;
-                if (text != r.versions[0] && text != r.versions[1]) ++r.parts;
-            }
-            return 0;
+    CStoreLock reading(folder);
+    ReadLoop readers(
+        1,
+        [&](std::wstring& text) {
+            CStoreLockHold hold(&reading);
+            UINT loadFlags = 0;
+            if (hold.Held() && CXmlDoc::LoadTextFile(text, path.c_str(), nullptr, &loadFlags)) return ReadLoop::FOUND;
+            return FailedRead();
         },
-        &reading, 0, nullptr);
-    ASSERT_NE(thread, nullptr);
+        versions);
+    ASSERT_TRUE(readers.Started());
     for (int save = 1; save <= 60; ++save) {
         std::wstring result;
-        EXPECT_TRUE(CXmlDoc::SaveTextFile(versions[save % 2], path.c_str(), &result, &flags))
+        EXPECT_TRUE(CXmlDoc::SaveTextFile(versions[save % 2], path.c_str(), &result, &flags, &saving))
             << "save " << save << ": " << testing::PrintToString(result);
     }
-    reading.stop = 1;
-    WaitForSingleObject(thread, INFINITE);
-    CloseHandle(thread);
-    EXPECT_GT(reading.loads, 0);
-    EXPECT_EQ(reading.parts, 0) << "loads that found neither version whole";
+    readers.Stop();
+    EXPECT_GT(readers.found, 0);
+    EXPECT_EQ(readers.missing, 0) << "loads that found no file";
+    EXPECT_EQ(readers.refused, 0) << "loads that failed otherwise";
+    EXPECT_EQ(readers.parts, 0) << "loads that found neither version whole";
     EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 2.profile"});
+}
+
+// Another program reading the file in a loop, 1 ms apart, takes no lock of
+// ours. A save waits for a moment between its reads and renames the new file
+// in: the reader never meets the file missing (the move-aside replacement
+// used at once showed it no file now and then) and no save leaves a file of
+// its own behind (one that shares no deletion used to leave Wine's rf*.tmp).
+TEST(XmlText, AnotherProgramReadingInALoopMeetsTheFileWhole) {
+    const std::vector<std::wstring> versions = {L"<a>" + std::wstring(20000, L'a') + L"</a>",
+                                                L"<b>" + std::wstring(12000, L'b') + L"</b>"};
+    struct Case {
+        const char* name;
+        DWORD sharing;
+    };
+    for (const Case& c :
+         {Case{"sharing deletion", kShareAll}, Case{"sharing no deletion", FILE_SHARE_READ | FILE_SHARE_WRITE}}) {
+        SCOPED_TRACE(c.name);
+        std::wstring folder = testsupport::ScratchFolder(L"looping");
+        std::wstring path = folder + L"Profile 1.profile";
+        UINT flags = XMLFLAG_UTF16LE_BOM;
+        ASSERT_TRUE(CXmlDoc::SaveTextFile(versions[0], path.c_str(), nullptr, &flags));
+        ReadLoop readers(
+            3,
+            [&](std::wstring& text) {
+                HANDLE file = OpenReader(path, c.sharing);
+                if (file == INVALID_HANDLE_VALUE) {
+                    ReadLoop::Outcome outcome = FailedRead();
+                    Sleep(1);
+                    return outcome;
+                }
+                Bytes bytes = ReadWhole(file);
+                CloseHandle(file);
+                Sleep(1);
+                text.clear();
+                for (size_t k = 2; k + 1 < bytes.size(); k += 2) text += wchar_t(bytes[k] | (bytes[k + 1] << 8));
+                return ReadLoop::FOUND;
+            },
+            versions);
+        ASSERT_TRUE(readers.Started());
+        for (int save = 1; save <= 150; ++save) {
+            std::wstring result;
+            EXPECT_TRUE(CXmlDoc::SaveTextFile(versions[save % 2], path.c_str(), &result, &flags))
+                << "save " << save << ": " << testing::PrintToString(result);
+        }
+        readers.Stop();
+        EXPECT_GT(readers.found, 0);
+        EXPECT_EQ(readers.missing, 0) << "opens that found no file";
+        // One that shares no deletion is refused while a rename tries the
+        // file: the sharing it chose.
+        if (c.sharing == kShareAll) EXPECT_EQ(readers.refused, 0) << "opens refused";
+        EXPECT_EQ(readers.parts, 0) << "reads that found neither version whole";
+        EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
+    }
 }
 
 // A reader that does not share deletion keeps the file from being replaced:
@@ -443,6 +546,160 @@ TEST(XmlText, SaveWaitsBrieflyForAReaderThatSharesNoDeletion) {
         }
         EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 3.profile"});
     }
+}
+
+std::wstring DaclText(const std::wstring& path) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    PACL dacl = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                              &security) != ERROR_SUCCESS)
+        return L"(none)";
+    LPWSTR text = nullptr;
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(security, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text,
+                                                         nullptr);
+    std::wstring result = text ? text : L"(none)";
+    LocalFree(text);
+    LocalFree(security);
+    return result;
+}
+
+bool SetDacl(const std::wstring& path, const wchar_t* sddl) {
+    PSECURITY_DESCRIPTOR security = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &security, nullptr)) return false;
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    GetSecurityDescriptorDacl(security, &present, &dacl, &defaulted);
+    DWORD error = SetNamedSecurityInfoW(const_cast<wchar_t*>(path.c_str()), SE_FILE_OBJECT,
+                                        DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                        nullptr, dacl, nullptr);
+    LocalFree(security);
+    return error == ERROR_SUCCESS;
+}
+
+// A save writes the file the path names and keeps what it is besides its
+// content. A profile kept as a symbolic link into another folder (a user who
+// syncs settings) used to become a plain file, the link's target keeping the
+// old bytes; a hidden file came back visible, and the file's access rights
+// were the folder's. A file with a second hard link is replaced under the
+// name given, the other name keeping the old version whole.
+TEST(XmlText, SaveKeepsWhatTheFileIs) {
+    const Bytes old = Cat(kMarkLE, Utf16(L"<old/>")), saved = Cat(kMarkLE, Utf16(L"<new/>"));
+    const std::wstring name = L"Profile 1.profile";
+    struct Case {
+        const char* name;
+        // Makes the file at path (old bytes already there) what the case needs.
+        std::function<bool(const std::wstring& path)> make;
+        std::function<void(const std::wstring& path)> check;
+    };
+    std::wstring folder, elsewhere, rights;
+    const Case cases[] = {
+        {"symbolic link into another folder",
+         [&](const std::wstring& path) {
+             return DeleteFileW(path.c_str()) && testsupport::WriteFileBytes(elsewhere + name, old) &&
+                    testsupport::MakeSymbolicLink(path, L"..\\orvek-kept-elsewhere\\" + name);
+         },
+         [&](const std::wstring& path) {
+             EXPECT_TRUE(testsupport::SameFile(path, elsewhere + name)) << "the path is still the link";
+             EXPECT_EQ(testsupport::ReadFileBytes(elsewhere + name), saved) << "the link's target holds the save";
+             EXPECT_EQ(testsupport::FolderEntries(elsewhere), std::vector<std::wstring>{name});
+         }},
+        {"hidden", [](const std::wstring& path) { return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN); },
+         [](const std::wstring& path) {
+             EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+         }},
+        {"hidden system file",
+         [](const std::wstring& path) {
+             return SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+         },
+         [](const std::wstring& path) {
+             const DWORD both = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+             EXPECT_EQ(GetFileAttributesW(path.c_str()) & both, both);
+         }},
+        {"access rights of its own", [](const std::wstring& path) { return SetDacl(path, L"D:P(A;;FA;;;WD)"); },
+         [&](const std::wstring& path) {
+             // What the platform made of the rights set (under Wine: the file's mode) stays.
+             const std::wstring plain = rights + L"plain.xml", own = rights + L"own.xml";
+             ASSERT_TRUE(testsupport::WriteFileBytes(plain, old) && testsupport::WriteFileBytes(own, old));
+             ASSERT_TRUE(SetDacl(own, L"D:P(A;;FA;;;WD)"));
+             EXPECT_NE(DaclText(own), DaclText(plain)) << "rights of its own that a new file would not have";
+             EXPECT_EQ(DaclText(path), DaclText(own));
+         }},
+        {"second hard link, hidden",
+         [&](const std::wstring& path) {
+             return CreateHardLinkW((folder + L"second.profile").c_str(), path.c_str(), nullptr) &&
+                    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+         },
+         [&](const std::wstring& path) {
+             EXPECT_EQ(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN, DWORD(FILE_ATTRIBUTE_HIDDEN));
+             EXPECT_EQ(testsupport::ReadFileBytes(folder + L"second.profile"), old) << "the other name keeps the old";
+             DeleteFileW((folder + L"second.profile").c_str());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder = testsupport::ScratchFolder(L"kept");
+        elsewhere = testsupport::ScratchFolder(L"kept-elsewhere");
+        rights = testsupport::ScratchFolder(L"kept-rights");
+        const std::wstring path = folder + name;
+        ASSERT_TRUE(testsupport::WriteFileBytes(path, old));
+        ASSERT_TRUE(c.make(path));
+
+        std::wstring result;
+        UINT flags = XMLFLAG_UTF16LE_BOM;
+        EXPECT_TRUE(CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), &result, &flags)) << testing::PrintToString(result);
+        EXPECT_EQ(testsupport::ReadFileBytes(path), saved);
+        c.check(path);
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{name}) << "nothing left beside it";
+    }
+}
+
+// ReplaceFileW that moved the old file aside and could not move the new one
+// in (provoked for real: the new file lies on another volume) leaves the old
+// one under its name, whole; without a backup name of ours the old file was
+// already gone and the new one, under its temporary name, was then deleted.
+TEST(XmlText, AFailedReplaceOfAHeldFileKeepsTheOldOne) {
+    std::wstring other = testsupport::SmallVolumeFolder(L"replace");
+    if (other.empty()) GTEST_SKIP() << "no small volume could be mounted on this machine";
+    std::wstring folder = testsupport::ScratchFolder(L"replace");
+    const std::wstring path = folder + L"Profile 1.profile", replacement = other + L"new.tmp";
+    const Bytes old = Cat(kMarkLE, Utf16(L"<old/>")), saved = Cat(kMarkLE, Utf16(L"<new/>"));
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, old));
+    ASSERT_TRUE(testsupport::WriteFileBytes(replacement, saved));
+    HANDLE reader = OpenReader(path, kShareAll);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+
+    EXPECT_FALSE(ReplaceHeldFile(path, replacement));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)) << "the failure provoked";
+    EXPECT_EQ(ReadWhole(reader), old);
+    CloseHandle(reader);
+    EXPECT_EQ(testsupport::ReadFileBytes(path), old);
+    EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
+    EXPECT_EQ(testsupport::ReadFileBytes(replacement), saved) << "the new file stays where it was";
+}
+
+// A save that ended before it put its new file in place (a crash, a stopped
+// process) left that file beside the target, and nothing removed it. The next
+// save in the folder removes those no one holds, and only files of its own
+// name pattern; a held one belongs to a save still running.
+TEST(XmlText, SaveRemovesTheLeftoversOfEndedSaves) {
+    std::wstring folder = testsupport::ScratchFolder(L"leftovers");
+    const std::wstring path = folder + L"Profile 1.profile";
+    const Bytes bytes = Cat(kMarkLE, Utf16(L"<left/>"));
+    const std::vector<std::wstring> leftovers = {L"~orvek0A1B2C.tmp", L"~ORVEKffffff.TMP"};
+    const std::vector<std::wstring> kept = {L"~orvek00000.tmp",  L"~orvek0000000.tmp",    L"~DF1A2B.tmp",
+                                            L"~orvek0A1B2C.bak", L"~orvek0A1B2C.tmp.xml", L"~orvekABCDEF.tmp"};
+    for (const std::wstring& name : leftovers) ASSERT_TRUE(testsupport::WriteFileBytes(folder + name, bytes));
+    for (const std::wstring& name : kept) ASSERT_TRUE(testsupport::WriteFileBytes(folder + name, bytes));
+    testsupport::HeldFile running(folder + L"~orvekABCDEF.tmp", FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_TRUE(running.Open());
+
+    UINT flags = XMLFLAG_UTF16LE_BOM;
+    EXPECT_TRUE(CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), nullptr, &flags));
+    std::vector<std::wstring> expected = kept;
+    expected.push_back(L"Profile 1.profile");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(testsupport::FolderEntries(folder), expected);
 }
 
 // A target that cannot be written keeps what it was; nothing is left beside it.

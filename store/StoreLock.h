@@ -1,0 +1,54 @@
+// The named lock of one data folder. Linkward and the settings library derive
+// the same name from the folder, so both processes share it. Every store save
+// holds it while it puts a file in place, every store read while it has a
+// file open: a replace that leaves no file under the name for a moment (Wine's
+// ReplaceFileW does) is then never met by a read of ours.
+#pragma once
+#include <windows.h>
+
+#include <string>
+
+// The longest a holder keeps the store waiting: a hold is a rename or a read
+// of one file, so only a process stopped while holding it keeps it longer.
+constexpr DWORD STORE_LOCK_WAIT_MS = 2000;
+
+class CStoreLock {
+public:
+    // folder: the data folder as DataFolderPath gives it.
+    explicit CStoreLock(const std::wstring& folder);
+    ~CStoreLock();
+    CStoreLock(const CStoreLock&) = delete;
+    CStoreLock& operator=(const CStoreLock&) = delete;
+
+    // Waits at most STORE_LOCK_WAIT_MS. False with ERROR_TIMEOUT when another
+    // holder keeps it longer, with the system's error when it cannot be made.
+    // A holder that ended without letting go leaves it to the next one.
+    bool Enter();
+    void Leave();
+
+    const std::wstring& Folder() const { return m_folder; }
+    // The same for every form of one folder's path (case, trailing backslash,
+    // the \\?\ prefix), and short enough for any object name.
+    static std::wstring NameFor(const std::wstring& folder);
+
+private:
+    std::wstring m_folder;
+    HANDLE m_mutex = nullptr;
+};
+
+// Holds the lock for its own lifetime when it could be had; a null lock is
+// always had.
+class CStoreLockHold {
+public:
+    explicit CStoreLockHold(CStoreLock* lock) : m_lock(lock), m_held(!lock || lock->Enter()) {}
+    ~CStoreLockHold() {
+        if (m_lock && m_held) m_lock->Leave();
+    }
+    CStoreLockHold(const CStoreLockHold&) = delete;
+    CStoreLockHold& operator=(const CStoreLockHold&) = delete;
+    bool Held() const { return m_held; }
+
+private:
+    CStoreLock* m_lock;
+    bool m_held;
+};
