@@ -6,8 +6,8 @@ extern const wchar_t* const HID_WINDOW_TITLE;    // Linkward's hidden window
 extern const wchar_t* const FRAME_WINDOW_TITLE;  // the frame, and the settings page inside it
 extern const wchar_t* const TRAY_WINDOW_TITLE;
 
-// The top-level window with the first title, then inside it the first child
-// with the second title; null when either is missing.
+// The first child with the second title inside a top-level window with the
+// first title; null when there is none.
 HWND FindChildWindowByTitle(const wchar_t* topTitle, const wchar_t* childTitle);
 // The settings page inside the frame; null when there is none.
 HWND FindSettingsPage();

@@ -4,12 +4,6 @@
 #include "StringFormat.h"
 #include "XmlDoc.h"
 
-namespace {
-
-const wchar_t kTitle[] = L"Orvek RT-P52 Keyboard";
-
-}  // namespace
-
 std::wstring SystemErrorText(DWORD error) {
     SetLastError(error);
     const std::wstring text = CXmlDoc::LastErrorText();
@@ -37,7 +31,9 @@ void ShowFileFailure(HWND owner, const std::wstring& path, DWORD error, DWORD fa
     if (error == ERROR_SUCCESS) error = fallback;
     const std::wstring reason = lead + SystemErrorText(error);
     const std::wstring text = shown.empty() ? reason : shown + L"\r\n\r\n" + reason;
-    MessageBoxW(owner, text.c_str(), kTitle, MB_OK | MB_ICONERROR);
+    // The caption is the platform's "Error": the frame's title would make
+    // Linkward find the box in place of the frame, and lose its notices.
+    MessageBoxW(owner, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
 }
 
 }  // namespace

@@ -91,3 +91,13 @@ TEST_F(InputReports, MissingWindowsAreSkipped) {
     EXPECT_EQ(m_owner->Take(), std::vector<PostedMessage>{Status(1)});
     EXPECT_TRUE(m_frame->Take().empty());
 }
+
+// A message box of the frame's process may carry the frame's title and come
+// first among the top-level windows: the page is still found inside the frame.
+TEST_F(InputReports, ThePageIsFoundBesideAnotherWindowOfTheFramesTitle) {
+    RecorderWindow sameTitle(FRAME_WINDOW_TITLE);
+    ASSERT_EQ(FindWindowW(nullptr, FRAME_WINDOW_TITLE), sameTitle.Handle()) << "the newer window comes first";
+    EXPECT_EQ(FindSettingsPage(), m_page->Handle());
+    Control("input 2 08 FE 06 00 00 00 00 00");
+    EXPECT_EQ(m_page->Take().size(), 1u) << "the toggle went elsewhere";
+}

@@ -318,4 +318,33 @@ TEST(ProfileImport, ImportThenCancelLeavesTheDataFolderAlone) {
     EXPECT_TRUE(library.LinkwardMessages().empty());
 }
 
+// The keyboard chooses profile 2 while the import's file dialog is open, and
+// the chosen file differs from profile 1 only in its lighting. The import is
+// profile 1's: the page asks before it follows the keyboard, and the yes
+// keeps it in profile 1's file, sent nowhere.
+TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
+    WriteProfile(L"Lit", chosen.c_str(), 0, KEYCLASS_MACRO, 9);
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 1);
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    library.ClearRecords();
+
+    // Linkward's notice waits in the queue: the file dialog's loop handles it.
+    ASSERT_TRUE(WriteConfigProfile(2));
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 2);
+    testsupport::WarningAnswer yes(VK_RETURN);
+    RunFileCommand(library, IMPORT, false, chosen + L"Lit.profile");
+    library.PumpUntil([&] { return yes.Answered() > 0 && yes.LastGone(); });
+    library.PumpPending();
+    EXPECT_EQ(yes.Answered(), 1) << "the import was dropped without a word";
+    static tagPROFILE_DATA written;
+    ResetProfileData(1, written);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+    EXPECT_EQ(written.Lighting.byLightEffect, 9);
+    EXPECT_TRUE(library.LinkwardMessages().empty());
+    EXPECT_EQ(GetPrivateProfileIntW(L"Setting", L"Profile", -1, (testsupport::DataFolder() + L"config.ini").c_str()),
+              2u);
+}
+
 }  // namespace

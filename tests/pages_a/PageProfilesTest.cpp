@@ -347,7 +347,7 @@ struct LockedFile : testsupport::HeldFile {
 
 // Clicks the button for real and handles the page's messages until it has
 // told of a failure (answered by the watch) or the time runs out.
-bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsupport::MessageBoxAnswer& told) {
+bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsupport::BoxAnswer& told) {
     const int before = told.Answered();
     library.Click(button);
     return library.PumpUntil([&] { return told.Answered() > before && told.LastGone(); }, 10000);
@@ -728,6 +728,135 @@ TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {
         bool missing = slot == 92 || slot == 96 || slot == 108;
         EXPECT_EQ(IsWindowVisible(library.ControlAt(KeyRect(slot))) != 0, !missing) << slot;
     }
+}
+
+// A failure message is open when the keyboard switches to profile 2 and then
+// to 3: once it is answered the page follows profile 3, as config.ini does.
+// The next Apply is profile 3's, and profile 1's file is left as it was.
+TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) {
+    WriteDefaultSlot1();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    page.ClearRecords();
+    const std::wstring file = ProfilePath(L"Profile 1");
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
+    {
+        ReadOnlyFile unwritable(file);
+        ASSERT_TRUE(unwritable.Ok());
+        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN, [&] {
+            KeyboardChooses(page.Page(), 2);
+            KeyboardChooses(page.Page(), 3);
+        });
+        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        page.PumpPending();
+        EXPECT_EQ(told.Answered(), 1);
+    }
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+    ExpectUploadRequest(page.LinkwardMessages(), 0);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3"))) << "the page stayed on profile 1";
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
+}
+
+// The keyboard switches while profile 1 holds edits whose save fails: the
+// page stays on profile 1 and asks no more for now, the switch remembered.
+// Once the edits are saved (an Apply, sent nowhere: the keyboard is on
+// profile 2) the page follows.
+TEST(PageFollowsKeyboard, AFollowWhoseSaveFailsWaitsUntilTheEditsAreSaved) {
+    WriteDefaultSlot1();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    page.ClearRecords();
+    ChangeSavedFile(KEYS_CHANGED);
+    const std::wstring file = ProfilePath(L"Profile 1");
+    {
+        ReadOnlyFile unwritable(file);
+        ASSERT_TRUE(unwritable.Ok());
+        testsupport::MessageBoxAnswer told;
+        testsupport::WarningAnswer yes(VK_RETURN);
+        KeyboardChooses(page.Page(), 2);
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+        page.PumpUntil([] { return false; }, 300);
+        EXPECT_EQ(yes.Answered(), 1) << "the question came again at once";
+    }
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return SavedKey5() == 0; }));
+    page.PumpPending();
+    EXPECT_TRUE(page.LinkwardMessages().empty()) << "profile 1 was sent to the keyboard on profile 2";
+    // The page shows profile 2 now: its Apply writes profile 2's file.
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+    ExpectUploadRequest(page.LinkwardMessages(), 0);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+}
+
+// Profile 1 with effect 11, brightness 1 and key 5 disabled, held by another
+// program with no sharing while the page starts: the page says which file it
+// could not read, and an Apply meanwhile is told and saves and sends nothing.
+// Once the file is free, Apply sends what it holds.
+TEST(PageProfileRead, AProfileHeldAtStartIsToldAndNeverSavedOver) {
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    SetProfileDefaults(1, data, TRUE);
+    data.Lighting.byLightEffect = 11;
+    data.Lighting.byLightBright = 1;
+    data.ButtonSet[5].bySelFunc = KEYCLASS_DISABLE;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    StartInSlot(1);
+    const std::wstring file = ProfilePath(L"Profile 1");
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
+
+    SettingLibrary page;
+    {
+        testsupport::HeldFile held(file, 0);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(page.OpenPage(1));
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+        page.ClearRecords();
+        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+        EXPECT_TRUE(page.LinkwardMessages().empty());
+    }
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+    ExpectUploadRequest(page.LinkwardMessages(), 0);
+    ResetProfileData(1, data);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    EXPECT_EQ(data.Lighting.byLightEffect, 11);
+    EXPECT_EQ(data.Lighting.byLightBright, 1);
+    EXPECT_EQ(data.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE);
+}
+
+// Profile 2 is held when the user chooses it: the page says so. Once it is
+// free, closing asks nothing (the user changed nothing), and nothing is saved
+// over it.
+TEST(PageProfileRead, AProfileHeldWhenChosenIsToldAndAsksNothingOnceFree) {
+    WriteDefaultSlot(L"Profile 2");
+    ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
+    const std::wstring file = ProfilePath(L"Profile 2");
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    {
+        testsupport::HeldFile held(file, 0);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(ClickUntilTold(page, ProfileRect(2), told));
+        EXPECT_TRUE(Contains(told.LastText(), L"Profile 2.profile"));
+    }
+    page.ClearRecords();
+    auto closed = [&] { return !page.FrameMessages(WM_CLOSE).empty(); };
+    EXPECT_EQ(ClickAnswering(page, kCloseRect, VK_RETURN, closed), 0) << "a question about a file not read";
+    page.PumpPending();
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
 
 }  // namespace

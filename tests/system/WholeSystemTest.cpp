@@ -444,9 +444,24 @@ HWND ShownWindow(const wchar_t* title, HWND parent = nullptr) {
 
 }  // namespace
 
+namespace {
+
+// Key map headers (0A 04 01 on the command channel) among the reports.
+int KeyMapUploads(const std::vector<WirebayLine>& reports) {
+    int count = 0;
+    for (const WirebayLine& report : reports)
+        if (report.kind == "W" && report.bytes.size() == 8 && report.bytes[0] == 0x0A && report.bytes[1] == 0x04)
+            ++count;
+    return count;
+}
+
+}  // namespace
+
 // Key 45 is opened on profile 1; the keyboard switches to profile 2 while the
 // dialog is open; B is pressed and OK clicked. The key is profile 1's: the
-// page asks to save it before it follows the keyboard, and the yes sends it.
+// page asks to save it before it follows the keyboard, and the yes saves it
+// into profile 1's file but sends nothing, as the keyboard is on profile 2.
+// Profile 1 chosen again and applied sends it.
 TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile) {
     const int slot = 44;
     const BYTE newCode = 0x05;  // B
@@ -455,7 +470,8 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
     HWND page = system.page;
     CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
     const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    const POINT profile1 = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
+    ASSERT_TRUE(testsupport::ClickAt(profile1));
     ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
 
     ASSERT_TRUE(testsupport::ClickAt(key));
@@ -470,12 +486,80 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
     HWND question = ShownWindow(L"W7TQX_Warning");
     ASSERT_NE(question, nullptr) << "the page followed the keyboard without asking about profile 1's edit";
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber == newCode; },
+                                     20000));
+    EXPECT_NE(SavedProfile(L"Profile 2")->ButtonSet[slot].byKeyNumber, newCode);
+    EXPECT_EQ(ConfigInt(L"Profile"), 2) << "the page's save moved config.ini off the keyboard's profile";
+
+    // Chosen again on the page and applied, profile 1 reaches the keyboard: the
+    // only key map sent since the OK is that apply's.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(question) || !IsWindow(question); }, 20000));
+    ASSERT_TRUE(testsupport::ClickAt(profile1));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 20000));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
     const int index = KeyMatrixIndex(slot);
     EXPECT_TRUE(
         testsupport::WaitFor([&] { return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode; }, 60000))
         << "the key map sent holds " << KeyMapCode(system.linkward.Reports(linesBefore), index);
-    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber, newCode);
-    EXPECT_NE(SavedProfile(L"Profile 2")->ButtonSet[slot].byKeyNumber, newCode);
+    EXPECT_EQ(KeyMapUploads(system.linkward.Reports(linesBefore)), 1) << "profile 1 was sent to the keyboard on 2";
+    EXPECT_TRUE(system.Close());
+}
+
+// The lighting panel is open on profile 1 and its brightness dragged to the
+// left end; the keyboard switches to profile 2. The panel's APPLY keeps the
+// brightness in profile 1's file and sends nothing, as the keyboard is on
+// profile 2. Once the panel is closed the page shows profile 2, config.ini and
+// Linkward stay on it: a lighting change made on the keyboard lands in profile
+// 2's file, and the page's next Apply sends profile 2's lighting.
+TEST(WholeSystem, ALightingApplyAfterTheKeyboardSwitchedIsSavedForItsProfileAndNotSent) {
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
+    ASSERT_NE(SavedProfile(L"Profile 1")->Lighting.byLightBright, 0);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    HWND lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
+    ASSERT_NE(lighting, nullptr);
+
+    const RECT slider = LayoutRect(buttons, L"LIGHTING", L"SLIDER_BRIGHT");
+    const int middle = (slider.top + slider.bottom) / 2;
+    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(lighting, (slider.left + slider.right) / 2, middle)));
+    ASSERT_TRUE(testsupport::RealInput()
+                    .LeftDown()
+                    .MoveTo(lighting, slider.left + 20, middle)
+                    .MoveTo(lighting, slider.left - 40, middle)
+                    .LeftUp()
+                    .Send());
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"LIGHTING", L"BUTTON_APPLY", lighting)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 1")->Lighting.byLightBright == 0; }, 20000))
+        << "profile 1's file holds brightness " << (int)SavedProfile(L"Profile 1")->Lighting.byLightBright;
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(lighting); }, 20000));
+
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 00 01 01 03 00 00 00"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 2")->Lighting.byLightEffect == 3; }, 20000))
+        << "Linkward left the keyboard's profile";
+    EXPECT_NE(SavedProfile(L"Profile 1")->Lighting.byLightEffect, 3);
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+
+    const size_t applyLines = system.linkward.WirebayLog().size();
+    EXPECT_TRUE(LastLightingReport(system.linkward.Reports(linesBefore)).empty())
+        << "profile 1's lighting was sent to the keyboard on profile 2";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    std::vector<BYTE> sent;
+    EXPECT_TRUE(testsupport::WaitFor(
+        [&] { return (sent = LastLightingReport(system.linkward.Reports(applyLines))).size() == 8; }, 60000));
+    if (sent.size() == 8) {
+        EXPECT_EQ(sent[2], 3) << "the page's Apply sent another profile than the keyboard's";
+        EXPECT_NE(sent[3], 0);
+    }
     EXPECT_TRUE(system.Close());
 }
 
