@@ -24,28 +24,14 @@ CStoreLock& DataFolderLock() {
 }
 
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path) {
-    BOOL loaded;
-    {
-        CStoreLockHold hold(&DataFolderLock());
-        if (!hold.Held()) {
-            DWORD error = GetLastError();
-            doc.Text().clear();
-            doc.ResultText() = CXmlDoc::LastErrorText();
-            doc.Parse();
-            SetLastError(error);
-            return FALSE;
-        }
-        loaded = CXmlDoc::LoadTextFile(doc.Text(), path.c_str(), &doc.ResultText(), &doc.Flags());
-    }
+    CStoreLockHold hold(&DataFolderLock());
+    if (hold.Held()) return LoadXmlFile(path.c_str(), doc);
     const DWORD error = GetLastError();
-    // Parsed even after a failed load, so that the index always describes the text.
-    BOOL parsed = doc.Parse();
-    if (!loaded) {
-        SetLastError(error == ERROR_SUCCESS ? ERROR_READ_FAULT : error);
-        return FALSE;
-    }
-    if (!parsed) SetLastError(ERROR_FILE_CORRUPT);
-    return parsed;
+    doc.Text().clear();
+    doc.ResultText() = CXmlDoc::LastErrorText();
+    doc.Parse();
+    SetLastError(error);
+    return FALSE;
 }
 
 BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {

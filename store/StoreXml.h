@@ -10,7 +10,7 @@
 // puts a file in place and every store read while it has the file open.
 CStoreLock& DataFolderLock();
 
-// As LoadXmlFile, holding the data folder's lock while the file is read.
+// As LoadXmlFile, holding the data folder's lock while the file is read and parsed.
 // FALSE with the reason as the thread's last error: ERROR_TIMEOUT when the
 // lock could not be had (a file that could not be read, not a missing one),
 // ERROR_FILE_CORRUPT when the text does not parse.

@@ -355,15 +355,20 @@ bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsuppo
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// The page on profile 1, whose keys differ from what its file holds now.
+void OpenWithUnsavedKeys(SettingLibrary& page) {
+    WriteDefaultSlot1();
+    ASSERT_TRUE(page.OpenPage(1));
+    page.ClearRecords();
+    ChangeSavedFile(KEYS_CHANGED);
+}
+
 // Apply on a profile file that cannot be written tells the user, sends nothing
 // and saves nothing: OK then keeps the page open, CLOSE still asks (and a yes
 // that cannot save keeps it open too), CANCEL closes.
 TEST(PageSaveFailure, AnApplyThatCannotBeSavedIsToldAndKeepsThePageOpen) {
-    WriteDefaultSlot1();
     SettingLibrary page;
-    ASSERT_TRUE(page.OpenPage(1));
-    page.ClearRecords();
-    ChangeSavedFile(KEYS_CHANGED);
+    ASSERT_NO_FATAL_FAILURE(OpenWithUnsavedKeys(page));
     const std::wstring file = ProfilePath(L"Profile 1");
     const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
     ReadOnlyFile unwritable(file);
@@ -765,11 +770,8 @@ TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) 
 // Once the edits are saved (an Apply, sent nowhere: the keyboard is on
 // profile 2) the page follows.
 TEST(PageFollowsKeyboard, AFollowWhoseSaveFailsWaitsUntilTheEditsAreSaved) {
-    WriteDefaultSlot1();
     SettingLibrary page;
-    ASSERT_TRUE(page.OpenPage(1));
-    page.ClearRecords();
-    ChangeSavedFile(KEYS_CHANGED);
+    ASSERT_NO_FATAL_FAILURE(OpenWithUnsavedKeys(page));
     const std::wstring file = ProfilePath(L"Profile 1");
     {
         ReadOnlyFile unwritable(file);
