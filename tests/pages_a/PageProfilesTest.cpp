@@ -579,8 +579,8 @@ TEST_F(PageReset, RefusedResetChangesNothing) {
     EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
-// config.ini still names the slot of the last apply after a switch: the reset
-// must keep the slot it reset, not write its data over that other slot's file.
+// A slot chosen on the page and named otherwise: the reset keeps the slot it
+// reset, and writes its data under the slot's own name, over no other slot's file.
 TEST_F(PageReset, ResetAfterASwitchWithoutApplyKeepsItsSlot) {
     StartInSlot(1);
     tagPROFILE_ICONINFO renamed = {};
@@ -621,6 +621,57 @@ TEST_F(PageReset, ResetRenamesTheSectionTheSlotIsReadFrom) {
     EXPECT_EQ(ini.GetString(L"MyXlistIconInfo7", L"ProfileName", L""), L"Profile 3");
     auto closed = [&] { return !library.FrameMessages(WM_CLOSE).empty(); };
     EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_ESCAPE, closed), 0) << "nothing left unsaved";
+}
+
+// Slot 2 is named "Work", with its program list in Work.ini. A reset whose new
+// name cannot be recorded is told; the old name keeps working (its program
+// list is kept) and nothing is reset or sent.
+TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) {
+    struct {
+        const char* what;
+        bool configLocked;
+        bool folderAtNewList;  // a folder where "Profile 2.ini" would go
+        const wchar_t* toldFile;
+    } const cases[] = {
+        {"config.ini held by another program", true, false, L"config.ini"},
+        {"the new program list cannot be made", false, true, L"Profile 2.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+        tagPROFILE_ICONINFO work = {};
+        work.ProfileID = 2;
+        wcscpy(work.ProfileName, L"Work");
+        ASSERT_TRUE(WriteProfileInfo(2, work));
+        const std::wstring workList = testsupport::DataFolder() + L"Profiles\\Work.ini";
+        ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe0", L"C:\\Games\\Game.exe", workList.c_str()));
+        WriteDefaultSlot(L"Work");
+        const std::wstring newList = testsupport::DataFolder() + L"Profiles\\Profile 2.ini";
+        if (c.folderAtNewList) ASSERT_TRUE(CreateDirectoryW(newList.c_str(), nullptr));
+        const std::vector<unsigned char> workFile = testsupport::ReadFileBytes(ProfilePath(L"Work"));
+        StartInSlot(2);
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(2));
+        page.ClearRecords();
+        {
+            LockedFile config(testsupport::DataFolder() + L"config.ini");
+            if (c.configLocked) ASSERT_TRUE(config.Open());
+            testsupport::MessageBoxAnswer told;
+            auto toldOnce = [&] { return told.Answered() == 1 && told.LastGone(); };
+            EXPECT_EQ(ClickAnswering(page, kResetRect, VK_RETURN, toldOnce), 1);
+            EXPECT_TRUE(Contains(told.LastText(), c.toldFile)) << testing::PrintToString(told.LastText());
+        }
+        page.PumpPending();
+        EXPECT_TRUE(page.LinkwardMessages().empty());
+        EXPECT_TRUE(testsupport::FileExists(workList)) << "the old name's program list was deleted";
+        wchar_t name[64] = L"";
+        GetPrivateProfileStringW(L"MyXlistIconInfo2", L"ProfileName", L"", name, 64,
+                                 (testsupport::DataFolder() + L"config.ini").c_str());
+        EXPECT_STREQ(name, L"Work");
+        EXPECT_EQ(testsupport::ReadFileBytes(ProfilePath(L"Work")), workFile);
+        EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+        RemoveDirectoryW(newList.c_str());
+    }
 }
 
 TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
