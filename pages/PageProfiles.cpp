@@ -230,7 +230,7 @@ void CPageInfoDlg::FollowKeyboardProfile() {
     // The keyboard may have chosen again while the question was open.
     const int slot = m_nKeyboardSlot;
     m_nKeyboardSlot = -1;
-    if (slot == m_Settings.Profile) return;
+    if (slot < 0 || slot == m_Settings.Profile) return;
     SwitchProfile(slot);
     // Linkward wrote the slot into config.ini before it told the page. A
     // profile the user chose on the page may have crossed it, written after
