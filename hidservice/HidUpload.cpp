@@ -144,7 +144,10 @@ void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
         const int listed = FindMacroName(macros, key.MacroName);
         const std::wstring& name = macros[listed < 0 ? 0 : listed];
         ZeroMemory(macro, sizeof *macro);
-        ReadMacroFile(*macro, name.c_str());
+        // A macro file that is there but cannot be read sends nothing: the
+        // keyboard keeps the macro it has for the key. A missing one sends
+        // the empty macro.
+        if (ReadMacroFileRetrying(*macro, name.c_str()) == STORE_UNREADABLE) continue;
         m_driver.SendMacro(BuildMacroBlock(*macro), (BYTE)KeyMatrixIndex(slot));
         m_driver.Wait(100);
     }

@@ -1,5 +1,7 @@
 #include "HidWnd.h"
 
+#include <memory>
+
 #include "IniFile.h"
 #include "Messages.h"
 #include "ConfigFile.h"
@@ -63,7 +65,11 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     SetWindowText(HID_WINDOW_TITLE);
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
-    LoadAllSettings();
+    InitSettings(m_settings);
+    // Without config.ini's names the first run cannot know which files are
+    // there: it waits for the next start.
+    if (!ReadSettings()) return 0;
+    LoadCurrentProfile();
     // A data folder too deep for its files gets none of them: a first run
     // there could never be completed.
     if (DataFolderRefused()) {
@@ -125,17 +131,25 @@ void CHidWnd::RunFirstRunStep() {
     }
 }
 
-BOOL CHidWnd::LoadAllSettings() {
-    InitSettings(m_settings);
+BOOL CHidWnd::ReadSettings() {
+    std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
+    InitSettings(*read);
     std::wstring config = ConfigFilePath();
-    if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(m_settings);
-    ReadConfig(m_settings);
-    ValidateSettings(m_settings);
-    BOOL loaded = SelectProfile(m_settings.Profile, TRUE);
+    if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(*read);
+    // A config.ini another program holds gives no settings: Linkward keeps
+    // those it had, and nothing is sent from defaults.
+    if (!ReadConfigFile(*read)) {
+        ReportNotKept(L"could not read", config);
+        return FALSE;
+    }
+    ValidateSettings(*read);
+    m_settings = *read;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
         ReadLinkExeList(m_linkExe[slot], m_settings.ProfileInfo[slot].ProfileName, nullptr);
-    return loaded;
+    return TRUE;
 }
+
+BOOL CHidWnd::LoadAllSettings() { return ReadSettings() && LoadCurrentProfile(); }
 
 BOOL CHidWnd::SelectProfile(int slot, BOOL forced) {
     if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return FALSE;
@@ -154,10 +168,9 @@ BOOL CHidWnd::LoadCurrentProfile() {
     // A slot that has no file yet loads as the reset record, as the page loads it.
     // A file that cannot be read leaves the reset record, which nothing may
     // write or send.
-    const ProfileReadResult read =
-        ReadProfileFileRetrying(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
+    const StoreReadResult read = ReadProfileFileRetrying(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
     ClampProfileData(m_settings.CurrentData, 0);
-    return read != PROFILE_UNREADABLE;
+    return read != STORE_UNREADABLE;
 }
 
 BOOL CHidWnd::LoadSettingsForUpload() {
@@ -175,12 +188,12 @@ BOOL CHidWnd::LoadSettingsForUpload() {
 void CHidWnd::RefreshFromDisk() {
     // The page may have renamed a profile since the last reload; the slot
     // Linkward was told of stays current.
-    tagSETTING_INFO* disk = new tagSETTING_INFO;
+    // A config.ini that cannot be read leaves the names Linkward knows.
+    std::unique_ptr<tagSETTING_INFO> disk(new tagSETTING_INFO);
     InitSettings(*disk);
-    ReadConfig(*disk);
+    if (!ReadConfigFile(*disk)) return;
     ValidateSettings(*disk);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) m_settings.ProfileInfo[slot] = disk->ProfileInfo[slot];
-    delete disk;
 }
 
 void CHidWnd::SwitchToSlot(int slot) {

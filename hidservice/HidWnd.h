@@ -38,7 +38,10 @@ private:
     // The first-run files; the step is marked done only once all are there,
     // so that one that failed is tried again at the next start.
     void RunFirstRunStep();
-    // FALSE when the current profile's file is there but could not be read.
+    // config.ini and the program lists into the settings; FALSE, with the
+    // settings as they were, when config.ini is there but could not be read.
+    BOOL ReadSettings();
+    // ReadSettings, then the current profile; FALSE when either could not be read.
     BOOL LoadAllSettings();
     // FALSE as LoadCurrentProfile.
     BOOL SelectProfile(int slot, BOOL forced);

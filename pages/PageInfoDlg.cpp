@@ -76,7 +76,10 @@ BOOL CPageInfoDlg::OnInitDialog() {
     SetWindowText(kPageTitle);
 
     InitSettings(m_Settings);
-    ReadConfig(m_Settings);
+    // A config.ini another program holds gives no settings: the page shows
+    // the defaults, says so, and saves nothing until it has read it.
+    m_bConfigUnread = !ReadConfigFile(m_Settings);
+    if (m_bConfigUnread) m_dwConfigError = GetLastError();
     ValidateSettings(m_Settings);
     m_SavedSettings = m_Settings;
 
@@ -84,6 +87,7 @@ BOOL CPageInfoDlg::OnInitDialog() {
     StartupMark("page settings and language");
     BuildSkin();
     SwitchProfile(m_Settings.Profile);
+    if (m_bConfigUnread) PostMessage(WM_PROFILE_READ_FAILED);
     m_btnCommand[CMD_APPLY].EnableWindow(TRUE);
 
     StartTrayProgram();

@@ -133,10 +133,16 @@ private:
     void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
     void TellSaveFailure(const std::wstring& path, DWORD error);
     void TellReadFailure(const std::wstring& path, DWORD error);
-    void TellProfileUnread();
-    // The current profile's file, read again when it could not be read when
-    // it was shown; what the user changed meanwhile is kept over it. FALSE
-    // (the user told when tellFailure) when it still cannot be read.
+    // The file the page could not read: config.ini, else the current profile.
+    void TellUnread();
+    // config.ini, read again when it could not be read when the page began:
+    // the settings it holds are then shown. FALSE (the user told when
+    // tellFailure) when it still cannot be read.
+    BOOL EnsureConfigRead(bool tellFailure);
+    // The current profile's file (and config.ini first), read again when it
+    // could not be read when it was shown; what the user changed meanwhile is
+    // kept over it. FALSE (the user told when tellFailure) when it still
+    // cannot be read.
     BOOL EnsureCurrentProfileRead(bool tellFailure = true);
 
     enum SaveOutcome { SAVE_FAILED, SAVED_FOR_CURRENT_SLOT, SAVED_FOR_LEFT_PROFILE };
@@ -210,6 +216,9 @@ private:
     UnsentWork m_unsentWork[PROFILE_SLOT_COUNT] = {};
     bool m_bShownUnsent = false;  // this showing of the slot offers its unsent work
     bool m_bImported = false;     // an import shown and not saved yet
+    // config.ini could not be read when the page began: it shows the defaults.
+    bool m_bConfigUnread = false;
+    DWORD m_dwConfigError = 0;
     // The current slot's file could not be read: the page shows its reset record.
     bool m_bProfileUnread = false;
     bool m_bReadFailureTold = false;

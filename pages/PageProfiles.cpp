@@ -33,24 +33,50 @@ void CPageInfoDlg::TellReadFailure(const std::wstring& path, DWORD error) {
     ShowReadFailure(m_hWnd, path, error);
 }
 
-void CPageInfoDlg::TellProfileUnread() {
+void CPageInfoDlg::TellUnread() {
     m_bReadFailureTold = true;
-    TellReadFailure(ProfileFilePath(m_Settings.ProfileInfo[m_Settings.Profile].ProfileName), m_dwReadError);
+    if (m_bConfigUnread) TellReadFailure(ConfigFilePath(), m_dwConfigError);
+    else TellReadFailure(ProfileFilePath(m_Settings.ProfileInfo[m_Settings.Profile].ProfileName), m_dwReadError);
 }
 
 LRESULT CPageInfoDlg::OnProfileReadFailed(WPARAM, LPARAM) {
-    if (m_bProfileUnread && !m_bReadFailureTold) TellProfileUnread();
+    if ((m_bConfigUnread || m_bProfileUnread) && !m_bReadFailureTold) TellUnread();
     return 1;
 }
 
+BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
+    if (!m_bConfigUnread) return TRUE;
+    std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
+    InitSettings(*read);
+    if (!ReadConfigFile(*read)) {
+        m_dwConfigError = GetLastError();
+        if (tellFailure) TellUnread();
+        return FALSE;
+    }
+    ValidateSettings(*read);
+    m_bConfigUnread = false;
+    // What was shown came from no settings of the user's: config.ini's are
+    // shown now, with the profile it names.
+    const BYTE shownSlot = m_Settings.Profile, shownLanguage = m_Settings.Language;
+    m_Settings = *read;
+    m_Settings.Profile = shownSlot;
+    if (m_Settings.Language != shownLanguage) {
+        LoadLanguage();
+        SetCaptions();
+    }
+    SwitchProfile(read->Profile);
+    return TRUE;
+}
+
 BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {
+    if (!EnsureConfigRead(tellFailure)) return FALSE;
     if (!m_bProfileUnread) return TRUE;
     const int slot = m_Settings.Profile;
     std::unique_ptr<tagPROFILE_DATA> file(new tagPROFILE_DATA);
     ResetProfileData(slot, *file);
-    if (ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *file) == PROFILE_UNREADABLE) {
+    if (ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *file) == STORE_UNREADABLE) {
         m_dwReadError = GetLastError();
-        if (tellFailure) TellProfileUnread();
+        if (tellFailure) TellUnread();
         return FALSE;
     }
     ClampProfileData(*file, slot);
@@ -130,7 +156,7 @@ void CPageInfoDlg::SwitchProfile(int slot) {
     // A slot without a file shows its reset record; one that cannot be read
     // shows it too, but is told and never saved over until it has been read.
     m_bProfileUnread =
-        ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, data) == PROFILE_UNREADABLE;
+        ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, data) == STORE_UNREADABLE;
     m_bReadFailureTold = false;
     if (m_bProfileUnread) {
         m_dwReadError = GetLastError();
@@ -165,25 +191,27 @@ BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     // The section the slot's Mode_ key names is the one every read takes.
     int descriptor = ReadModeProfile(slot);
     if (descriptor == -1) descriptor = slot;
-    tagPROFILE_ICONINFO renamed = {}, previous = {};
-    ReadProfileInfo(descriptor, previous);
+    tagPROFILE_ICONINFO renamed = {};
     CopyTextField(renamed.ProfileName, newName);
     if (!WriteProfileInfo(descriptor, renamed)) {
         const DWORD error = GetLastError();
-        // A part of it may have been written: the old name is put back.
-        WriteProfileInfo(descriptor, previous);
+        // A part of it may have been written: the old name, as the page read
+        // it, is put back.
+        WriteProfileInfo(descriptor, m_Settings.ProfileInfo[slot]);
         if (iniMoves) DeleteFileW(newIni.c_str());
         TellSaveFailure(ConfigFilePath(), error);
         return FALSE;
     }
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);
+    CopyTextField(m_Settings.ProfileInfo[slot].ProfileName, newName);
     if (iniMoves) DeleteFileW(oldIni.c_str());
 
     // config.ini may name a slot the keyboard chose since, and a language the
     // page's record gave up: only the descriptors are taken, or the reset that
-    // follows would write this slot's data under another name.
+    // follows would write this slot's data under another name. A config.ini
+    // that cannot be read now leaves them as the page has them.
     const BYTE currentSlot = m_Settings.Profile, language = m_Settings.Language;
-    ReadConfig(m_Settings);
+    ReadConfigFile(m_Settings);
     m_Settings.Profile = currentSlot;
     m_Settings.Language = language;
     return TRUE;

@@ -85,9 +85,9 @@ void CPageInfoDlg::ImportProfile() {
     if (_wsplitpath_s(open.GetPathName(), drive, _MAX_DRIVE, directory, _MAX_DIR, title, _MAX_FNAME, nullptr, 0) == 0) {
         std::wstring folder = FormatText(L"%s%s", drive, directory);
         switch (ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData)) {
-        case PROFILE_READ: m_bImported = true; break;
-        case PROFILE_MISSING: TellReadFailure(folder + title + kProfileExtension, ERROR_FILE_NOT_FOUND); break;
-        case PROFILE_UNREADABLE: {
+        case STORE_READ: m_bImported = true; break;
+        case STORE_MISSING: TellReadFailure(folder + title + kProfileExtension, ERROR_FILE_NOT_FOUND); break;
+        case STORE_UNREADABLE: {
             const DWORD error = GetLastError();
             TellReadFailure(folder + title + kProfileExtension, error);
             break;

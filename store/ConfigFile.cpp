@@ -4,6 +4,7 @@
 #include "IniFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "StoreRead.h"
 #include "StringFormat.h"
 
 namespace {
@@ -97,6 +98,20 @@ BOOL ReadConfig(tagSETTING_INFO& settings) {
             CopyTextField(info.ProfileName, FormatText(L"Profile %d", slot).c_str());
     }
     return written;
+}
+
+BOOL ReadConfigFile(tagSETTING_INFO& settings) {
+    const std::wstring path = ConfigFilePath();
+    const auto opens = [&] {
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return FALSE;
+        CloseHandle(file);
+        return TRUE;
+    };
+    if (ReadRetrying(path, opens) == STORE_UNREADABLE) return FALSE;
+    ReadConfig(settings);
+    return TRUE;
 }
 
 BOOL WriteConfigProfile(int slot) { return Config().WriteInt(kSetting, L"Profile", slot); }

@@ -21,6 +21,13 @@ std::wstring ConfigFilePath();
 // "Profile <slot>". Callers validate afterwards. FALSE when something it had
 // to write back could not be written.
 BOOL ReadConfig(tagSETTING_INFO& settings);
+// ReadConfig once config.ini can be read, tried again as ReadRetrying tries.
+// FALSE, with settings unchanged and the reason as the thread's last error,
+// when config.ini is there but cannot be read (another program holds it): the
+// private-profile functions would give every value its default. A missing
+// config.ini reads as ReadConfig reads it; what ReadConfig could not write
+// back does not make this fail.
+BOOL ReadConfigFile(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
 BOOL WriteConfig(const tagSETTING_INFO& settings);
 // [Setting] "Profile" alone: a slot chosen on the keyboard, by the foreground

@@ -85,6 +85,12 @@ BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name) {
     return TRUE;
 }
 
+StoreReadResult ReadMacroFileRetrying(tagMACRO_INFO& macro, const wchar_t* name) {
+    std::wstring path;
+    MacroFilePath(path, name);
+    return ReadRetrying(path, [&] { return ReadMacroFile(macro, name); });
+}
+
 BOOL ListMacroFiles(std::vector<std::wstring>& list, const wchar_t* folder, const wchar_t* extension) {
     list.clear();
     std::wstring ext = extension ? extension : L"";

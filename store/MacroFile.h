@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ProfileRecords.h"
+#include "StoreRead.h"
 
 // The longest macro name a key record can hold: a key names its macro by this
 // text alone, so a longer name would name no file.
@@ -26,6 +27,8 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);
 // Reads the file into macro; fields the file lacks keep their values. FALSE, with
 // macro unchanged, when the file cannot be read, does not parse or has no "Setting".
 BOOL ReadMacroFile(tagMACRO_INFO& macro, const wchar_t* name);
+// ReadMacroFile, tried again as ReadRetrying tries; macro is unchanged unless STORE_READ.
+StoreReadResult ReadMacroFileRetrying(tagMACRO_INFO& macro, const wchar_t* name);
 
 // Refills list with the names of the files (folders left out) matching data
 // folder + folder + "*" + extension, one trailing extension cut off (in any

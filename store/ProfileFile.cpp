@@ -11,25 +11,12 @@
 
 namespace {
 
-// A profile file that fails to read is tried this often, this far apart.
-const int kReadAttempts = 5;
-const DWORD kReadRetryMs = 50;
-
 bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder) {
     if (!folder || !*folder) return BuildNamedPath(path, DataFolderPath(L"Profiles\\"), name, L".profile");
     // A file the user picked elsewhere only has to be there: the data folder's
     // naming rules are not its own.
     path = std::wstring(folder) + (name ? name : L"") + L".profile";
     return true;
-}
-
-// Asked as the store reads, under the data folder's lock: a save putting the
-// file in place meanwhile does not make it look missing.
-bool IsMissing(const std::wstring& path) {
-    CStoreLockHold hold(&DataFolderLock());
-    if (!hold.Held() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
 std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
@@ -152,18 +139,9 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
     return TRUE;
 }
 
-ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
     // A name or data folder that names no file has none to read.
     std::wstring path;
-    if (!ProfilePath(path, name, folder)) return PROFILE_MISSING;
-    for (int attempt = 1;; ++attempt) {
-        if (ReadProfileFile(name, folder, data)) return PROFILE_READ;
-        const DWORD error = GetLastError();
-        if (IsMissing(path)) return PROFILE_MISSING;
-        if (attempt == kReadAttempts) {
-            SetLastError(error);
-            return PROFILE_UNREADABLE;
-        }
-        Sleep(kReadRetryMs);
-    }
+    ProfilePath(path, name, folder);
+    return ReadRetrying(path, [&] { return ReadProfileFile(name, folder, data); });
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ProfileRecords.h"
+#include "StoreRead.h"
 
 // folder: null or empty for the data folder's Profiles\, else a path ending in a
 // backslash. A new file is UTF-16LE; an existing one is updated in place, in its
@@ -21,17 +22,9 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 // The file is only read, never written back.
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
 
-// How a read of a profile file went.
-enum ProfileReadResult {
-    PROFILE_READ,        // data holds what the file holds
-    PROFILE_MISSING,     // there is no such file, or the name names none: data is unchanged
-    PROFILE_UNREADABLE,  // the file is there but could not be read or parsed
-};
-// ReadProfileFile, tried again for a moment while the file is there but cannot
-// be read (another program may hold it with no sharing); a file that is not
-// there is answered at once. On PROFILE_UNREADABLE data is unchanged and the
-// thread's last error tells why.
-ProfileReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
+// ReadProfileFile, tried again as ReadRetrying tries; data is unchanged unless
+// STORE_READ.
+StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
 
 // The data folder's Profiles\<name>.profile; empty when the name is refused.
 std::wstring ProfileFilePath(const wchar_t* name);

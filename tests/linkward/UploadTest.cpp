@@ -2,6 +2,7 @@
 // order, on its channel, with the protocol's waits as lower bounds.
 #include <gtest/gtest.h>
 
+#include "ConfigFile.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
@@ -269,4 +270,41 @@ TEST_F(LinkwardUpload, EachRequestSendsItsReportsInOrderWithTheWaits) {
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(HexText(sent[1].bytes), "0A 0A 06 02 02 07 00 00");
     EXPECT_TRUE(session->Running());
+}
+
+// What could not be read is never sent: a macro file another program holds
+// sends no macro (the keyboard keeps the one it has) while the key map still
+// goes; a config.ini another program holds sends nothing at all.
+TEST_F(LinkwardUpload, WhatCannotBeReadIsNotSent) {
+    std::unique_ptr<tagMACRO_INFO> macro(MakeMacro(1, 0x04));
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Held"));
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->ButtonSet[5].bySelFunc = KEYCLASS_MACRO;
+    data->ButtonSet[5].byBtnFun = KEYFUNC_MACRO;
+    wcscpy(data->ButtonSet[5].MacroName, L"Held");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    SetCurrentSlot(1);
+    std::vector<BYTE> map = DefaultMap();
+    map[KeyMatrixIndex(5)] = 0xCD;
+
+    std::wstring macroPath;
+    ASSERT_TRUE(MacroFilePath(macroPath, L"Held"));
+    {
+        testsupport::HeldFile holder(macroPath, 0);
+        ASSERT_TRUE(holder.Open());
+        CheckSequence(Run(kProfileUpload, 0, 0), KeyMapReports(map));
+    }
+    {
+        testsupport::HeldFile holder(ConfigFilePath(), 0);
+        ASSERT_TRUE(holder.Open());
+        EXPECT_TRUE(Run(kProfileUpload, 1, 0).empty());
+        EXPECT_TRUE(Run(kLightingUpload, 1, 0).empty());
+    }
+    // Once both can be read, the macro goes ahead of the key map.
+    Sequence want = MacroReports(*macro, KeyMatrixIndex(5));
+    Sequence keys = KeyMapReports(map);
+    keys[0].minGapMs = 160;
+    Append(want, keys);
+    CheckSequence(Run(kProfileUpload, 0, 0), want);
 }

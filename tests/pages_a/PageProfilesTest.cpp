@@ -912,4 +912,36 @@ TEST(PageProfileRead, AProfileHeldWhenChosenIsToldAndAsksNothingOnceFree) {
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
 
+// config.ini is held by another program while the page starts (it names
+// profile 2, whose key 5 is disabled): the page says so and shows the
+// defaults, and an Apply meanwhile is told and saves and sends nothing. Once
+// config.ini is free, Apply shows and sends profile 2, what config.ini names.
+TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
+    WriteDefaultSlot(L"Profile 2");
+    ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
+    StartInSlot(2);
+    const std::wstring config = testsupport::DataFolder() + L"config.ini";
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(config);
+    SettingLibrary page;
+    {
+        LockedFile held(config);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(page.OpenPage(2));
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"config.ini")) << testing::PrintToString(told.LastText());
+        page.ClearRecords();
+        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
+    }
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    EXPECT_EQ(testsupport::ReadFileBytes(config), before);
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+    ExpectUploadRequest(page.LinkwardMessages(), 0);
+    EXPECT_EQ(SavedKey5(L"Profile 2"), KEYCLASS_DISABLE);
+    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 0"))) << "the defaults' profile was saved";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+}
+
 }  // namespace

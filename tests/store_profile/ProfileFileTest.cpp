@@ -352,14 +352,14 @@ TEST_F(ProfileFileTest, RetryingReadTellsMissingFromUnreadable) {
         const wchar_t* name;
         DWORD holdMs;          // the file is held with no sharing this long; 0: not held
         DWORD createdAfterMs;  // a file of that name appears after this; 0: none
-        ProfileReadResult result;
+        StoreReadResult result;
         DWORD error;  // when unreadable
     } const cases[] = {
-        {"no such file", L"Missing", 0, 0, PROFILE_MISSING, 0},
-        {"a file made a moment later is not waited for", L"Later", 0, 100, PROFILE_MISSING, 0},
-        {"held for a moment", L"Held", 100, 0, PROFILE_READ, 0},
-        {"held all the time", L"Held", 1000, 0, PROFILE_UNREADABLE, ERROR_SHARING_VIOLATION},
-        {"no document", L"Broken", 0, 0, PROFILE_UNREADABLE, ERROR_FILE_CORRUPT},
+        {"no such file", L"Missing", 0, 0, STORE_MISSING, 0},
+        {"a file made a moment later is not waited for", L"Later", 0, 100, STORE_MISSING, 0},
+        {"held for a moment", L"Held", 100, 0, STORE_READ, 0},
+        {"held all the time", L"Held", 1000, 0, STORE_UNREADABLE, ERROR_SHARING_VIOLATION},
+        {"no document", L"Broken", 0, 0, STORE_UNREADABLE, ERROR_FILE_CORRUPT},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,15 +392,15 @@ TEST_F(ProfileFileTest, RetryingReadTellsMissingFromUnreadable) {
         ASSERT_NE(thread, nullptr);
         auto data = Zeroed<tagPROFILE_DATA>();
         data->ButtonSet[0].bySelFunc = 3;
-        const ProfileReadResult result = ReadProfileFileRetrying(c.name, nullptr, *data);
+        const StoreReadResult result = ReadProfileFileRetrying(c.name, nullptr, *data);
         const DWORD error = GetLastError();
         WaitForSingleObject(thread, INFINITE);
         CloseHandle(thread);
         EXPECT_EQ(result, c.result);
-        if (c.result == PROFILE_UNREADABLE) {
+        if (c.result == STORE_UNREADABLE) {
             EXPECT_EQ(error, c.error);
         }
-        EXPECT_EQ(data->ButtonSet[0].bySelFunc, c.result == PROFILE_READ ? 0 : 3) << "unchanged unless read";
+        EXPECT_EQ(data->ButtonSet[0].bySelFunc, c.result == STORE_READ ? 0 : 3) << "unchanged unless read";
         DeleteFileW(ProfilePath(L"Later").c_str());
     }
 }

@@ -1,0 +1,18 @@
+// Reads of the store's files that tell a file that is not there from one that
+// is there and cannot be read (another program may hold it with no sharing).
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+enum StoreReadResult {
+    STORE_READ,        // what the file holds was read
+    STORE_MISSING,     // there is no such file, or the path names none
+    STORE_UNREADABLE,  // the file is there but could not be read or parsed
+};
+
+// Runs read until it succeeds or the file at path is not there, which is
+// answered at once; a file that is there is tried a few times, a moment
+// apart. On STORE_UNREADABLE the thread's last error is the last try's reason.
+StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read);
