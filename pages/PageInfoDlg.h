@@ -135,9 +135,10 @@ private:
     void TellReadFailure(const std::wstring& path, DWORD error);
     // The file the page could not read: config.ini, else the current profile.
     void TellUnread();
-    // config.ini, read again when it could not be read when the page began:
-    // the settings it holds are then shown. FALSE (the user told when
-    // tellFailure) when it still cannot be read.
+    // config.ini, read again when it could not be read when the page began.
+    // FALSE when it still cannot be read (the user told when tellFailure), and
+    // when it could be read now: the settings it holds are then shown in
+    // place of the defaults, and the action that asked goes no further.
     BOOL EnsureConfigRead(bool tellFailure);
     // The current profile's file (and config.ini first), read again when it
     // could not be read when it was shown; what the user changed meanwhile is

@@ -56,7 +56,8 @@ BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
     ValidateSettings(*read);
     m_bConfigUnread = false;
     // What was shown came from no settings of the user's: config.ini's are
-    // shown now, with the profile it names.
+    // shown now, with the profile it names, and what the user began on the
+    // others ends there.
     const BYTE shownSlot = m_Settings.Profile, shownLanguage = m_Settings.Language;
     m_Settings = *read;
     m_Settings.Profile = shownSlot;
@@ -65,7 +66,7 @@ BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
         SetCaptions();
     }
     SwitchProfile(read->Profile);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {

@@ -915,7 +915,8 @@ TEST(PageProfileRead, AProfileHeldWhenChosenIsToldAndAsksNothingOnceFree) {
 // config.ini is held by another program while the page starts (it names
 // profile 2, whose key 5 is disabled): the page says so and shows the
 // defaults, and an Apply meanwhile is told and saves and sends nothing. Once
-// config.ini is free, Apply shows and sends profile 2, what config.ini names.
+// config.ini is free, the next Apply shows profile 2, what config.ini names,
+// and goes no further; the one after sends it.
 TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
     WriteDefaultSlot(L"Profile 2");
     ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
@@ -936,6 +937,9 @@ TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
     }
     EXPECT_TRUE(page.LinkwardMessages().empty());
     EXPECT_EQ(testsupport::ReadFileBytes(config), before);
+    page.Click(kApplyRect);
+    page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }, 500);
+    EXPECT_TRUE(page.LinkwardMessages().empty()) << "the Apply that read config.ini sent what the page showed";
     page.Click(kApplyRect);
     ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
     ExpectUploadRequest(page.LinkwardMessages(), 0);
