@@ -187,8 +187,8 @@ BOOL CHidWnd::LoadSettingsForUpload() {
 
 void CHidWnd::RefreshFromDisk() {
     // The page may have renamed a profile since the last reload; the slot
-    // Linkward was told of stays current.
-    // A config.ini that cannot be read leaves the names Linkward knows.
+    // Linkward was told of stays current. A config.ini that cannot be read
+    // leaves the names Linkward knows.
     std::unique_ptr<tagSETTING_INFO> disk(new tagSETTING_INFO);
     InitSettings(*disk);
     if (!ReadConfigFile(*disk)) return;

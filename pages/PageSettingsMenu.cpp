@@ -84,15 +84,10 @@ void CPageInfoDlg::ImportProfile() {
     wchar_t drive[_MAX_DRIVE] = L"", directory[_MAX_DIR] = L"", title[_MAX_FNAME] = L"";
     if (_wsplitpath_s(open.GetPathName(), drive, _MAX_DRIVE, directory, _MAX_DIR, title, _MAX_FNAME, nullptr, 0) == 0) {
         std::wstring folder = FormatText(L"%s%s", drive, directory);
-        switch (ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData)) {
-        case STORE_READ: m_bImported = true; break;
-        case STORE_MISSING: TellReadFailure(folder + title + kProfileExtension, ERROR_FILE_NOT_FOUND); break;
-        case STORE_UNREADABLE: {
-            const DWORD error = GetLastError();
-            TellReadFailure(folder + title + kProfileExtension, error);
-            break;
-        }
-        }
+        const StoreReadResult read = ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData);
+        const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
+        if (read == STORE_READ) m_bImported = true;
+        else TellReadFailure(folder + title + kProfileExtension, error);
     }
     ClampProfileData(m_Settings.CurrentData, 0);
     RefreshKeyStates();

@@ -17,7 +17,7 @@ namespace {
 const wchar_t kTrayWindowTitle[] = L"Orvek RT-P52 Keyboard_Nookbar";
 
 // The longest of the store's own files: a slot's default profile file. Its
-// marker .ini, the new files beside it (~XXXXXX.tmp), config.ini and the
+// marker .ini, the new files beside it (~orvekXXXXXX.tmp), config.ini and the
 // default macro "Macros\Macro 1.macro" are all shorter.
 const wchar_t kLongestOwnFile[] = L"Profiles\\Profile 0.profile";
 

@@ -847,6 +847,22 @@ TEST(PageFollowsKeyboard, AFollowWhoseSaveFailsWaitsUntilTheEditsAreSaved) {
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
 }
 
+// The page starts while another program holds the file with no sharing: it
+// says so, naming the file, and an Apply meanwhile is told again and posts
+// nothing. The file is let go at the end.
+void StartWhileHeldThenApply(SettingLibrary& page, int slot, const std::wstring& file, const wchar_t* named) {
+    LockedFile held(file);
+    ASSERT_TRUE(held.Open());
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(page.OpenPage(slot));
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), named)) << testing::PrintToString(told.LastText());
+    page.ClearRecords();
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), named));
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+}
+
 // Profile 1 with effect 11, brightness 1 and key 5 disabled, held by another
 // program with no sharing while the page starts: the page says which file it
 // could not read, and an Apply meanwhile is told and saves and sends nothing.
@@ -864,18 +880,7 @@ TEST(PageProfileRead, AProfileHeldAtStartIsToldAndNeverSavedOver) {
     const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
 
     SettingLibrary page;
-    {
-        testsupport::HeldFile held(file, 0);
-        ASSERT_TRUE(held.Open());
-        testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(page.OpenPage(1));
-        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-        EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
-        page.ClearRecords();
-        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
-        EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
-        EXPECT_TRUE(page.LinkwardMessages().empty());
-    }
+    ASSERT_NO_FATAL_FAILURE(StartWhileHeldThenApply(page, 1, file, L"Profile 1.profile"));
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
     page.Click(kApplyRect);
     ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
@@ -924,18 +929,7 @@ TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
     const std::wstring config = testsupport::DataFolder() + L"config.ini";
     const std::vector<unsigned char> before = testsupport::ReadFileBytes(config);
     SettingLibrary page;
-    {
-        LockedFile held(config);
-        ASSERT_TRUE(held.Open());
-        testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(page.OpenPage(2));
-        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-        EXPECT_TRUE(Contains(told.LastText(), L"config.ini")) << testing::PrintToString(told.LastText());
-        page.ClearRecords();
-        ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
-        EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
-    }
-    EXPECT_TRUE(page.LinkwardMessages().empty());
+    ASSERT_NO_FATAL_FAILURE(StartWhileHeldThenApply(page, 2, config, L"config.ini"));
     EXPECT_EQ(testsupport::ReadFileBytes(config), before);
     page.Click(kApplyRect);
     page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }, 500);
