@@ -52,7 +52,7 @@ BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
 END_MESSAGE_MAP()
 
 CWarningDlg::CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type)
-    : CDialog(IDD_WARNING, parent), m_type(type), m_textA(textA), m_textB(textB) {
+    : CDialog(IDD_WARNING, parent), m_type(type), m_messageKey(MessageKey(type)), m_textA(textA), m_textB(textB) {
     RegisterEmptyPopupTemplate();
 }
 
@@ -118,7 +118,7 @@ LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM) {
     memory.SetBkMode(TRANSPARENT);
     memory.SetTextColor(0xFFFFFF);
     DrawInFont(memory, WarnText(L"WARNING"), 40, 700, CRect(130, 50, 380, 95), DT_LEFT | DT_TOP);
-    DrawInFont(memory, WarnText(MessageKey(m_type)), 18, 500, CRect(150, 140, 586, 172), DT_WORDBREAK);
+    DrawInFont(memory, WarnText(m_messageKey), 18, 500, CRect(150, 140, 586, 172), DT_WORDBREAK);
     dc.BitBlt(0, 0, client.Width(), client.Height(), memory, 0, 0);
     return 0;
 }

@@ -24,6 +24,8 @@ public:
 
     // The Strings.xml key of the type's message.
     static const wchar_t* MessageKey(int type);
+    // Asks with another message of the section, in the type's look and buttons.
+    void SetMessageKey(const wchar_t* key) { m_messageKey = key; }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;
@@ -43,5 +45,6 @@ protected:
 private:
     CBitmap m_background;
     int m_type;
+    const wchar_t* m_messageKey;
     CString m_textA, m_textB;
 };

@@ -1,7 +1,10 @@
 // What Linkward does with the keyboard's own reports: lighting changed on the
 // keyboard is saved, a profile chosen there becomes current, and keys that
 // launch programs are carried out on the PC.
+#include <memory>
+
 #include "HidWnd.h"
+#include "DeviceEvents.h"
 #include "DeviceReports.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
@@ -9,59 +12,111 @@
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "ProfileFile.h"
+#include "WindowLookup.h"
 
 namespace {
 
-// Event codes of WM_DEVICE_EVENT's low byte; any other code is a key's matrix index.
-const BYTE DEVICE_EVENT_PROFILE = 0xDA;
-const BYTE DEVICE_EVENT_DIRECTION = 0xDB;
-const BYTE DEVICE_EVENT_BRIGHTNESS = 0xDC;
-const BYTE DEVICE_EVENT_EFFECT = 0xDF;
-const BYTE DEVICE_EVENT_FUNCTION = 0xFE;
-const BYTE DEVICE_FUNCTION_CHOOSE_PROFILE = 4;
+// The lighting values the keyboard reports, in the order of CHidWnd's
+// KeyboardValue fields, with the page's notice of each.
+struct KeyboardLightingField {
+    BYTE tagLIGHT_SETTING::*field;
+    UINT notice;
+};
+const KeyboardLightingField kLightingFields[] = {
+    {&tagLIGHT_SETTING::byLightEffect, WM_LIGHT_EFFECT_CHANGED},
+    {&tagLIGHT_SETTING::byLightEffectDirect, WM_LIGHT_DIRECTION_CHANGED},
+    {&tagLIGHT_SETTING::byLightBright, WM_LIGHT_BRIGHTNESS_CHANGED},
+};
+enum { FIELD_EFFECT, FIELD_DIRECTION, FIELD_BRIGHTNESS };
 
 }  // namespace
 
-void CHidWnd::KeepUnsavedLighting(int slot, const UnsavedLighting& change) {
-    for (UnsavedLighting& kept : m_unsavedLighting[slot]) {
-        if (kept.field != change.field) continue;
-        kept = change;
+void CHidWnd::TakeKeyboardLighting(int field, BYTE value) {
+    KeyboardValue taken;
+    taken.reported = true;
+    taken.value = value;
+    // Before config.ini could be read Linkward knows no slot to keep it for.
+    if (!m_bSlotKnown) {
+        m_lightingOfUnknownSlot[field] = taken;
+        ArmRetry();
         return;
     }
-    m_unsavedLighting[slot].push_back(change);
+    const int slot = m_settings.Profile;
+    m_keyboardLighting[slot][field] = taken;
+    if (!SaveKeyboardLighting(slot)) ArmRetry();
 }
 
-void CHidWnd::SaveLightingChange(BYTE tagLIGHT_SETTING::*field, BYTE stored, UINT notice) {
-    // The change belongs to the current slot: its file as it is now, under its
-    // name as it is now, gets this value changed, with those the keyboard
-    // reported before and that could not be saved then. A file that could not
-    // be read is not written over, and the page hears only of what was saved.
+bool CHidWnd::SaveKeyboardLighting(int slot) {
+    KeyboardValue(&values)[KEYBOARD_LIGHTING_FIELDS] = m_keyboardLighting[slot];
+    bool unsaved = false;
+    for (const KeyboardValue& value : values) unsaved = unsaved || (value.reported && !value.saved);
+    if (!unsaved) return true;
+    // The slot's file as it is now, under its name as it is now, gets the
+    // values changed. A file that could not be read is not written over,
+    // and the page hears only of what was saved.
+    if (!m_bSettingsRead) return false;
     RefreshFromDisk();
-    const int slot = m_settings.Profile;
-    KeepUnsavedLighting(slot, {field, stored, notice});
-    if (!SelectProfile(slot, TRUE)) return;
-    std::vector<UnsavedLighting>& unsaved = m_unsavedLighting[slot];
-    for (const UnsavedLighting& change : unsaved) m_settings.CurrentData.Lighting.*change.field = change.value;
-    if (!WriteProfileFile(m_settings.CurrentData, CurrentProfileName().c_str(), nullptr)) return;
-    for (const UnsavedLighting& change : unsaved) PostToSettingsPage(change.notice, slot, change.value);
-    unsaved.clear();
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA);
+    if (LoadSlotProfile(slot, *data) == STORE_UNREADABLE) return false;
+    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field)
+        if (values[field].reported && !values[field].saved)
+            data->Lighting.*kLightingFields[field].field = values[field].value;
+    if (!WriteProfileFile(*data, ProfileName(slot).c_str(), nullptr)) return false;
+    if (slot == m_settings.Profile) m_settings.CurrentData = *data;
+    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
+        KeyboardValue& value = values[field];
+        if (!value.reported || value.saved) continue;
+        value.saved = true;
+        const WORD notice = NextNotice();
+        HWND page = FindSettingsPage();
+        const bool told =
+            page && ::PostMessageW(page, kLightingFields[field].notice, PackValueNotice(slot, notice), value.value);
+        value.told = told ? notice : 0;
+        value.toldPage = told ? page : nullptr;
+    }
+    return true;
+}
+
+bool CHidWnd::KeepKeyboardLighting(int slot, const PageRequestTag& tag, tagLIGHT_SETTING& lighting) {
+    const HWND page = FindSettingsPage();
+    bool changed = false;
+    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
+        KeyboardValue& value = m_keyboardLighting[slot][field];
+        if (!value.reported) continue;
+        // Heard of: kept in the file before the asking page could be told, or
+        // told to it before it made the request (a request as documented
+        // says nothing, and is taken as made). Then the page's value is the
+        // later one.
+        const bool heard = value.saved && (value.toldPage == nullptr || value.toldPage != page || !tag.Present() ||
+                                           !IsOrderedAfter(value.told, tag.heard));
+        if (heard) {
+            value.reported = false;
+            continue;
+        }
+        BYTE& held = lighting.*kLightingFields[field].field;
+        changed = changed || held != value.value;
+        held = value.value;
+    }
+    return changed;
 }
 
 LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {
     const BYTE code = (BYTE)(lParam & 0xFF);
     const BYTE subCode = (BYTE)((lParam >> 16) & 0xFF);
     BYTE value = (BYTE)(wParam & 0xFF);
+    // From here on an upload no longer counts it as reported and not handled.
+    m_driver.NoteEventHandled(code, subCode, value);
     switch (code) {
     case DEVICE_EVENT_EFFECT:
-        if (value <= 9) SaveLightingChange(&tagLIGHT_SETTING::byLightEffect, value, WM_LIGHT_EFFECT_CHANGED);
+        if (value <= 9) TakeKeyboardLighting(FIELD_EFFECT, value);
         break;
     case DEVICE_EVENT_DIRECTION:
-        if (value <= 1) SaveLightingChange(&tagLIGHT_SETTING::byLightEffectDirect, value, WM_LIGHT_DIRECTION_CHANGED);
+        if (value <= 1) TakeKeyboardLighting(FIELD_DIRECTION, value);
         break;
     case DEVICE_EVENT_BRIGHTNESS:
         // Reported on the scale the lighting report sends (0..4): stored as it
         // is, so that every level, the top one included, survives the next read.
-        if (value <= 4) SaveLightingChange(&tagLIGHT_SETTING::byLightBright, value, WM_LIGHT_BRIGHTNESS_CHANGED);
+        if (value <= 4) TakeKeyboardLighting(FIELD_BRIGHTNESS, value);
         break;
     case DEVICE_EVENT_PROFILE:
         if (value == 6) value = 0;
@@ -91,7 +146,7 @@ int CHidWnd::FindKeySlot(int matrixIndex) const {
 
 void CHidWnd::HandleKeyFunction(int matrixIndex, BOOL pressed) {
     int slot = FindKeySlot(matrixIndex);
-    if (slot == 255 || !pressed) return;
+    if (slot == 255 || !pressed || !m_bSettingsRead) return;
     RefreshFromDisk();
     if (!SelectProfile(m_settings.Profile, TRUE)) return;
     switch (m_settings.CurrentData.ButtonSet[slot].byBtnFun) {

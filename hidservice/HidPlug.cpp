@@ -2,7 +2,6 @@
 // the tray program and the foreign windows, and the recorded plug state.
 #include "ConfigFile.h"
 #include "HidWnd.h"
-#include "IniFile.h"
 #include "Messages.h"
 #include "StringFormat.h"
 #include "WindowLookup.h"
@@ -12,16 +11,12 @@ namespace {
 const wchar_t kRegistryKey[] = L"SOFTWARE\\Orvek RT-P52 Keyboard";
 const wchar_t* const kForeignWindows[] = {L"Launch_Program", L"PardelMacro", L"PARDEL_SingleKey_Dlg", L"ManageProfile"};
 
-CIniFile ConfigFile() { return CIniFile(ConfigFilePath().c_str()); }
-
 // The key belongs to the installation: it is opened, never created.
 HKEY OpenInstallationKey() {
     HKEY key = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRegistryKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return nullptr;
     return key;
 }
-
-void WriteFwVersion(const wchar_t* text) { ConfigFile().WriteString(L"Setting", L"FWVersion", text); }
 
 void WriteFwVersionToRegistry(const wchar_t* text) {
     HKEY key = OpenInstallationKey();
@@ -30,8 +25,7 @@ void WriteFwVersionToRegistry(const wchar_t* text) {
     RegCloseKey(key);
 }
 
-void SetDevicePlug(int state) {
-    ConfigFile().WriteString(L"Setting", L"Plug", FormatText(L"%d", state).c_str());
+void WriteDevicePlugToRegistry(int state) {
     HKEY key = OpenInstallationKey();
     if (!key) return;
     DWORD value = (DWORD)state;
@@ -68,8 +62,8 @@ LRESULT CHidWnd::OnDevicePlugChanged(WPARAM, LPARAM stateParam) {
     }
     if (HWND tray = ::FindWindowW(nullptr, TRAY_WINDOW_TITLE)) ::PostMessageW(tray, WM_DEVICE_PLUG_CHANGED, state, 0);
     if (version.empty()) version = L" ";
-    WriteFwVersion(version.c_str());
+    WriteDeviceState(version.c_str(), state);
     WriteFwVersionToRegistry(version.c_str());
-    SetDevicePlug(state);
+    WriteDevicePlugToRegistry(state);
     return 1;
 }

@@ -66,19 +66,39 @@ LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
     InitSettings(m_settings);
-    // Without config.ini's names the first run cannot know which files are
-    // there: it waits for the next start.
-    if (!ReadSettings()) return 0;
+    StartWithSettings();
+    return 0;
+}
+
+void CHidWnd::StartWithSettings() {
+    // Without config.ini's names nothing can be saved under the right name,
+    // nor can the first run know which files are there: both wait until it
+    // can be read. A slot chosen meanwhile is newer than the one it records.
+    if (!ReadSettings(!m_bSlotKnown)) {
+        ArmRetry();
+        return;
+    }
+    m_bSettingsRead = true;
+    if (m_bSlotKnown) {
+        RecordCurrentSlot();
+    } else {
+        m_bSlotKnown = true;
+        for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
+            if (m_lightingOfUnknownSlot[field].reported)
+                m_keyboardLighting[m_settings.Profile][field] = m_lightingOfUnknownSlot[field];
+            m_lightingOfUnknownSlot[field] = KeyboardValue();
+        }
+    }
     LoadCurrentProfile();
+    if (AnythingPending()) ArmRetry();
     // A data folder too deep for its files gets none of them: a first run
     // there could never be completed.
     if (DataFolderRefused()) {
         ReportNotKept(L"no first run in the data folder", GetDataFolder(), ERROR_FILENAME_EXCED_RANGE);
-        return 0;
+        return;
     }
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
     if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
-    return 0;
 }
 
 LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
@@ -87,12 +107,15 @@ LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
     } else if (timerId == TIMER_LAUNCH_LIMIT) {
         m_bLaunchLimit = FALSE;
         KillTimer(TIMER_LAUNCH_LIMIT);
+    } else if (timerId == TIMER_RETRY_SAVES) {
+        RetryPending();
     }
     return Default();
 }
 
 LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
     KillTimer(TIMER_AUTO_SWITCH_PROFILE);
+    KillTimer(TIMER_RETRY_SAVES);
     return Default();
 }
 
@@ -131,7 +154,7 @@ void CHidWnd::RunFirstRunStep() {
     }
 }
 
-BOOL CHidWnd::ReadSettings() {
+BOOL CHidWnd::ReadSettings(bool takeSlot) {
     std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
     InitSettings(*read);
     std::wstring config = ConfigFilePath();
@@ -143,57 +166,77 @@ BOOL CHidWnd::ReadSettings() {
         return FALSE;
     }
     ValidateSettings(*read);
-    m_settings = *read;
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
-        ReadLinkExeList(m_linkExe[slot], m_settings.ProfileInfo[slot].ProfileName, nullptr);
+    // The current slot is the last one chosen; config.ini only records it.
+    const BYTE slot = takeSlot ? read->Profile : m_settings.Profile;
+    m_settings.Plug = read->Plug;
+    m_settings.Profile = slot;
+    m_settings.Language = read->Language;
+    m_settings.UI_Autorun = read->UI_Autorun;
+    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n) m_settings.ProfileInfo[n] = read->ProfileInfo[n];
+    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n)
+        ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName, nullptr);
     return TRUE;
 }
 
-BOOL CHidWnd::LoadAllSettings() { return ReadSettings() && LoadCurrentProfile(); }
-
-BOOL CHidWnd::SelectProfile(int slot, BOOL forced) {
-    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return FALSE;
-    if (slot != m_settings.Profile) {
-        m_settings.Profile = (BYTE)slot;
-        WriteConfigProfile(slot);
-        PostToSettingsPage(WM_PROFILE_SELECTED, 0, slot);
-    } else if (!forced) {
-        return TRUE;
-    }
+BOOL CHidWnd::LoadAllSettings() {
+    if (!ReadSettings(true)) return FALSE;
+    m_bSettingsRead = m_bSlotKnown = true;
     return LoadCurrentProfile();
 }
 
-BOOL CHidWnd::LoadCurrentProfile() {
-    ResetProfileData(m_settings.Profile, m_settings.CurrentData);
+BOOL CHidWnd::SelectProfile(int slot, BOOL forced) {
+    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return FALSE;
+    if (slot != m_settings.Profile) TakeKeyboardChoice(slot);
+    else if (!forced) return TRUE;
+    return LoadCurrentProfile();
+}
+
+void CHidWnd::TakeKeyboardChoice(int slot) {
+    m_settings.Profile = (BYTE)slot;
+    m_bSlotKnown = true;
+    RecordCurrentSlot();
+    TellChoice();
+}
+
+void CHidWnd::RecordCurrentSlot() {
+    // The other program reads the current slot from config.ini when it
+    // starts; meanwhile every request is taken for the slot chosen here.
+    if (WriteConfigProfile(m_settings.Profile)) {
+        m_bSlotUnrecorded = false;
+        m_bSlotFailureTold = false;
+        return;
+    }
+    const DWORD error = GetLastError();
+    ReportNotKept(L"could not record the current slot in", ConfigFilePath(), error);
+    m_bSlotUnrecorded = true;
+    if (!m_bSlotFailureTold) m_bSlotFailureTold = PostToSettingsPage(WM_SLOT_UNRECORDED, error, 0) != FALSE;
+    ArmRetry();
+}
+
+StoreReadResult CHidWnd::LoadSlotProfile(int slot, tagPROFILE_DATA& data) const {
+    ResetProfileData(slot, data);
     // A slot that has no file yet loads as the reset record, as the page loads it.
+    const StoreReadResult read = ReadProfileFileRetrying(ProfileName(slot).c_str(), nullptr, data);
+    ClampProfileData(data, 0);
+    return read;
+}
+
+BOOL CHidWnd::LoadCurrentProfile() {
     // A file that cannot be read leaves the reset record, which nothing may
     // write or send.
-    const StoreReadResult read = ReadProfileFileRetrying(CurrentProfileName().c_str(), nullptr, m_settings.CurrentData);
-    ClampProfileData(m_settings.CurrentData, 0);
-    return read != STORE_UNREADABLE;
+    return LoadSlotProfile(m_settings.Profile, m_settings.CurrentData) != STORE_UNREADABLE;
 }
 
-BOOL CHidWnd::LoadSettingsForUpload() {
-    const BYTE followed = m_settings.Profile;
-    const BOOL loaded = LoadAllSettings();
-    if (m_settings.Profile == followed) return loaded;
-    // config.ini names a slot other than the one the keyboard or the page chose
-    // last: the request was made for a profile the keyboard has left since.
-    // Nothing of it is sent; the page follows the keyboard's choice.
-    m_settings.Profile = followed;
-    LoadCurrentProfile();
-    return FALSE;
-}
-
-void CHidWnd::RefreshFromDisk() {
+BOOL CHidWnd::RefreshFromDisk() {
     // The page may have renamed a profile since the last reload; the slot
-    // Linkward was told of stays current. A config.ini that cannot be read
-    // leaves the names Linkward knows.
+    // chosen last stays current. A config.ini that cannot be read leaves the
+    // names Linkward knows.
     std::unique_ptr<tagSETTING_INFO> disk(new tagSETTING_INFO);
     InitSettings(*disk);
-    if (!ReadConfigFile(*disk)) return;
+    if (!ReadConfigFile(*disk)) return FALSE;
     ValidateSettings(*disk);
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) m_settings.ProfileInfo[slot] = disk->ProfileInfo[slot];
+    return TRUE;
 }
 
 void CHidWnd::SwitchToSlot(int slot) {
@@ -201,8 +244,8 @@ void CHidWnd::SwitchToSlot(int slot) {
     SelectProfile(slot, FALSE);
 }
 
-std::wstring CHidWnd::CurrentProfileName() const {
-    return m_settings.ProfileInfo[m_settings.Profile % PROFILE_SLOT_COUNT].ProfileName;
+std::wstring CHidWnd::ProfileName(int slot) const {
+    return m_settings.ProfileInfo[slot % PROFILE_SLOT_COUNT].ProfileName;
 }
 
 BOOL CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -210,14 +253,61 @@ BOOL CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
     return page && ::PostMessageW(page, message, wParam, lParam);
 }
 
-LRESULT CHidWnd::OnProfileSelected(WPARAM slot, LPARAM) {
-    // Only recorded; a slot outside the four is no slot at all. The page
-    // writes its choice into config.ini before it posts: when config.ini names
-    // another slot, the keyboard chose that one after the page wrote, and the
-    // page follows it when it hears of it.
-    BYTE value = (BYTE)(slot & 0xFF);
-    const int configured = ReadConfigProfile();
-    if (value < PROFILE_SLOT_COUNT && (configured < 0 || configured == value)) m_settings.Profile = value;
+WORD CHidWnd::NextNotice() { return m_lastNotice = NextOrderNumber(m_lastNotice); }
+
+void CHidWnd::TellChoice() {
+    // A page that was not there to hear of it reads the slot from config.ini.
+    const WORD notice = NextNotice();
+    HWND page = FindSettingsPage();
+    if (!page || !::PostMessageW(page, WM_PROFILE_SELECTED, notice, m_settings.Profile)) return;
+    m_lastChoiceNotice = notice;
+    m_choiceToldPage = page;
+}
+
+bool CHidWnd::MadeBeforeLatestChoice(const PageRequestTag& tag) const {
+    // A page that came after the notice read the choice from config.ini.
+    return tag.Present() && m_lastChoiceNotice != 0 && m_choiceToldPage == FindSettingsPage() &&
+           IsOrderedAfter(m_lastChoiceNotice, tag.heard);
+}
+
+void CHidWnd::TellUploadEnded(const PageRequestTag& tag, bool sent) {
+    if (tag.Present()) PostToSettingsPage(WM_UPLOAD_ENDED, tag.request, sent ? 1 : 0);
+}
+
+void CHidWnd::ArmRetry() {
+    if (m_bRetryArmed || !m_hWnd) return;
+    m_bRetryArmed = SetTimer(TIMER_RETRY_SAVES, 250) != 0;
+}
+
+bool CHidWnd::AnythingPending() const {
+    if (!m_bSettingsRead || m_bSlotUnrecorded) return true;
+    for (const auto& slot : m_keyboardLighting)
+        for (const KeyboardValue& value : slot)
+            if (value.reported && !value.saved) return true;
+    return false;
+}
+
+void CHidWnd::RetryPending() {
+    if (!m_bSettingsRead) StartWithSettings();
+    if (m_bSettingsRead) {
+        if (m_bSlotUnrecorded) RecordCurrentSlot();
+        for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) SaveKeyboardLighting(slot);
+    }
+    if (AnythingPending()) return;
+    KillTimer(TIMER_RETRY_SAVES);
+    m_bRetryArmed = false;
+}
+
+LRESULT CHidWnd::OnProfileSelected(WPARAM slotParam, LPARAM tagParam) {
+    const BYTE slot = (BYTE)(slotParam & 0xFF);
+    // A slot outside the four is no slot at all.
+    if (slot >= PROFILE_SLOT_COUNT) return 1;
+    // A choice the page made before it heard of the keyboard's came before
+    // that one: the keyboard's stays, and the page follows it.
+    if (MadeBeforeLatestChoice(UnpackRequestTag(tagParam))) return 1;
+    m_settings.Profile = slot;
+    m_bSlotKnown = true;
+    RecordCurrentSlot();
     return 1;
 }
 

@@ -1,8 +1,9 @@
 // Decodes the keyboard's input reports into posted messages. Runs on the
 // transport library's thread: it reads only the report, the owner window and
-// windows found by title, and changes nothing.
+// windows found by title, and changes nothing but the note of what it posted.
 #include <cstring>
 
+#include "DeviceEvents.h"
 #include "DeviceReports.h"
 #include "Messages.h"
 #include "StringFormat.h"
@@ -15,12 +16,6 @@ const BYTE kKeyReport = 0x08;
 const BYTE kStateReport = 0x0D;
 const BYTE kDeviceFunction = 0xFE;
 const int kDecodedBytes = 9;
-
-const BYTE EVENT_PROFILE_CHOSEN = 0xDA;
-const BYTE EVENT_DIRECTION = 0xDB;
-const BYTE EVENT_BRIGHTNESS = 0xDC;
-const BYTE EVENT_STATE_05 = 0xDE;
-const BYTE EVENT_EFFECT = 0xDF;
 
 void PostIfFound(HWND window, UINT message, WPARAM wParam) {
     if (window) PostMessageW(window, message, wParam, 0);
@@ -35,7 +30,15 @@ bool IsStatusReply(const BYTE* b) {
 }  // namespace
 
 void CUSBDriver::PostDeviceEvent(BYTE eventCode, BYTE value, BYTE subCode) {
-    PostToOwner(WM_DEVICE_EVENT, value, ((LPARAM)subCode << 16) | eventCode);
+    // Noted before it is posted, so that the window never handles an event
+    // its upload could not have seen coming.
+    CPendingReports::Kind kind;
+    BYTE noted;
+    const bool pending = CPendingReports::KindOf(eventCode, subCode, value, kind, noted);
+    if (pending) m_pending.Reported(kind, noted);
+    HWND owner = m_owner;
+    const bool posted = owner && ::PostMessageW(owner, WM_DEVICE_EVENT, value, ((LPARAM)subCode << 16) | eventCode);
+    if (pending && !posted) m_pending.Withdrawn(kind);
 }
 
 void CUSBDriver::OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length) {
@@ -54,15 +57,15 @@ void CUSBDriver::OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length)
             return;
         }
     } else if (b[0] == kStateReport && b[1] == 0x03) {
-        PostDeviceEvent(EVENT_PROFILE_CHOSEN, b[2], 1);
+        PostDeviceEvent(DEVICE_EVENT_PROFILE, b[2], 1);
     } else if (b[0] == kStateReport && b[1] == 0x05) {
-        PostDeviceEvent(EVENT_STATE_05, b[3], 1);
+        PostDeviceEvent(DEVICE_EVENT_STATE_05, b[3], 1);
     } else if (b[2] == 1 && b[3] == 1) {
-        PostDeviceEvent(EVENT_EFFECT, b[4], 1);
+        PostDeviceEvent(DEVICE_EVENT_EFFECT, b[4], 1);
     } else if (b[1] == 2 && b[2] == 0x0C) {
-        PostDeviceEvent(EVENT_DIRECTION, b[3], 1);
+        PostDeviceEvent(DEVICE_EVENT_DIRECTION, b[3], 1);
     } else if (b[2] == 1 && b[3] == 7) {
-        PostDeviceEvent(EVENT_BRIGHTNESS, b[4], 1);
+        PostDeviceEvent(DEVICE_EVENT_BRIGHTNESS, b[4], 1);
     }
 
     if (b[0] != kKeyReport || b[3] == DEVICE_CODE_FN) return;
@@ -70,5 +73,5 @@ void CUSBDriver::OnInputReport(const BYTE* buffer, DWORD deviceId, DWORD length)
         PostIfFound(FindSettingsPage(), WM_DEVICE_TOGGLE_CHANGED, b[2] == 6 ? 1 : 0);
         return;
     }
-    PostToOwner(WM_DEVICE_EVENT, b[3], ((LPARAM)b[2] << 16) | b[1]);
+    PostDeviceEvent(b[1], b[3], b[2]);
 }

@@ -8,6 +8,7 @@
 #include <list>
 
 #include "DeviceReports.h"
+#include "PendingReports.h"
 #include "ProfileRecords.h"
 #include "Wnd.h"
 
@@ -32,8 +33,22 @@ public:
 
     // The window kept painted during the reports' waits (the loading bar), or null.
     void SetPaintedWhileWaiting(HWND window) { m_paintedWhileWaiting = window; }
-    // One of the keyboard's fixed waits.
+    // One of the keyboard's fixed waits; none once an upload has stopped.
     void Wait(DWORD ms) const;
+
+    // An upload of one slot's settings, from BeginUpload to EndUpload: it
+    // stops before its next report once the keyboard has reported another
+    // profile that the window has not handled yet. EndUpload is TRUE when
+    // every report of it reached the keyboard.
+    void BeginUpload(int slot);
+    bool EndUpload();
+    bool UploadStopped() const { return m_bUploadStopped; }
+    // What the keyboard reported and the window has not handled yet.
+    const CPendingReports& PendingReports() const { return m_pending; }
+    // The window takes a WM_DEVICE_EVENT of these values from its queue.
+    void NoteEventHandled(BYTE code, BYTE subCode, BYTE value);
+    // Something of the upload under way did not reach the keyboard; 1.
+    int NoteNotSent();
 
     BOOL OpenDevice();
     // Callback cleared, filter cleared, link closed: shut-down and reopen.
@@ -90,6 +105,10 @@ private:
     BOOL m_bOpen = FALSE;
     HWND m_paintedWhileWaiting = nullptr;
     std::atomic<HWND> m_owner{nullptr};
+    CPendingReports m_pending;
+    int m_uploadSlot = -1;  // the slot of the upload under way; -1 none
+    bool m_bUploadStopped = false;
+    bool m_bUploadIncomplete = false;
 };
 
 // The one driver of the process; the report callback reaches it through this.

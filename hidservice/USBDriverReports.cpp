@@ -44,16 +44,54 @@ int Result(bool ok) { return ok ? 0 : 1; }
 
 }  // namespace
 
-void CUSBDriver::Wait(DWORD ms) const { WaitPainting(ms, m_paintedWhileWaiting); }
+void CUSBDriver::Wait(DWORD ms) const {
+    if (!m_bUploadStopped) WaitPainting(ms, m_paintedWhileWaiting);
+}
 
-bool CUSBDriver::EnsureOpen() { return m_bOpen || OpenDevice(); }
+void CUSBDriver::BeginUpload(int slot) {
+    m_uploadSlot = slot;
+    m_bUploadStopped = false;
+    m_bUploadIncomplete = false;
+}
+
+bool CUSBDriver::EndUpload() {
+    const bool whole = m_uploadSlot >= 0 && !m_bUploadStopped && !m_bUploadIncomplete;
+    m_uploadSlot = -1;
+    m_bUploadStopped = false;
+    m_bUploadIncomplete = false;
+    return whole;
+}
+
+void CUSBDriver::NoteEventHandled(BYTE code, BYTE subCode, BYTE value) {
+    CPendingReports::Kind kind;
+    BYTE noted;
+    if (CPendingReports::KindOf(code, subCode, value, kind, noted)) m_pending.Handled(kind);
+}
+
+int CUSBDriver::NoteNotSent() {
+    m_bUploadIncomplete = true;
+    return 1;
+}
+
+bool CUSBDriver::EnsureOpen() {
+    if (m_bOpen || OpenDevice()) return true;
+    NoteNotSent();
+    return false;
+}
 
 bool CUSBDriver::WriteReport(DWORD usage, const BYTE report[8]) {
+    // Every report of an upload is for the profile the keyboard is on.
+    if (m_uploadSlot >= 0 && !m_bUploadStopped && m_pending.OtherProfilePending(m_uploadSlot)) m_bUploadStopped = true;
     DWORD deviceId;
-    if (!FindDeviceId(usage, &deviceId)) return false;
+    if (m_bUploadStopped || !FindDeviceId(usage, &deviceId)) {
+        NoteNotSent();
+        return false;
+    }
     BYTE buffer[8];
     memcpy(buffer, report, 8);
-    return WirebayWrite(deviceId, buffer, 8, 0) != 0;
+    if (WirebayWrite(deviceId, buffer, 8, 0) != 0) return true;
+    NoteNotSent();
+    return false;
 }
 
 bool CUSBDriver::ReadReport(DWORD usage, BYTE report[8]) {
@@ -124,7 +162,8 @@ int CUSBDriver::SendKeyColor(COLORREF color, BYTE slot, BYTE matrixIndex) {
 
 int CUSBDriver::UploadKeyColors(const tagPROFILE_DATA& data, BYTE slot) {
     DWORD deviceId;
-    if (!EnsureOpen() || !FindDeviceId(kCommandChannel, &deviceId)) return 1;
+    if (!EnsureOpen()) return 1;
+    if (!FindDeviceId(kCommandChannel, &deviceId)) return NoteNotSent();
     const COLORREF* colors = data.ColorSet[0].Color;
     bool ok = true;
     // Slot 110 sits at position 0, which the column-0 pass below sends black.
@@ -139,7 +178,8 @@ int CUSBDriver::UploadKeyColors(const tagPROFILE_DATA& data, BYTE slot) {
 
 int CUSBDriver::SendBulk(const BYTE header[8], DWORD dataUsage, BYTE dataKind, const BYTE* payload, int reports) {
     DWORD deviceId;
-    if (!EnsureOpen() || !FindDeviceId(dataUsage, &deviceId)) return 1;
+    if (!EnsureOpen()) return 1;
+    if (!FindDeviceId(dataUsage, &deviceId)) return NoteNotSent();
     // A transfer whose header the keyboard did not take goes no further.
     if (!WriteReport(kCommandChannel, header)) return 1;
     Wait(kCommandWaitMs);

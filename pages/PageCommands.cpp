@@ -6,6 +6,7 @@
 #include "LinkwardWindow.h"
 #include "Messages.h"
 #include "PopupMenus.h"
+#include "RequestOrder.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
 #include "WarningDlg.h"
@@ -18,8 +19,10 @@ const COLORREF kSlotLightColor[PROFILE_SLOT_COUNT] = {0xFFFFFF, 0x0000FF, 0xFF00
 const int WARN_SAVE_CHANGE = 1;
 const int WARN_LAYER_RESET = 5;
 
-bool AskYes(CWnd* parent, int type) {
+// messageKey: another question of the language document, in the type's look.
+bool AskYes(CWnd* parent, int type, const wchar_t* messageKey = nullptr) {
     CWarningDlg question(parent, L"", L"", type);
+    if (messageKey) question.SetMessageKey(messageKey);
     return question.DoModal() == IDOK;
 }
 
@@ -102,16 +105,16 @@ void CPageInfoDlg::OnProfileButton(int slot) {
         CheckProfileButton(m_Settings.Profile);
         return;
     }
-    // The user's choice is the current slot from now on, for config.ini and
-    // Linkward as for the page.
-    if (!WriteConfigProfile(slot)) {
+    // The user's choice is the current slot from now on. Linkward takes it in
+    // its order, after whatever the question sent, and records it in
+    // config.ini; without Linkward the page records it for the next start.
+    if (!PostToLinkward(WM_PROFILE_SELECTED, slot, PackRequestTag(NextRequest())) && !WriteConfigProfile(slot)) {
         const DWORD error = GetLastError();
         CheckProfileButton(m_Settings.Profile);
         TellSaveFailure(ConfigFilePath(), error);
         return;
     }
     SwitchProfile(slot);
-    PostToLinkward(WM_PROFILE_SELECTED, m_Settings.Profile, 0);
 }
 
 void CPageInfoDlg::ToggleLighting() {
@@ -146,7 +149,7 @@ void CPageInfoDlg::ResetProfile() {
     ApplySettings(1);
 }
 
-BOOL CPageInfoDlg::AskSaveChanges() {
+BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     const int slot = m_Settings.Profile;
     const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
     bool changed = true;
@@ -159,14 +162,20 @@ BOOL CPageInfoDlg::AskSaveChanges() {
             ReadProfileFileRetrying(name, nullptr, saved);
             ClampProfileData(saved, 0);
         }
-        changed = IsProfileChanged(m_Settings.CurrentData, saved) || m_bImported || m_bShownUnsent;
+        changed = IsProfileChanged(m_Settings.CurrentData, saved) || m_bImported;
     }
-    if (!changed) return TRUE;
-    if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
-    m_Settings = m_SavedSettings;
-    m_bImported = false;
-    m_bShownUnsent = false;
-    return TRUE;
+    if (changed) {
+        if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
+        m_Settings = m_SavedSettings;
+        m_bImported = false;
+        return TRUE;
+    }
+    // Saved earlier but not on the keyboard yet (and not on its way): sent
+    // now, or kept for a later showing.
+    const NotSentWork notSent = ReadNotSent(slot);
+    if (!offerNotSent || !notSent.mark || IsUploadPending(slot)) return TRUE;
+    if (!AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT")) return TRUE;
+    return SendSavedWork(slot, notSent);
 }
 
 void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }

@@ -39,6 +39,8 @@ BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
     ON_MESSAGE(WM_LIGHT_EFFECT_CHANGED, &CPageInfoDlg::OnLightEffectChanged)
     ON_MESSAGE(WM_LIGHT_DIRECTION_CHANGED, &CPageInfoDlg::OnLightDirectionChanged)
     ON_MESSAGE(WM_LIGHT_BRIGHTNESS_CHANGED, &CPageInfoDlg::OnLightBrightnessChanged)
+    ON_MESSAGE(WM_UPLOAD_ENDED, &CPageInfoDlg::OnUploadEnded)
+    ON_MESSAGE(WM_SLOT_UNRECORDED, &CPageInfoDlg::OnSlotUnrecorded)
     ON_MESSAGE(WM_TIMER, &CPageInfoDlg::OnTimer)
 END_MESSAGE_MAP()
 

@@ -10,7 +10,9 @@
 #include "KeyAssignmentDlg.h"
 #include "LightingDlg.h"
 #include "MacroDlg.h"
+#include "ConfigFile.h"
 #include "ProfileRecords.h"
+#include "RequestOrder.h"
 #include "SkinFactory.h"
 
 class CBtnMenu;
@@ -58,13 +60,15 @@ public:
     // Writes config.ini and the profile file, then asks Linkward to upload.
     // FALSE, once the user has been told, when either could not be written or
     // the profile could not be read: nothing is sent and the edits stay
-    // unsaved. When the keyboard has left the profile, the file is written and
-    // nothing is sent: the profile is kept as not yet applied.
+    // unsaved. The saved work is marked as not yet on the keyboard until
+    // Linkward has sent it: when the keyboard has left the profile nothing is
+    // sent, and when Linkward is not running the user is told.
     BOOL ApplySettings(int resetFlag);
-    // Offers to save when the keys differ from the saved profile file, an
-    // import is not saved yet or the profile holds work not yet sent. FALSE
-    // when the user chose to save and the save failed.
-    BOOL AskSaveChanges();
+    // Offers to save when the keys differ from the saved profile file or an
+    // import is not saved yet; otherwise, when offerNotSent, to send work saved
+    // and not yet on the keyboard. FALSE when the user chose to save or send
+    // and that failed.
+    BOOL AskSaveChanges(bool offerNotSent = true);
     // Loads a slot's profile file and shows it. A file that cannot be read
     // leaves the slot's reset record shown; the user is told, and nothing is
     // saved or sent for it until it has been read.
@@ -100,6 +104,8 @@ protected:
     LRESULT OnLightEffectChanged(WPARAM slot, LPARAM effect);
     LRESULT OnLightDirectionChanged(WPARAM slot, LPARAM direction);
     LRESULT OnLightBrightnessChanged(WPARAM slot, LPARAM brightness);
+    LRESULT OnUploadEnded(WPARAM request, LPARAM sent);
+    LRESULT OnSlotUnrecorded(WPARAM error, LPARAM);
     LRESULT OnTimer(WPARAM, LPARAM);
 
 private:
@@ -125,12 +131,24 @@ private:
     // profile it left are asked about first; when their save fails, the page
     // stays and follows after the user's next action.
     void FollowKeyboardProfile();
-    // The keyboard is on another profile than the page shows: told by
-    // Linkward, or config.ini names another slot already.
+    // Linkward told the page that the keyboard chose another profile than the
+    // page shows, and the page has not followed yet.
     bool KeyboardHasLeft() const;
     // A lighting value the keyboard changed and Linkward saved: it is the
     // current slot's stored value, not an edit of the user's.
-    void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
+    void TakeKeyboardLighting(WPARAM notice, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
+    // A notice of Linkward's has been handled: requests made from now on know of it.
+    void NoteHeard(WORD notice);
+    // The number of the next request to Linkward, with what the page has heard.
+    PageRequestTag NextRequest();
+    // Asks Linkward to send the slot's saved work (the key map and macros
+    // too when keys). FALSE, once the user has been told, when Linkward is
+    // not running.
+    BOOL SendWork(int slot, const PageRequestTag& request, bool keys, bool reset);
+    // Work saved earlier and not yet on the keyboard, sent now.
+    BOOL SendSavedWork(int slot, const NotSentWork& work);
+    // Linkward has not answered the request sending the slot's work yet.
+    bool IsUploadPending(int slot) const;
     void TellSaveFailure(const std::wstring& path, DWORD error);
     void TellReadFailure(const std::wstring& path, DWORD error);
     // The file the page could not read: config.ini, else the current profile.
@@ -147,12 +165,11 @@ private:
     BOOL EnsureCurrentProfileRead(bool tellFailure = true);
 
     enum SaveOutcome { SAVE_FAILED, SAVED_FOR_CURRENT_SLOT, SAVED_FOR_LEFT_PROFILE };
-    // config.ini's language and start-up choice and the current slot's profile
-    // file; SAVE_FAILED, once the user has been told and with config.ini as it
-    // was, when either could not be written.
-    SaveOutcome SaveCurrentProfile();
-    // Saved while the keyboard is on another profile: nothing of it was sent.
-    void KeepUnsentWork(int slot, int resetFlag);
+    // config.ini's language, the slot marked with work as not yet on the
+    // keyboard, then the current slot's profile file; SAVE_FAILED, once the
+    // user has been told and with config.ini as it was, when any of them could
+    // not be written. before receives the mark the slot had.
+    SaveOutcome SaveCurrentProfile(const NotSentWork& work, NotSentWork& before);
 
     void LoadLanguage();
     void SetPageShape(CSkinPicture& mask);
@@ -211,12 +228,13 @@ private:
     int m_nSelectedKey = -1;
     int m_nKeyboardSlot = -1;  // chosen on the keyboard and not followed yet; -1 none
     int m_nUserActions = 0;
-    // Per slot: work saved into the slot's file while the keyboard was on
-    // another profile, not sent to the keyboard yet.
-    enum UnsentWork { WORK_SENT, WORK_UNSENT, WORK_UNSENT_RESET };
-    UnsentWork m_unsentWork[PROFILE_SLOT_COUNT] = {};
-    bool m_bShownUnsent = false;  // this showing of the slot offers its unsent work
-    bool m_bImported = false;     // an import shown and not saved yet
+    // The page's place in the one order of the two programs' acts.
+    WORD m_lastRequest = 0;  // the number of the last request to Linkward
+    WORD m_lastHeard = 0;    // the last of Linkward's notices handled
+    // Per slot: the request sending its saved work that Linkward has not
+    // answered yet; 0 none.
+    WORD m_pendingUpload[PROFILE_SLOT_COUNT] = {};
+    bool m_bImported = false;  // an import shown and not saved yet
     // config.ini could not be read when the page began: it shows the defaults.
     bool m_bConfigUnread = false;
     DWORD m_dwConfigError = 0;

@@ -13,6 +13,7 @@
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
+#include "RequestOrder.h"
 #include "SaveFailure.h"
 #include "StringFormat.h"
 
@@ -91,61 +92,127 @@ BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {
     return TRUE;
 }
 
-bool CPageInfoDlg::KeyboardHasLeft() const {
+bool CPageInfoDlg::KeyboardHasLeft() const { return m_nKeyboardSlot >= 0 && m_nKeyboardSlot != m_Settings.Profile; }
+
+CPageInfoDlg::SaveOutcome CPageInfoDlg::SaveCurrentProfile(const NotSentWork& work, NotSentWork& before) {
     const int slot = m_Settings.Profile;
-    if (m_nKeyboardSlot >= 0) return m_nKeyboardSlot != slot;
-    // Linkward writes the keyboard's choice into config.ini before it tells the page.
-    const int configured = ReadConfigProfile();
-    return configured >= 0 && configured != slot;
+    const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
+    // The language goes with the save when config.ini holds another; the
+    // start-up choice is not the page's to write. The mark goes first, so
+    // that no save is ever on file unmarked; a save that fails puts back
+    // what config.ini held.
+    int heldLanguage = -1;
+    const BOOL choices = ChangeConfig([&](CIniDocument& config) {
+        heldLanguage = config.GetInt(L"Setting", L"Language", 0);
+        config.SetInt(L"Setting", L"Language", m_Settings.Language);
+    });
+    DWORD error = GetLastError();
+    std::wstring failed = ConfigFilePath();
+    if (choices) {
+        if (!MarkNotSent(slot, work, &before)) {
+            error = GetLastError();
+        } else if (!WriteProfileFile(m_Settings.CurrentData, name, nullptr)) {
+            error = GetLastError();
+            failed = ProfileFilePath(name);
+            WriteNotSent(slot, before);
+        } else {
+            return KeyboardHasLeft() ? SAVED_FOR_LEFT_PROFILE : SAVED_FOR_CURRENT_SLOT;
+        }
+        if (heldLanguage != m_Settings.Language) WriteConfigLanguage(heldLanguage);
+    }
+    TellSaveFailure(failed, error);
+    return SAVE_FAILED;
 }
 
-CPageInfoDlg::SaveOutcome CPageInfoDlg::SaveCurrentProfile() {
-    const wchar_t* name = m_Settings.ProfileInfo[m_Settings.Profile].ProfileName;
-    // config.ini holds the slot since it was chosen; the language and start-up
-    // choice go with the save. A save that fails leaves config.ini as it was.
-    const ConfigChoices held = ReadConfigChoices(), wanted = {m_Settings.Language, m_Settings.UI_Autorun};
-    const bool choicesChange = !(held == wanted);
-    if (choicesChange && !WriteConfigChoices(wanted)) {
+PageRequestTag CPageInfoDlg::NextRequest() {
+    m_lastRequest = NextOrderNumber(m_lastRequest);
+    PageRequestTag tag;
+    tag.request = m_lastRequest;
+    tag.heard = m_lastHeard;
+    return tag;
+}
+
+void CPageInfoDlg::NoteHeard(WORD notice) {
+    // A notice as documented carries no number.
+    if (notice) m_lastHeard = notice;
+}
+
+BOOL CPageInfoDlg::SendWork(int slot, const PageRequestTag& request, bool keys, bool reset) {
+    bool posted;
+    if (keys) {
+        ProfileUploadRequest upload;
+        upload.lighting = 1;
+        upload.reset = reset ? 1 : 0;
+        upload.tag = request;
+        upload.slot = slot;
+        WPARAM wParam;
+        LPARAM lParam;
+        PackProfileUpload(upload, wParam, lParam);
+        posted = PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0) && PostToLinkward(WM_PROFILE_UPLOAD, wParam, lParam);
+    } else {
+        posted = PostToLinkward(WM_LIGHTING_UPLOAD, slot, PackRequestTag(request)) != FALSE;
+    }
+    if (!posted) {
+        // Saved and marked: it is offered again, and the user knows why.
+        UserAction telling(*this);
+        ShowNotSent(m_hWnd);
+        return FALSE;
+    }
+    m_pendingUpload[slot] = request.request;
+    return TRUE;
+}
+
+BOOL CPageInfoDlg::SendSavedWork(int slot, const NotSentWork& work) {
+    // The mark takes the new request's number: Linkward clears it once it
+    // has sent that request whole.
+    const PageRequestTag request = NextRequest();
+    NotSentWork renumbered = work;
+    renumbered.mark = request.request;
+    if (!MarkNotSent(slot, renumbered)) {
         const DWORD error = GetLastError();
-        WriteConfigChoices(held);
         TellSaveFailure(ConfigFilePath(), error);
-        return SAVE_FAILED;
+        return FALSE;
     }
-    if (!WriteProfileFile(m_Settings.CurrentData, name, nullptr)) {
-        const DWORD error = GetLastError();
-        if (choicesChange) WriteConfigChoices(held);
-        TellSaveFailure(ProfileFilePath(name), error);
-        return SAVE_FAILED;
-    }
-    return KeyboardHasLeft() ? SAVED_FOR_LEFT_PROFILE : SAVED_FOR_CURRENT_SLOT;
+    return SendWork(slot, request, work.keys, work.reset);
 }
 
-void CPageInfoDlg::KeepUnsentWork(int slot, int resetFlag) {
-    if (resetFlag) m_unsentWork[slot] = WORK_UNSENT_RESET;
-    else if (m_unsentWork[slot] == WORK_SENT) m_unsentWork[slot] = WORK_UNSENT;
+bool CPageInfoDlg::IsUploadPending(int slot) const {
+    // A Linkward that ended meanwhile answers nothing more.
+    return m_pendingUpload[slot] != 0 && FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid");
+}
+
+LRESULT CPageInfoDlg::OnUploadEnded(WPARAM request, LPARAM) {
+    // Sent whole or not, config.ini's mark says what is still to send.
+    for (WORD& pending : m_pendingUpload)
+        if (pending && pending == (WORD)request) pending = 0;
+    return 1;
+}
+
+LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {
+    TellSaveFailure(ConfigFilePath(), (DWORD)error);
+    return 1;
 }
 
 BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
-    // Linkward uploads what config.ini names and the file holds: unless both
-    // were written there is nothing to send, and the edits still count as
-    // unsaved. A profile that could not be read is never saved over.
+    // Linkward uploads what the file holds: unless it was written, and
+    // marked as not yet sent, there is nothing to send, and the edits still
+    // count as unsaved. A profile that could not be read is never saved over.
     if (!EnsureCurrentProfileRead()) return FALSE;
-    const SaveOutcome saved = SaveCurrentProfile();
-    if (saved == SAVE_FAILED) return FALSE;
     const int slot = m_Settings.Profile;
+    const PageRequestTag request = NextRequest();
+    NotSentWork work, before;
+    work.mark = request.request;
+    work.keys = true;
+    work.reset = resetFlag != 0;
+    const SaveOutcome saved = SaveCurrentProfile(work, before);
+    if (saved == SAVE_FAILED) return FALSE;
     m_SavedSettings.CurrentData = m_Settings.CurrentData;
     m_bImported = false;
-    if (saved == SAVED_FOR_LEFT_PROFILE) {
-        // Every report of an upload is built for the profile the keyboard is
-        // on: this one reaches it when it is applied on a later showing.
-        KeepUnsentWork(slot, resetFlag);
-        return TRUE;
-    }
-    const int reset = resetFlag || m_unsentWork[slot] == WORK_UNSENT_RESET ? 1 : 0;
-    m_unsentWork[slot] = WORK_SENT;
-    m_bShownUnsent = false;
-    PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0);
-    PostToLinkward(WM_PROFILE_UPLOAD, 1, reset);
+    // Every report of an upload is for the profile the keyboard is on: work
+    // for another is offered when that profile is shown again.
+    if (saved == SAVED_FOR_LEFT_PROFILE) return TRUE;
+    // A reset saved earlier and not sent yet still goes first.
+    SendWork(slot, request, true, work.reset || before.reset);
     return TRUE;
 }
 
@@ -170,7 +237,6 @@ void CPageInfoDlg::SwitchProfile(int slot) {
     DisableLaunch();
     RefreshKeyStates();
     m_bImported = false;
-    m_bShownUnsent = m_unsentWork[slot] != WORK_SENT;
     m_SavedSettings = m_Settings;
 }
 
@@ -232,7 +298,8 @@ bool CPageInfoDlg::IsUserBusy() const {
     return m_nUserActions > 0 || g_bSubDialogOpen || (m_dlgLighting.GetSafeHwnd() && m_dlgLighting.IsWindowVisible());
 }
 
-LRESULT CPageInfoDlg::OnProfileSelected(WPARAM, LPARAM lParam) {
+LRESULT CPageInfoDlg::OnProfileSelected(WPARAM notice, LPARAM lParam) {
+    NoteHeard((WORD)notice);
     if (lParam < 0 || lParam >= PROFILE_SLOT_COUNT) return 1;
     // What the user opened or is answering acts on the profile it was opened
     // for: the keyboard's choice waits until it ends.
@@ -252,25 +319,24 @@ void CPageInfoDlg::FollowKeyboardProfile() {
         // Edits of the profile the keyboard left are asked about, as before a
         // profile button's switch; a yes saves them into that profile's file.
         // When that save fails the choice stays remembered: the page follows
-        // once the user has saved or given up the edits.
+        // once the user has saved or given up the edits. Work already saved
+        // waits for that profile's next showing: sent now it would reach the
+        // keyboard's new profile.
         UserAction asking(*this, false);
-        if (!AskSaveChanges()) return;
+        if (!AskSaveChanges(false)) return;
     }
     // The keyboard may have chosen again while the question was open.
+    // Linkward has the choice already, and config.ini records it.
     const int slot = m_nKeyboardSlot;
     m_nKeyboardSlot = -1;
-    if (slot < 0 || slot == m_Settings.Profile) return;
-    SwitchProfile(slot);
-    // Linkward wrote the slot into config.ini before it told the page. A
-    // profile the user chose on the page may have crossed it, written after
-    // it: then the keyboard's choice is written again, and Linkward told.
-    if (ReadConfigProfile() == slot || !WriteConfigProfile(slot)) return;
-    PostToLinkward(WM_PROFILE_SELECTED, slot, 0);
+    if (slot >= 0 && slot != m_Settings.Profile) SwitchProfile(slot);
 }
 
-void CPageInfoDlg::TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest) {
+void CPageInfoDlg::TakeKeyboardLighting(WPARAM notice, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest) {
+    NoteHeard(ValueNoticeNumber(notice));
     // A slot the page does not show reads the saved value when it is loaded.
-    if ((int)slot != m_Settings.Profile || value < 0 || value > highest) return;
+    const int slot = ValueNoticeSlot(notice);
+    if (slot != m_Settings.Profile || value < 0 || value > highest) return;
     m_Settings.CurrentData.Lighting.*field = (BYTE)value;
     m_SavedSettings.CurrentData.Lighting.*field = (BYTE)value;
     // A lighting dialog not yet begun loads the record when it is made.
@@ -295,14 +361,20 @@ LRESULT CPageInfoDlg::OnLightBrightnessChanged(WPARAM slot, LPARAM brightness) {
 LRESULT CPageInfoDlg::OnDeviceToggleChanged(WPARAM, LPARAM) { return 0; }
 
 LRESULT CPageInfoDlg::OnLightingUpload(WPARAM, LPARAM) {
-    // As Apply: nothing is sent and nothing counts as saved unless both files
+    // As Apply: nothing is sent and nothing counts as saved unless the files
     // hold it, and nothing is sent for a profile the keyboard has left.
     UserAction applying(*this);
     if (!EnsureCurrentProfileRead()) return 1;
-    const SaveOutcome saved = SaveCurrentProfile();
+    const int slot = m_Settings.Profile;
+    const PageRequestTag request = NextRequest();
+    NotSentWork work, before;
+    work.mark = request.request;
+    // The file gets the key edits too; the lighting upload does not send them.
+    work.keys = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
+    const SaveOutcome saved = SaveCurrentProfile(work, before);
     if (saved == SAVE_FAILED) return 1;
-    if (saved == SAVED_FOR_LEFT_PROFILE) KeepUnsentWork(m_Settings.Profile, 0);
-    else PostToLinkward(WM_LIGHTING_UPLOAD, m_Settings.Profile, 0);
+    m_bImported = false;
+    if (saved == SAVED_FOR_CURRENT_SLOT) SendWork(slot, request, false, false);
     m_SavedSettings.CurrentData.Lighting = m_Settings.CurrentData.Lighting;
     return 1;
 }

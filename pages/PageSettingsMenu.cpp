@@ -118,9 +118,10 @@ void CPageInfoDlg::ExportProfile() {
 void CPageInfoDlg::ReloadLanguage() {
     EnsureSubDialogs();  // made in the language of the page's creation, as its own controls
     LoadLanguage();
-    // The language alone: config.ini holds the current slot, which may be the
-    // keyboard's newer choice.
-    if (!WriteConfigChoices({m_Settings.Language, m_Settings.UI_Autorun})) {
+    // The language alone, the one choice the user made: config.ini holds the
+    // current slot, which may be the keyboard's newer choice, and a start-up
+    // choice the page never changes (and may not have read).
+    if (!WriteConfigLanguage(m_Settings.Language)) {
         const DWORD error = GetLastError();
         TellSaveFailure(ConfigFilePath(), error);
     }

@@ -45,3 +45,10 @@ void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error) {
 void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error) {
     ShowFileFailure(owner, path, error, ERROR_READ_FAULT, L"The file could not be read. ");
 }
+
+void ShowNotSent(HWND owner) {
+    MessageBoxW(owner,
+                L"The profile is saved, but it was not sent to the keyboard: Linkward is not running.\r\n\r\n"
+                L"It is offered again when you leave the profile, or sent with the next Apply.",
+                nullptr, MB_OK | MB_ICONWARNING);
+}

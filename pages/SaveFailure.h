@@ -19,3 +19,7 @@ bool DataFolderRefusal(std::wstring& folder, DWORD& error);
 void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error);
 // The same for a file that could not be read.
 void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error);
+
+// The profile was saved but could not be sent: Linkward, which alone talks to
+// the keyboard, is not running. It stays offered as not yet sent.
+void ShowNotSent(HWND owner);

@@ -1,10 +1,14 @@
 #include "ConfigFile.h"
 
+#include <memory>
+#include <vector>
+
+#include "AllOrNothingWrite.h"
 #include "DataFolder.h"
 #include "IniFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
-#include "StoreRead.h"
+#include "StoreXml.h"
 #include "StringFormat.h"
 
 namespace {
@@ -13,13 +17,16 @@ const wchar_t kSetting[] = L"Setting";
 const wchar_t kTotalList[] = L"TotalListNumber";
 const wchar_t kProfileCountKey[] = L"MyXlistNumber";
 const wchar_t kProfileData[] = L"ProfileData";
+const wchar_t kNotSent[] = L"NotSent";
 const int kMinProfileCount = 4;
-
-CIniFile Config() { return CIniFile(ConfigFilePath()); }
 
 std::wstring DescriptorSection(int descriptor) { return FormatText(L"MyXlistIconInfo%d", descriptor); }
 
 std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
+
+std::wstring NotSentKey(int slot) { return FormatText(L"Slot_%d", slot); }
+std::wstring NotSentKeysKey(int slot) { return FormatText(L"Keys_%d", slot); }
+std::wstring NotSentResetKey(int slot) { return FormatText(L"Reset_%d", slot); }
 
 std::wstring ProfilesFolder() { return DataFolderPath(L"Profiles\\"); }
 
@@ -28,7 +35,52 @@ bool FolderExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The descriptor section of each slot as ReadConfig settles it: the one its
+// The whole file in one open, while the store's lock keeps its saves away.
+BOOL ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return FALSE;
+    LARGE_INTEGER size = {};
+    BOOL read = GetFileSizeEx(file, &size) && size.QuadPart < 0x10000000;
+    if (read) {
+        bytes.assign(size_t(size.QuadPart), '\0');
+        DWORD done = 0;
+        read =
+            bytes.empty() || (ReadFile(file, &bytes[0], DWORD(bytes.size()), &done, nullptr) && done == bytes.size());
+        if (!read && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_READ_FAULT);
+    } else if (GetLastError() == ERROR_SUCCESS) {
+        SetLastError(ERROR_FILE_TOO_LARGE);
+    }
+    const DWORD error = GetLastError();
+    CloseHandle(file);
+    SetLastError(error);
+    return read;
+}
+
+enum ConfigOutcome { CONFIG_UNREADABLE, CONFIG_NOT_WRITTEN, CONFIG_DONE };
+
+ConfigOutcome ChangeConfigDocument(const std::function<void(CIniDocument&)>& change) {
+    // Held from the read to the end of the write: the other program's change
+    // reads what this one wrote, never what it read.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return CONFIG_UNREADABLE;
+    CIniDocument config;
+    if (ReadConfigDocument(config) == STORE_UNREADABLE) return CONFIG_UNREADABLE;
+    change(config);
+    if (!config.Changed()) return CONFIG_DONE;
+    const std::wstring path = ConfigFilePath();
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return CONFIG_NOT_WRITTEN;
+    }
+    bool failedWriting = false;
+    return WriteFileAllOrNothing(path, config.Save(), failedWriting, &DataFolderLock()) ? CONFIG_DONE
+                                                                                        : CONFIG_NOT_WRITTEN;
+}
+
+// The descriptor sections of each slot as ReadConfig settles them: the one its
 // Mode_ key names, unless that is missing or negative, or another slot names
 // it too. Of two slots naming one section, the slot whose own section it is
 // keeps it, else the first; the other gets its own section, which may in turn
@@ -57,6 +109,108 @@ void SettleDescriptors(int (&descriptor)[PROFILE_SLOT_COUNT], bool (&ownGiven)[P
 // The .profile path is the longer one, so where it can be built the .ini can too.
 bool NamesProfileFiles(const wchar_t* name) { return !ProfileFilePath(name).empty(); }
 
+void GetDescriptor(const CIniDocument& config, int descriptor, tagPROFILE_ICONINFO& info) {
+    const std::wstring section = DescriptorSection(descriptor);
+    ZeroMemory(&info, sizeof(info));
+    info.ProfileID = descriptor;
+    CopyTextField(info.ProfileName, config.GetString(section.c_str(), L"ProfileName", L"").c_str());
+    CopyTextField(info.ProfileIconName, config.GetString(section.c_str(), L"ProfileIconName", L"").c_str());
+    info.ProfileColor = config.GetInt(section.c_str(), L"ProfileColor", 0);
+}
+
+void SetDescriptor(CIniDocument& config, int descriptor, const tagPROFILE_ICONINFO& info) {
+    const std::wstring section = DescriptorSection(descriptor);
+    config.SetInt(section.c_str(), L"ProfileID", descriptor);
+    config.SetString(section.c_str(), L"ProfileName", info.ProfileName);
+    config.SetString(section.c_str(), L"ProfileIconName", info.ProfileIconName);
+    config.SetInt(section.c_str(), L"ProfileColor", info.ProfileColor);
+}
+
+// Profiles\<name>.ini marks the profile set up; before the Profiles folder
+// exists there is no profile to mark yet.
+BOOL MarkProfileSetUp(const tagPROFILE_ICONINFO& info) {
+    if (!FolderExists(ProfilesFolder())) return TRUE;
+    return CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
+}
+
+// The record from config.ini, and into config.ini what it lacks; made lists the
+// slots whose descriptors were added.
+void SettleSettings(CIniDocument& config, tagSETTING_INFO& settings, std::vector<int>& made) {
+    made.clear();
+    settings.Plug = (BYTE)config.GetInt(kSetting, L"Plug", 0);
+    settings.Profile = (BYTE)config.GetInt(kSetting, L"Profile", 0);
+    settings.Language = (BYTE)config.GetInt(kSetting, L"Language", 0);
+    settings.UI_Autorun = config.GetInt(kSetting, L"UI_Autorun", 1);
+
+    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount)
+        config.SetInt(kTotalList, kProfileCountKey, kMinProfileCount);
+
+    int descriptors[PROFILE_SLOT_COUNT];
+    bool ownGiven[PROFILE_SLOT_COUNT];
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
+        descriptors[slot] = config.GetInt(kProfileData, ModeKey(slot).c_str(), -1);
+    SettleDescriptors(descriptors, ownGiven);
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        tagPROFILE_ICONINFO& info = settings.ProfileInfo[slot];
+        if (ownGiven[slot]) config.SetInt(kProfileData, ModeKey(slot).c_str(), slot);
+        // A descriptor that is there is the user's: only a missing one is made,
+        // from what the record holds.
+        if (ownGiven[slot] && !config.HasSection(DescriptorSection(slot).c_str())) {
+            if (NamesProfileFiles(info.ProfileName)) {
+                SetDescriptor(config, slot, info);
+                made.push_back(slot);
+            }
+        } else {
+            GetDescriptor(config, descriptors[slot], info);
+        }
+        // A name edited into the file that could reach outside Profiles\ names
+        // the slot's own default files instead.
+        if (!NamesProfileFiles(info.ProfileName))
+            CopyTextField(info.ProfileName, FormatText(L"Profile %d", slot).c_str());
+    }
+}
+
+// ReadConfig and ReadConfigFile; the record is unchanged unless it returns
+// something else than CONFIG_UNREADABLE.
+ConfigOutcome ReadSettings(tagSETTING_INFO& settings) {
+    std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO(settings));
+    std::vector<int> made;
+    ConfigOutcome outcome = ChangeConfigDocument([&](CIniDocument& config) {
+        *read = settings;
+        SettleSettings(config, *read, made);
+    });
+    if (outcome == CONFIG_UNREADABLE) return outcome;
+    settings = *read;
+    if (outcome == CONFIG_DONE)
+        for (int slot : made)
+            if (!MarkProfileSetUp(settings.ProfileInfo[slot])) outcome = CONFIG_NOT_WRITTEN;
+    return outcome;
+}
+
+BOOL ChangeSetting(const wchar_t* key, int value) {
+    return ChangeConfig([&](CIniDocument& config) { config.SetInt(kSetting, key, value); });
+}
+
+// config.ini as it is now; what could not be read reads as no values.
+CIniDocument CurrentConfig() {
+    CIniDocument config;
+    ReadConfigDocument(config);
+    return config;
+}
+
+void SetFlag(CIniDocument& config, const std::wstring& key, bool on) {
+    if (on) config.SetInt(kNotSent, key.c_str(), 1);
+    else config.RemoveKey(kNotSent, key.c_str());
+}
+
+void SetNotSent(CIniDocument& config, int slot, const NotSentWork& work) {
+    const bool marked = work.mark > 0;
+    if (marked) config.SetInt(kNotSent, NotSentKey(slot).c_str(), work.mark);
+    else config.RemoveKey(kNotSent, NotSentKey(slot).c_str());
+    SetFlag(config, NotSentKeysKey(slot), marked && work.keys);
+    SetFlag(config, NotSentResetKey(slot), marked && work.reset);
+}
+
 }  // namespace
 
 std::wstring ConfigFilePath() { return DataFolderPath(L"config.ini"); }
@@ -67,95 +221,62 @@ std::wstring ProfileIniPath(const wchar_t* name) {
     return path;
 }
 
-BOOL ReadConfig(tagSETTING_INFO& settings) {
-    CIniFile config = Config();
-    settings.Plug = (BYTE)config.GetInt(kSetting, L"Plug", 0);
-    settings.Profile = (BYTE)config.GetInt(kSetting, L"Profile", 0);
-    settings.Language = (BYTE)config.GetInt(kSetting, L"Language", 0);
-    settings.UI_Autorun = config.GetInt(kSetting, L"UI_Autorun", 1);
-
-    bool written = true;
-    if (config.GetInt(kTotalList, kProfileCountKey, -1) < kMinProfileCount)
-        written = WriteProfileCount(kMinProfileCount) && written;
-
-    int descriptors[PROFILE_SLOT_COUNT];
-    bool ownGiven[PROFILE_SLOT_COUNT];
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) descriptors[slot] = ReadModeProfile(slot);
-    SettleDescriptors(descriptors, ownGiven);
-    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
-        if (ownGiven[slot]) {
-            written = WriteModeProfile(slot, slot) && written;
-            // A descriptor that is there is the user's: only a missing one is made.
-            if (config.HasSection(DescriptorSection(slot).c_str())) ReadProfileInfo(slot, settings.ProfileInfo[slot]);
-            else written = WriteProfileInfo(slot, settings.ProfileInfo[slot]) && written;
-        } else {
-            ReadProfileInfo(descriptors[slot], settings.ProfileInfo[slot]);
-        }
-        // A name edited into the file that could reach outside Profiles\ names
-        // the slot's own default files instead.
-        tagPROFILE_ICONINFO& info = settings.ProfileInfo[slot];
-        if (!NamesProfileFiles(info.ProfileName))
-            CopyTextField(info.ProfileName, FormatText(L"Profile %d", slot).c_str());
-    }
-    return written;
-}
-
-BOOL ReadConfigFile(tagSETTING_INFO& settings) {
+StoreReadResult ReadConfigDocument(CIniDocument& config) {
     const std::wstring path = ConfigFilePath();
-    const auto opens = [&] {
-        HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return FALSE;
-        CloseHandle(file);
-        return TRUE;
-    };
-    if (ReadRetrying(path, opens) == STORE_UNREADABLE) return FALSE;
-    ReadConfig(settings);
-    return TRUE;
+    std::string bytes;
+    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes); });
+    const DWORD error = GetLastError();
+    config = CIniDocument();
+    if (result == STORE_READ) config.Load(bytes);
+    SetLastError(error);
+    return result;
 }
 
-BOOL WriteConfigProfile(int slot) { return Config().WriteInt(kSetting, L"Profile", slot); }
+BOOL ChangeConfig(const std::function<void(CIniDocument&)>& change) {
+    return ChangeConfigDocument(change) == CONFIG_DONE;
+}
+
+BOOL ReadConfig(tagSETTING_INFO& settings) { return ReadSettings(settings) == CONFIG_DONE; }
+
+BOOL ReadConfigFile(tagSETTING_INFO& settings) { return ReadSettings(settings) != CONFIG_UNREADABLE; }
+
+BOOL WriteConfig(const tagSETTING_INFO& settings) {
+    return ChangeConfig([&](CIniDocument& config) {
+        config.SetInt(kSetting, L"Profile", settings.Profile);
+        config.SetInt(kSetting, L"Language", settings.Language);
+        config.SetInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
+    });
+}
+
+BOOL WriteConfigProfile(int slot) { return ChangeSetting(L"Profile", slot); }
 
 int ReadConfigProfile() {
-    const int slot = Config().GetInt(kSetting, L"Profile", -1);
+    CIniDocument config;
+    if (ReadConfigDocument(config) == STORE_UNREADABLE) return -1;
+    const int slot = config.GetInt(kSetting, L"Profile", -1);
     return slot >= 0 && slot < PROFILE_SLOT_COUNT ? slot : -1;
 }
 
-ConfigChoices ReadConfigChoices() {
-    CIniFile config = Config();
-    return {config.GetInt(kSetting, L"Language", 0), config.GetInt(kSetting, L"UI_Autorun", 1)};
+BOOL WriteConfigLanguage(int language) { return ChangeSetting(L"Language", language); }
+
+BOOL WriteDeviceState(const wchar_t* firmwareVersion, int plug) {
+    return ChangeConfig([&](CIniDocument& config) {
+        config.SetString(kSetting, L"FWVersion", firmwareVersion);
+        config.SetInt(kSetting, L"Plug", plug);
+    });
 }
 
-BOOL WriteConfigChoices(const ConfigChoices& choices) {
-    CIniFile config = Config();
-    return config.WriteInt(kSetting, L"Language", choices.language) &&
-           config.WriteInt(kSetting, L"UI_Autorun", choices.autorun);
-}
-
-BOOL WriteConfig(const tagSETTING_INFO& settings) {
-    CIniFile config = Config();
-    return config.WriteInt(kSetting, L"Profile", settings.Profile) &&
-           config.WriteInt(kSetting, L"Language", settings.Language) &&
-           config.WriteInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
-}
-
-int ReadModeProfile(int slot) { return Config().GetInt(kProfileData, ModeKey(slot).c_str(), -1); }
+int ReadModeProfile(int slot) { return CurrentConfig().GetInt(kProfileData, ModeKey(slot).c_str(), -1); }
 
 BOOL WriteModeProfile(int slot, int descriptor) {
-    return Config().WriteInt(kProfileData, ModeKey(slot).c_str(), descriptor);
+    return ChangeConfig([&](CIniDocument& config) { config.SetInt(kProfileData, ModeKey(slot).c_str(), descriptor); });
 }
 
-BOOL WriteProfileCount(int count) { return Config().WriteInt(kTotalList, kProfileCountKey, count); }
-
-void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info) {
-    CIniFile config = Config();
-    std::wstring section = DescriptorSection(descriptor);
-    ZeroMemory(&info, sizeof(info));
-    info.ProfileID = descriptor;
-    CopyTextField(info.ProfileName, config.GetString(section.c_str(), L"ProfileName", L"").c_str());
-    CopyTextField(info.ProfileIconName, config.GetString(section.c_str(), L"ProfileIconName", L"").c_str());
-    info.ProfileColor = config.GetInt(section.c_str(), L"ProfileColor", 0);
+BOOL WriteProfileCount(int count) {
+    return ChangeConfig([&](CIniDocument& config) { config.SetInt(kTotalList, kProfileCountKey, count); });
 }
+
+void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info) { GetDescriptor(CurrentConfig(), descriptor, info); }
 
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
     // The name names files in Profiles\: a name that would reach elsewhere, or
@@ -165,16 +286,39 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
         SetLastError(ERROR_INVALID_NAME);
         return FALSE;
     }
+    if (!ChangeConfig([&](CIniDocument& config) { SetDescriptor(config, descriptor, info); })) return FALSE;
+    return MarkProfileSetUp(info);
+}
 
-    CIniFile config = Config();
-    std::wstring section = DescriptorSection(descriptor);
-    if (!config.WriteInt(section.c_str(), L"ProfileID", descriptor) ||
-        !config.WriteString(section.c_str(), L"ProfileName", info.ProfileName) ||
-        !config.WriteString(section.c_str(), L"ProfileIconName", info.ProfileIconName) ||
-        !config.WriteInt(section.c_str(), L"ProfileColor", info.ProfileColor))
-        return FALSE;
+NotSentWork ReadNotSent(const CIniDocument& config, int slot) {
+    NotSentWork work;
+    work.mark = config.GetInt(kNotSent, NotSentKey(slot).c_str(), 0);
+    if (work.mark <= 0) return NotSentWork();
+    work.keys = config.GetInt(kNotSent, NotSentKeysKey(slot).c_str(), 0) != 0;
+    work.reset = config.GetInt(kNotSent, NotSentResetKey(slot).c_str(), 0) != 0;
+    return work;
+}
 
-    // Before the Profiles folder exists there is no profile to mark yet.
-    if (!FolderExists(ProfilesFolder())) return TRUE;
-    return CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
+NotSentWork ReadNotSent(int slot) { return ReadNotSent(CurrentConfig(), slot); }
+
+BOOL MarkNotSent(int slot, const NotSentWork& work, NotSentWork* before) {
+    return ChangeConfig([&](CIniDocument& config) {
+        const NotSentWork held = ReadNotSent(config, slot);
+        if (before) *before = held;
+        NotSentWork marked = work;
+        marked.keys = work.keys || held.keys || work.reset || held.reset;
+        marked.reset = work.reset || held.reset;
+        SetNotSent(config, slot, marked);
+    });
+}
+
+BOOL WriteNotSent(int slot, const NotSentWork& work) {
+    return ChangeConfig([&](CIniDocument& config) { SetNotSent(config, slot, work); });
+}
+
+BOOL ClearNotSent(int slot, int mark, bool keysSent) {
+    return ChangeConfig([&](CIniDocument& config) {
+        const NotSentWork held = ReadNotSent(config, slot);
+        if (held.mark == mark && (keysSent || !held.keys)) SetNotSent(config, slot, NotSentWork());
+    });
 }

@@ -1,50 +1,61 @@
-// config.ini in the data folder, shared by Linkward and the settings library
-// without a lock: every operation opens it afresh by path, nothing is cached.
+// config.ini in the data folder, shared by Linkward and the settings library.
+// It is read in one piece (one open, under the data folder's lock, parsed in
+// memory) and changed in one piece: a change reads it, edits it in memory and
+// writes it back, all or nothing, before it lets the lock go. So the two
+// programs never lose each other's keys, and no reader meets config.ini
+// empty, half written or as defaults. A config.ini that could not be read is
+// no data: nothing is written over it.
 #pragma once
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
+#include "IniDocument.h"
 #include "ProfileRecords.h"
+#include "StoreRead.h"
 
-// Every write below returns TRUE only when each of its values reached config.ini
-// (or the per-profile file), FALSE with the platform's last error otherwise.
+// Every function below that writes returns TRUE only when config.ini (and the
+// per-profile file, where it says so) holds what it wrote; FALSE, with the
+// platform's last error, when config.ini could not be read (nothing is then
+// written) or written.
 
 // data folder + "config.ini"; empty while there is no data folder.
 std::wstring ConfigFilePath();
 
-// [Setting] values and the four descriptors into the record, creating the count,
+// config.ini as it is now; a missing one reads as an empty document
+// (STORE_MISSING). On STORE_UNREADABLE the document is empty and the thread's
+// last error tells why.
+StoreReadResult ReadConfigDocument(CIniDocument& config);
+// Reads config.ini, lets change edit it and writes it back whole when the
+// edit changed it, holding the data folder's lock from the read to the end of
+// the write.
+BOOL ChangeConfig(const std::function<void(CIniDocument&)>& change);
+
+// [Setting] values and the four descriptors into the record, adding the count,
 // slot table and descriptors that are missing. Two slots never share one
 // descriptor section: a slot whose Mode_ key is missing, negative or names the
 // section of another slot gets its own (slot n, section n), written back. A
 // name that could not name the slot's files reads as the slot's default
-// "Profile <slot>". Callers validate afterwards. FALSE when something it had
-// to write back could not be written.
+// "Profile <slot>". Callers validate afterwards. FALSE, with the record as it
+// was, when config.ini could not be read; FALSE too when what it had to add
+// could not be written (the record then holds what was read).
 BOOL ReadConfig(tagSETTING_INFO& settings);
-// ReadConfig once config.ini can be read, tried again as ReadRetrying tries.
-// FALSE, with settings unchanged and the reason as the thread's last error,
-// when config.ini is there but cannot be read (another program holds it): the
-// private-profile functions would give every value its default. A missing
-// config.ini reads as ReadConfig reads it; what ReadConfig could not write
-// back does not make this fail.
+// ReadConfig, except that what it could not add does not make it fail: FALSE
+// only when config.ini is there but could not be read (another program holds
+// it), with the record unchanged.
 BOOL ReadConfigFile(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
 BOOL WriteConfig(const tagSETTING_INFO& settings);
-// [Setting] "Profile" alone: a slot chosen on the keyboard, by the foreground
-// program or on the page leaves the language and start-up choice alone.
+// [Setting] "Profile" alone: the current slot.
 BOOL WriteConfigProfile(int slot);
-// [Setting] "Profile" as config.ini holds it now: the current slot, whoever
-// chose it last; -1 when it holds none of the four.
+// [Setting] "Profile" as config.ini holds it now; -1 when it holds none of the
+// four or could not be read.
 int ReadConfigProfile();
-
-// [Setting] "Language" and "UI_Autorun": the page's own choices.
-struct ConfigChoices {
-    int language;
-    int autorun;
-    bool operator==(const ConfigChoices& other) const { return language == other.language && autorun == other.autorun; }
-};
-ConfigChoices ReadConfigChoices();
-BOOL WriteConfigChoices(const ConfigChoices& choices);
+// [Setting] "Language" alone: the language the user chose on the page.
+BOOL WriteConfigLanguage(int language);
+// [Setting] "FWVersion" and "Plug": the keyboard's state as Linkward last saw it.
+BOOL WriteDeviceState(const wchar_t* firmwareVersion, int plug);
 
 // data folder + "Profiles\<name>.ini", empty when the name is refused.
 std::wstring ProfileIniPath(const wchar_t* name);
@@ -61,3 +72,27 @@ void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info);
 // not fit, is refused: nothing is written, FALSE. FALSE too when a value could
 // not be written.
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info);
+
+// Work saved into a slot's profile file that has not reached the keyboard.
+// The page marks it before it saves, with the number of the request it makes
+// to send it; Linkward clears the mark once that request, or a later one of
+// the mark's number, has been sent whole. The mark outlives both programs.
+struct NotSentWork {
+    int mark = 0;        // the request's number; 0: everything saved is on the keyboard
+    bool keys = false;   // more than the lighting: the key map and macros too
+    bool reset = false;  // the keyboard's reset command goes first
+    bool operator==(const NotSentWork& other) const {
+        return mark == other.mark && keys == other.keys && reset == other.reset;
+    }
+};
+NotSentWork ReadNotSent(const CIniDocument& config, int slot);
+// The slot's mark as config.ini holds it now; none when it cannot be read.
+NotSentWork ReadNotSent(int slot);
+// Marks the slot with work's number, keeping the keys and reset already
+// marked; before receives the mark that was there.
+BOOL MarkNotSent(int slot, const NotSentWork& work, NotSentWork* before = nullptr);
+// The slot's mark becomes exactly work (a mark of 0 removes it).
+BOOL WriteNotSent(int slot, const NotSentWork& work);
+// Clears the slot's mark when it still has that number and what was sent
+// covers it: a lighting upload (keysSent false) covers no keys.
+BOOL ClearNotSent(int slot, int mark, bool keysSent);

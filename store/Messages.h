@@ -22,6 +22,12 @@ const unsigned WM_LIGHT_EFFECT_CHANGED = 0x65A;      // wParam slot, lParam effe
 const unsigned WM_LIGHT_DIRECTION_CHANGED = 0x65C;   // wParam slot, lParam direction
 const unsigned WM_LIGHT_BRIGHTNESS_CHANGED = 0x65D;  // wParam slot, lParam brightness
 const unsigned WM_DEVICE_TOGGLE_CHANGED = 0x460;     // wParam 1 or 0
+// An upload the page asked for has ended: wParam the request's number, lParam
+// 1 when every report of it reached the keyboard, 0 when it was not sent whole.
+const unsigned WM_UPLOAD_ENDED = 0x669;
+// config.ini could not be made to name the current slot (wParam the error);
+// Linkward tries again until it can.
+const unsigned WM_SLOT_UNRECORDED = 0x66B;
 
 // Linkward -> frame and tray window: wParam 1 attached, 0 removed (the
 // driver's own notice to Linkward carries the state in lParam instead).

@@ -7,6 +7,7 @@
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
+#include "Messages.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 #include "StringFormat.h"
@@ -79,6 +80,7 @@ TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
         {"0D 03 06 00 00 00 00 00", 0},  // 6 is PC mode
         {"0D 03 01 00 00 00 00 00", 1},
     };
+    WORD notice = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         windows->Clear();
@@ -87,7 +89,8 @@ TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
         auto posted = windows->Messages(L"page", kProfileSelected);
         ASSERT_EQ(posted.size(), 1u);
-        EXPECT_EQ(posted[0].wParam, 0u);
+        EXPECT_TRUE(IsOrderedAfter((WORD)posted[0].wParam, notice)) << "each notice numbered after the last";
+        notice = (WORD)posted[0].wParam;
         EXPECT_EQ(posted[0].lParam, c.slot);
     }
     // Out of range and the current slot: nothing changes, nothing is posted.
@@ -122,7 +125,7 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
         ASSERT_TRUE(Input(c.report));
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", c.notice).empty(); }, 5000));
         auto posted = windows->Messages(L"page", c.notice);
-        EXPECT_EQ(posted[0].wParam, 0u);  // PC mode is current
+        EXPECT_EQ(ValueNoticeSlot(posted[0].wParam), 0);  // PC mode is current
         EXPECT_EQ(posted[0].lParam, c.noticeValue);
         std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
         EXPECT_EQ(saved->Lighting.byLightEffect, c.effect);
@@ -153,7 +156,7 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     ASSERT_TRUE(session->Post(kProfileSelected, 9, 0));
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-    EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
+    EXPECT_EQ(ValueNoticeSlot(windows->Messages(L"page", 0x65A)[0].wParam), 2);
 
     std::unique_ptr<tagPROFILE_DATA> slot2 = ReadSaved(L"Profile 2");
     EXPECT_EQ(slot2->Lighting.byLightEffect, 3);
@@ -173,7 +176,7 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
 // chosen on the keyboard keeps the language, and a lighting change made there
 // reaches the file of the new name.
 TEST_F(LinkwardKeyboard, KeyboardEventsWorkFromConfigAsThePageLeftIt) {
-    CIniFile(ConfigFilePath()).WriteInt(L"Setting", L"Language", 106);
+    ASSERT_TRUE(WriteConfigLanguage(106));
     ASSERT_EQ(ConfigInt(L"Language"), 106);
     tagPROFILE_ICONINFO renamed = {};
     CopyTextField(renamed.ProfileName, L"Gaming");
@@ -209,106 +212,91 @@ TEST_F(LinkwardKeyboard, ALightingChangeIsSavedWhileAnotherProgramReadsTheProfil
 }
 
 // A profile that cannot be read is not written over with an empty record plus
-// the one value, and the page is told nothing: its keys stay.
+// the one value, and the page is told nothing while it cannot; once it can be
+// read the value goes into it, and its keys stay.
 TEST_F(LinkwardKeyboard, AProfileThatCannotBeReadIsNotWrittenOver) {
     const std::wstring path = ProfileFilePath(L"Profile 0");
-    const std::vector<unsigned char> before = testsupport::ReadFileBytes(path);
     {
         HeldFile locked(path, 0);
         ASSERT_TRUE(locked.Open());
         ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
         ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));  // handled after it, so its notice ends the wait
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
+        EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty());
     }
-    EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty());
-    EXPECT_EQ(testsupport::ReadFileBytes(path), before);
-    EXPECT_TRUE(HasOwnMark(*ReadSaved(L"Profile 0"), 0));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+    std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
+    EXPECT_TRUE(HasOwnMark(*saved, 0));
+    EXPECT_EQ(saved->Lighting.byLightEffect, 3);
 }
 
-// Effect 3 is reported while the profile cannot be written: the page hears
-// nothing of it. Once it can, the next change (brightness 1) is saved with it,
-// and the page hears of both.
-TEST_F(LinkwardKeyboard, ALightingChangeThatCouldNotBeSavedGoesWithTheNextSave) {
+// Effect 3 is reported while the profile cannot be written, and the keyboard
+// then goes on to profile 2: the page hears nothing of the effect. Once the
+// file can be written it is saved into profile 0's file soon, with no further
+// event of the keyboard's, and the page hears of it then.
+TEST_F(LinkwardKeyboard, ALightingChangeThatCouldNotBeSavedIsSavedOnceItCanBe) {
     const std::wstring path = ProfileFilePath(L"Profile 0");
     ASSERT_NE(ReadSaved(L"Profile 0")->Lighting.byLightEffect, 3);
     {
         testsupport::ReadOnlyFile unwritable(path);
         ASSERT_TRUE(unwritable.Ok());
         ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
-        // Two switches handled after it, so that their notices end the wait.
+        // A switch handled after it, so that its notice ends the wait.
         ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
-        ASSERT_TRUE(Input("0D 03 06 00 00 00 00 00"));
-        ASSERT_TRUE(session->WaitFor([&] { return windows->Messages(L"page", kProfileSelected).size() == 2; }, 5000));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
         EXPECT_TRUE(windows->Messages(L"page", 0x65A).empty()) << "told of a change that was not saved";
     }
-    ASSERT_TRUE(Input("0D 00 01 07 01 00 00 00"));
-    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65D).empty(); }, 5000));
+    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000))
+        << "the change waits for another event";
     std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
-    EXPECT_EQ(saved->Lighting.byLightEffect, 3) << "the effect reported before was lost";
-    EXPECT_EQ(saved->Lighting.byLightBright, 1);
+    EXPECT_EQ(saved->Lighting.byLightEffect, 3);
     EXPECT_TRUE(HasOwnMark(*saved, 0));
+    EXPECT_NE(ReadSaved(L"Profile 2")->Lighting.byLightEffect, 3) << "saved into the profile the keyboard went to";
     auto effect = windows->Messages(L"page", 0x65A);
     ASSERT_EQ(effect.size(), 1u);
-    EXPECT_EQ(effect[0].wParam, 0u);
+    EXPECT_EQ(ValueNoticeSlot(effect[0].wParam), 0);
     EXPECT_EQ(effect[0].lParam, 3);
 }
 
-// The page asks for an upload of profile 0, written into config.ini before it
-// heard that the keyboard chose profile 2: nothing of profile 0 is sent, and
-// Linkward stays on the keyboard's profile.
-TEST_F(LinkwardKeyboard, AnUploadForAProfileTheKeyboardHasLeftSendsNothing) {
+// The keyboard chooses profile 2 while config.ini cannot be written: the page
+// is told, and meanwhile nothing is refused or put in the wrong profile
+// because of it (a lighting upload of profile 2 is sent, a lighting change saved into
+// its file). config.ini names profile 2 as soon as it can be written.
+TEST_F(LinkwardKeyboard, AChoiceConfigCannotRecordIsRecordedOnceItCan) {
+    ASSERT_EQ(ConfigInt(L"Profile"), 0);
+    {
+        testsupport::ReadOnlyFile unwritable(ConfigFilePath());
+        ASSERT_TRUE(unwritable.Ok());
+        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", WM_SLOT_UNRECORDED).empty(); }, 5000));
+        EXPECT_EQ(ConfigInt(L"Profile"), 0);
+
+        const size_t from = session->WirebayLog().size();
+        ASSERT_TRUE(session->Post(WM_LIGHTING_UPLOAD, 2, PackRequestTag(Request(1, LastNotice(*windows)))));
+        bool sent = false;
+        ASSERT_TRUE(WaitForUploadEnd(*session, *windows, 1, sent));
+        EXPECT_TRUE(sent);
+        EXPECT_FALSE(session->Reports(from).empty());
+        ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
+        EXPECT_EQ(ReadSaved(L"Profile 2")->Lighting.byLightEffect, 3);
+        EXPECT_NE(ReadSaved(L"Profile 0")->Lighting.byLightEffect, 3);
+    }
+    EXPECT_TRUE(session->WaitFor([] { return ConfigInt(L"Profile") == 2; }, 5000));
+    EXPECT_EQ(windows->Messages(L"page", WM_SLOT_UNRECORDED).size(), 1u) << "told once";
+}
+
+// Requests as documented, naming a slot: a lighting upload for a profile the
+// keyboard has left sends nothing; one for the keyboard's own profile is sent.
+TEST_F(LinkwardKeyboard, ALightingUploadForAProfileTheKeyboardHasLeftSendsNothing) {
     ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
     const size_t from = session->WirebayLog().size();
-    CIniFile(ConfigFilePath()).WriteInt(L"Setting", L"Profile", 0);
-    for (UINT request : {0x650u, 0x668u}) {
-        SCOPED_TRACE(request);
+    for (WPARAM slot : {0, 2}) {
+        SCOPED_TRACE(slot);
         windows->Clear();
-        ASSERT_TRUE(session->Post(0x670));
-        ASSERT_TRUE(session->Post(request, request == 0x650u ? 1 : 0, 0));
+        ASSERT_TRUE(session->Post(0x668, slot, 0));
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"DLGLoading", 0x650).empty(); }, 30000));
-        const std::vector<WirebayLine> sent = session->Reports(from);
-        EXPECT_TRUE(sent.empty()) << (sent.empty() ? "" : sent[0].text);
-    }
-    // A lighting request naming the keyboard's own profile is sent.
-    SetCurrentSlot(2);
-    windows->Clear();
-    ASSERT_TRUE(session->Post(0x668, 2, 0));
-    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"DLGLoading", 0x650).empty(); }, 30000));
-    EXPECT_FALSE(session->Reports(from).empty());
-
-    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
-    ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-    EXPECT_EQ(windows->Messages(L"page", 0x65A)[0].wParam, 2u);
-    EXPECT_EQ(ReadSaved(L"Profile 2")->Lighting.byLightEffect, 3);
-    EXPECT_NE(ReadSaved(L"Profile 0")->Lighting.byLightEffect, 3);
-}
-
-// The page's choice of profile 1 crossed the keyboard's choice of profile 2:
-// config.ini names the keyboard's, written after the page's, so the page
-// follows the keyboard and Linkward keeps it. A choice config.ini holds is taken.
-TEST_F(LinkwardKeyboard, APageChoiceThatConfigNoLongerNamesIsNotTaken) {
-    struct {
-        const char* what;
-        bool configWritten;
-        const wchar_t* savedInto;
-    } const cases[] = {
-        {"the keyboard's choice came after", false, L"Profile 2"},
-        {"the page's choice came after", true, L"Profile 1"},
-    };
-    BYTE effect = 3;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        windows->Clear();
-        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
-        ASSERT_TRUE(session->WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 5000));
-        if (c.configWritten) SetCurrentSlot(1);
-        else ASSERT_TRUE(session->Post(kProfileSelected, 1, 0));
-        char report[32];
-        snprintf(report, sizeof report, "0D 00 01 01 %02X 00 00 00", effect);
-        ASSERT_TRUE(Input(report));
-        ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-        EXPECT_EQ(ReadSaved(c.savedInto)->Lighting.byLightEffect, effect);
-        ++effect;
+        EXPECT_EQ(session->Reports(from).empty(), slot == 0);
     }
 }

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "ConfigFile.h"
+#include "Messages.h"
+
 namespace linkward {
 namespace {
 
@@ -276,10 +279,55 @@ void CloseStrayTray() {
 int ConfigInt(const wchar_t* key) { return (int)GetPrivateProfileIntW(L"Setting", key, -1, ConfigPath().c_str()); }
 
 void SetCurrentSlot(int slot) {
-    WritePrivateProfileStringW(L"Setting", L"Profile", std::to_wstring(slot).c_str(), ConfigPath().c_str());
-    WritePrivateProfileStringW(nullptr, nullptr, nullptr, ConfigPath().c_str());
+    WriteConfigProfile(slot);
     const UINT profileSelected = 0x658;
     if (HWND linkward = FindWindowW(nullptr, kHidTitle)) PostMessageW(linkward, profileSelected, slot, 0);
+}
+
+PageRequestTag Request(WORD number, WORD heard) {
+    PageRequestTag tag;
+    tag.request = number;
+    tag.heard = heard;
+    return tag;
+}
+
+WORD LastNotice(const FakeWindows& windows) {
+    windows.Messages(L"page", 0);  // delivers what was posted
+    WORD last = 0;
+    for (const Received& r : g_received) {
+        if (r.window != L"page") continue;
+        if (r.message == WM_PROFILE_SELECTED) last = (WORD)r.wParam;
+        else if (r.message == WM_LIGHT_EFFECT_CHANGED || r.message == WM_LIGHT_DIRECTION_CHANGED ||
+                 r.message == WM_LIGHT_BRIGHTNESS_CHANGED)
+            last = ValueNoticeNumber(r.wParam);
+    }
+    return last;
+}
+
+bool PostUpload(const LinkwardSession& session, int slot, const PageRequestTag& tag, BYTE reset) {
+    ProfileUploadRequest upload;
+    upload.lighting = 1;
+    upload.reset = reset;
+    upload.tag = tag;
+    upload.slot = slot;
+    WPARAM wParam;
+    LPARAM lParam;
+    PackProfileUpload(upload, wParam, lParam);
+    return session.Post(WM_UPLOAD_PROGRESS_SHOW) && session.Post(WM_PROFILE_UPLOAD, wParam, lParam);
+}
+
+bool WaitForUploadEnd(const LinkwardSession& session, const FakeWindows& windows, WORD request, bool& sent,
+                      DWORD timeoutMs) {
+    return session.WaitFor(
+        [&] {
+            for (const Received& r : windows.Messages(L"page", WM_UPLOAD_ENDED)) {
+                if (r.wParam != request) continue;
+                sent = r.lParam == 1;
+                return true;
+            }
+            return false;
+        },
+        timeoutMs);
 }
 
 std::wstring ConfigString(const wchar_t* key) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "RequestOrder.h"
 #include "TestSupport.h"
 
 namespace linkward {
@@ -105,6 +106,19 @@ private:
 
 // Ends the tray program Linkward started by itself, if any.
 void CloseStrayTray();
+
+// The page's requests as the page makes them: numbered in its order, with the
+// last of Linkward's notices it had handled.
+PageRequestTag Request(WORD number, WORD heard);
+// The number of the last notice Linkward posted to the page window (a profile
+// choice or a lighting value); 0 when none came.
+WORD LastNotice(const FakeWindows& windows);
+// The loading bar, then the upload of the slot's profile (lighting included).
+bool PostUpload(const LinkwardSession& session, int slot, const PageRequestTag& tag, BYTE reset = 0);
+// Waits for Linkward's answer to the page's request; sent tells whether it
+// reached the keyboard whole.
+bool WaitForUploadEnd(const LinkwardSession& session, const FakeWindows& windows, WORD request, bool& sent,
+                      DWORD timeoutMs = 30000);
 
 // config.ini [Setting] key as a number (-1 when missing).
 int ConfigInt(const wchar_t* key);

@@ -4,8 +4,13 @@
 #include <sddl.h>
 
 #include <functional>
+#include <memory>
 
+#include "ConfigFile.h"
+#include "DataFolder.h"
 #include "LinkwardSession.h"
+#include "Messages.h"
+#include "ProfileFile.h"
 
 using namespace linkward;
 using testsupport::DataFolder;
@@ -175,4 +180,54 @@ TEST(LinkwardStartup, ADataFolderTooDeepForItsFilesGetsNoFirstRun) {
     LinkwardSession session(L"lw-deep");
     ASSERT_TRUE(StartAndClose(session));
     EXPECT_FALSE(FileExists(DataFolder())) << "no folder, config.ini, Profiles or Macros";
+}
+
+// Linkward starts while another program holds config.ini, which names the
+// current slot 1 "Gaming". Until it can read config.ini it saves and sends
+// nothing: a lighting change made on the keyboard waits, with no profile file
+// made or written under a default name, and an upload is answered as not
+// sent. Once config.ini is free the change goes into Gaming's file.
+TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanReadIt) {
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
+    std::unique_ptr<tagSETTING_INFO> settings(new tagSETTING_INFO{});
+    InitSettings(*settings);
+    ASSERT_TRUE(ReadConfig(*settings));
+    tagPROFILE_ICONINFO gaming = {};
+    CopyTextField(gaming.ProfileName, L"Gaming");
+    ASSERT_TRUE(WriteProfileInfo(1, gaming));
+    ASSERT_TRUE(WriteConfigProfile(1));
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->Lighting.byLightEffect = 5;
+    ASSERT_TRUE(WriteProfileFile(*data, L"Gaming", nullptr));
+    const std::vector<std::wstring> files = testsupport::FolderEntries(DataFolder() + L"Profiles\\");
+    const std::vector<BYTE> gamingFile = ReadFileBytes(DataFolder() + L"Profiles\\Gaming.profile");
+    auto gamingEffect = [] {
+        std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
+        ReadProfileFile(L"Gaming", nullptr, *read);
+        return (int)read->Lighting.byLightEffect;
+    };
+
+    FakeWindows windows;
+    LinkwardSession session(L"lw-heldconfig");
+    {
+        testsupport::HeldFile held(DataFolder() + L"config.ini", 0);
+        ASSERT_TRUE(held.Open());
+        ASSERT_TRUE(session.Start());
+        ASSERT_TRUE(session.Attach({2}));
+        ASSERT_TRUE(session.Control("input 2 0D 00 01 01 03 00 00 00"));
+        const size_t from = session.WirebayLog().size();
+        ASSERT_TRUE(PostUpload(session, 1, Request(1, 0)));
+        bool sent = true;
+        ASSERT_TRUE(WaitForUploadEnd(session, windows, 1, sent));
+        EXPECT_FALSE(sent);
+        EXPECT_TRUE(session.Reports(from).empty());
+        EXPECT_EQ(testsupport::FolderEntries(DataFolder() + L"Profiles\\"), files) << "a file made from defaults";
+        EXPECT_EQ(ReadFileBytes(DataFolder() + L"Profiles\\Gaming.profile"), gamingFile);
+        EXPECT_TRUE(windows.Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty());
+    }
+    EXPECT_TRUE(session.WaitFor([&] { return gamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
+    EXPECT_EQ(testsupport::FolderEntries(DataFolder() + L"Profiles\\"), files);
+    EXPECT_EQ(ConfigInt(L"Profile"), 1);
+    EXPECT_TRUE(session.Close());
 }

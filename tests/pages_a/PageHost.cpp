@@ -6,7 +6,9 @@
 
 #include "ConfigFile.h"
 #include "DataFolder.h"
+#include "Messages.h"
 #include "ProfileRecords.h"
+#include "RequestOrder.h"
 #include "TestSupport.h"
 
 namespace pagehost {
@@ -17,9 +19,32 @@ const wchar_t kFrameTitle[] = L"Orvek RT-P52 Keyboard";
 
 std::vector<PostedMessage> g_linkwardRecord;
 std::vector<PostedMessage> g_frameRecord;
+LinkwardAnswer g_linkwardAnswer = LINKWARD_SENDS;
+
+HWND FindPage() {
+    HWND frame = FindWindowW(nullptr, kFrameTitle);
+    return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;
+}
+
+// What the page sees of Linkward taking an upload: the mark of the work it
+// sent cleared, and the answer.
+void AnswerUpload(int slot, const PageRequestTag& tag, bool keys) {
+    if (!tag.Present() || g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
+    const bool sent = g_linkwardAnswer == LINKWARD_SENDS;
+    if (sent) ClearNotSent(slot, tag.request, keys);
+    PostMessageW(FindPage(), WM_UPLOAD_ENDED, tag.request, sent ? 1 : 0);
+}
 
 LRESULT CALLBACK LinkwardProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message >= WM_USER) g_linkwardRecord.push_back({message, wParam, lParam});
+    if (message == WM_PROFILE_SELECTED && g_linkwardAnswer != LINKWARD_RECORDS_ONLY) {
+        WriteConfigProfile(int(wParam & 0xFF));
+    } else if (message == WM_PROFILE_UPLOAD) {
+        const ProfileUploadRequest request = UnpackProfileUpload(wParam, lParam);
+        AnswerUpload(request.slot, request.tag, true);
+    } else if (message == WM_LIGHTING_UPLOAD) {
+        AnswerUpload(int(wParam & 0xFF), UnpackRequestTag(lParam), false);
+    }
     return DefWindowProcW(wnd, message, wParam, lParam);
 }
 
@@ -163,6 +188,7 @@ RECT KeyRect(int slot) { return Rect(100 + (slot % 15) * 18, 60 + (slot / 15) * 
 RECT ProfileRect(int slot) { return Rect(5, 30 + slot * 25, 80, 20); }
 
 SettingLibrary::SettingLibrary() {
+    g_linkwardAnswer = LINKWARD_SENDS;
     g_linkwardRecord.clear();
     g_frameRecord.clear();
     m_folder = testsupport::ScratchFolder(L"SettingLibrary");
@@ -241,10 +267,9 @@ bool SettingLibrary::OpenPage(int slot) {
     return Page() != nullptr;
 }
 
-HWND SettingLibrary::Page() const {
-    HWND frame = FindWindowW(nullptr, kFrameTitle);
-    return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;
-}
+HWND SettingLibrary::Page() const { return FindPage(); }
+
+void SettingLibrary::SetLinkwardAnswer(LinkwardAnswer answer) { g_linkwardAnswer = answer; }
 
 HWND ChildAt(HWND parent, const RECT& rect) {
     HWND found = nullptr;

@@ -1,7 +1,7 @@
 // Hosts the settings library as the frame does: a top-level window titled like
 // the frame, the library loaded from a scratch folder that holds small fixture
 // skins, and stand-ins for Linkward's and the tray program's windows that
-// record what they are sent.
+// record what they are sent (Linkward's also answers as it would).
 #pragma once
 #include <windows.h>
 
@@ -32,6 +32,19 @@ HWND ChildAt(HWND parent, const RECT& rect);
 
 // Solid colours of the fixture's state images (COLORREF).
 extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, kSetColour, kUkNormalColour;
+
+// What the stand-in for Linkward's window does with the page's requests
+// besides recording them.
+enum LinkwardAnswer {
+    // As Linkward with the keyboard on the page's profile: a choice is recorded
+    // in config.ini, an upload's work is cleared from config.ini's marks and
+    // answered as sent.
+    LINKWARD_SENDS,
+    // As Linkward when the keyboard is elsewhere: every upload answered as not sent.
+    LINKWARD_SENDS_NOTHING,
+    // Records only; nothing is answered or written.
+    LINKWARD_RECORDS_ONLY,
+};
 
 class SettingLibrary {
 public:
@@ -79,6 +92,8 @@ public:
     bool PumpUntilTraced(const char* step, DWORD timeoutMs = 3000);
     // The trace holds the step already.
     bool Traced(const char* step) const;
+
+    void SetLinkwardAnswer(LinkwardAnswer answer);
 
     // What the stand-in windows and the frame received.
     std::vector<PostedMessage> LinkwardMessages() const;

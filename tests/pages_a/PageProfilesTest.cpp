@@ -8,6 +8,7 @@
 #include "PageHost.h"
 #include "ProfileFile.h"
 #include "QueueWatch.h"
+#include "RequestOrder.h"
 #include "RealInput.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
@@ -43,13 +44,18 @@ protected:
     SettingLibrary library;
 };
 
-void ExpectUploadRequest(const std::vector<PostedMessage>& posted, LPARAM resetFlag) {
+// The loading bar, then the upload of the slot's lighting and keys, numbered
+// in the page's order and naming the slot it was made for.
+void ExpectUploadRequest(const std::vector<PostedMessage>& posted, BYTE resetFlag, int slot = -1) {
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].message, WM_UPLOAD_PROGRESS_SHOW);
     EXPECT_EQ(posted[0].wParam, 0u);
     EXPECT_EQ(posted[1].message, WM_PROFILE_UPLOAD);
-    EXPECT_EQ(posted[1].wParam, 1u);
-    EXPECT_EQ(posted[1].lParam, resetFlag);
+    const ProfileUploadRequest request = UnpackProfileUpload(posted[1].wParam, posted[1].lParam);
+    EXPECT_EQ(request.lighting, 1);
+    EXPECT_EQ(request.reset, resetFlag);
+    EXPECT_TRUE(request.tag.Present());
+    if (slot >= 0) EXPECT_EQ(request.slot, slot);
 }
 
 TEST_F(PageCommands, ApplyWritesConfigAndTheSlotsFileThenAsksForTheUpload) {
@@ -152,7 +158,7 @@ TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_LIGHTING_UPLOAD);
     EXPECT_EQ(posted[0].wParam, 3u);
-    EXPECT_EQ(posted[0].lParam, 0);
+    EXPECT_TRUE(UnpackRequestTag(posted[0].lParam).Present()) << "numbered in the page's order";
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
@@ -213,13 +219,19 @@ TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
     for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
 }
 
-TEST_F(PageCommands, WithoutLinkwardTheFilesAreStillWritten) {
+// Without Linkward the profile is saved all the same, and the user is told
+// that it did not reach the keyboard: it stays marked as not yet sent.
+TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
     Start(1);
     DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
-    library.Press(kApplyRect);
-    library.PumpPending();
+    testsupport::MessageBoxAnswer told;
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
+        << "nothing told the user that the profile was not sent";
+    EXPECT_NE(told.LastText().find(L"Linkward is not running"), std::wstring::npos);
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
+    EXPECT_NE(ReadNotSent(1).mark, 0);
 }
 
 TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
@@ -400,34 +412,38 @@ TEST(PageSaveFailure, AnApplyThatCannotBeSavedIsToldAndKeepsThePageOpen) {
     EXPECT_EQ(testsupport::ReadFileBytes(file), before);
 }
 
-// Linkward uploads the slot config.ini names: a profile chosen while
-// config.ini cannot take it is told and not switched to, so the page, config.ini
-// and Linkward stay on the same slot; once it can be written the choice goes through.
-TEST(PageSaveFailure, AProfileThatConfigCannotRecordIsNotSwitchedTo) {
+// A profile chosen on the page is Linkward's to record in config.ini (the
+// stand-in records it as Linkward would). Without Linkward the page records it
+// itself: a choice config.ini cannot take is then told and not switched to,
+// and once it can be written the choice goes through.
+TEST(PageSaveFailure, WithoutLinkwardAProfileConfigCannotRecordIsNotSwitchedTo) {
     StartInSlot(3);
     SettingLibrary page;
     ASSERT_TRUE(page.OpenPage(3));
-    page.ClearRecords();
+    DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
+    HWND firstKey = page.ControlAt(KeyRect(0));
     {
         LockedFile unwritable(testsupport::DataFolder() + L"config.ini");
         ASSERT_TRUE(unwritable.Open());
         testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(ClickUntilTold(page, ProfileRect(2), told));
+        ASSERT_TRUE(ClickUntilTold(page, ProfileRect(0), told));
         EXPECT_TRUE(Contains(told.LastText(), L"config.ini"));
-        EXPECT_TRUE(page.LinkwardMessages().empty());
     }
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
-    page.Click(kApplyRect);
-    ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
-    ExpectUploadRequest(page.LinkwardMessages(), 0);
-    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3"))) << "the page stayed on profile 3";
-    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
-    page.ClearRecords();
-    page.Click(ProfileRect(2));
-    ASSERT_TRUE(page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }));
-    EXPECT_EQ(page.LinkwardMessages()[0].message, WM_PROFILE_SELECTED);
-    EXPECT_EQ(page.LinkwardMessages()[0].wParam, 2u);
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+    EXPECT_TRUE(IsWindowEnabled(firstKey)) << "the page went to PC mode";
+    page.Click(ProfileRect(0));
+    ASSERT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == 0; }));
+    EXPECT_TRUE(page.PumpUntil([&] { return !IsWindowEnabled(firstKey); }));
+}
+
+// Linkward tells the page when config.ini cannot record the slot the
+// keyboard chose; the user is told which file.
+TEST_F(PageCommands, ASlotLinkwardCannotRecordIsTold) {
+    Start(1);
+    testsupport::MessageBoxAnswer told;
+    PostMessageW(library.Page(), WM_SLOT_UNRECORDED, ERROR_SHARING_VIOLATION, 0);
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_NE(told.LastText().find(L"config.ini"), std::wstring::npos);
 }
 
 // An Apply whose profile file cannot be written leaves config.ini as it was,
@@ -940,6 +956,68 @@ TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
     EXPECT_EQ(SavedKey5(L"Profile 2"), KEYCLASS_DISABLE);
     EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 0"))) << "the defaults' profile was saved";
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Work Linkward could not send (the keyboard was on another profile) is
+// offered as not yet on the keyboard each time the user leaves its profile,
+// also after the page was started again: No keeps it offered; Yes sends it,
+// ahead of the choice it was asked for, and then it is offered no more.
+TEST(PageNotSent, WorkNotSentIsOfferedUntilItIsSent) {
+    WriteDefaultSlot1();
+    auto leaveProfile1 = [](SettingLibrary& page, WORD answer) {
+        page.ClearRecords();
+        const int asked =
+            ClickAnswering(page, ProfileRect(2), answer, [&] { return ConfigInt(L"Setting", L"Profile") == 2; });
+        page.PumpPending();
+        return asked;
+    };
+    {
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(1));
+        page.SetLinkwardAnswer(LINKWARD_SENDS_NOTHING);
+        page.Click(kApplyRect);
+        ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+        page.PumpPending();  // Linkward's answer: not sent
+        ASSERT_NE(ReadNotSent(1).mark, 0);
+        EXPECT_EQ(leaveProfile1(page, VK_ESCAPE), 1) << "the work was not offered";
+        ASSERT_EQ(page.LinkwardMessages().size(), 1u);
+        EXPECT_EQ(page.LinkwardMessages()[0].message, WM_PROFILE_SELECTED) << "No sent something";
+        EXPECT_NE(ReadNotSent(1).mark, 0);
+    }
+
+    StartInSlot(1);
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    EXPECT_EQ(leaveProfile1(page, VK_RETURN), 1) << "not offered after a restart";
+    const std::vector<PostedMessage> posted = page.LinkwardMessages();
+    ASSERT_EQ(posted.size(), 3u);
+    ExpectUploadRequest({posted[0], posted[1]}, 0, 1);
+    EXPECT_EQ(posted[2].message, WM_PROFILE_SELECTED);
+    EXPECT_EQ(ReadNotSent(1).mark, 0) << "sent, and no longer marked";
+
+    page.Click(ProfileRect(1));
+    ASSERT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == 1; }));
+    EXPECT_EQ(leaveProfile1(page, VK_RETURN), 0) << "offered again once sent";
+}
+
+// The keyboard's profile key pressed twice in a row (to 2, then 3): Linkward
+// has recorded profile 3 before the page hears of profile 2. The page follows
+// both and ends on profile 3, leaving config.ini and Linkward as they are.
+TEST_F(PageCommands, FollowingTheKeyboardLeavesTheChoiceToLinkward) {
+    Start(1);
+    ASSERT_TRUE(WriteConfigProfile(3));
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 1, 2);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 2, 3);
+    library.PumpUntil([] { return false; }, 200);
+    EXPECT_TRUE(library.LinkwardMessages().empty()) << "the page told Linkward of a choice it made itself";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
+    library.Click(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ExpectUploadRequest(library.LinkwardMessages(), 0, 3);
 }
 
 }  // namespace

@@ -588,4 +588,212 @@ TEST_F(ConfigTest, KeysStandInTheOrderTheyAreWritten) {
     }
 }
 
+// config.ini read as the platform's INI functions read it: the same text
+// gives the same values, and what the store writes reads the same through
+// them, lines it does not change left as they were.
+TEST_F(ConfigTest, TheDocumentReadsAndWritesAsThePlatformsIniFunctions) {
+    const std::wstring text =
+        L"; a comment\r\nloose=1\r\n[ Setting ]\r\n  Profile  =  \t 3 \t \r\nnoequals\r\nQuoted=\"two\" \r\n"
+        L"Single='x\r\nEquals=a=b\r\nEmpty=\r\nHex=0x1f\r\nOctal=0o17\r\nBinary=0b11\r\nUpperHex=0X1f\r\n"
+        L"Negative= -5\r\nSignSpace=- 5\r\nWrapped=4294967297\r\nWord=abc\r\n\r\n"
+        L"[Setting]\r\nLanguage=104\r\n[other]\r\nname=\x65E5\x672C\r\n";
+    WriteConfigText(text);
+    const std::wstring path = ConfigFilePath();
+    CIniDocument config;
+    ASSERT_EQ(ReadConfigDocument(config), STORE_READ);
+    const struct {
+        const wchar_t* section;
+        const wchar_t* key;
+    } keys[] = {{L"Setting", L"Profile"},  {L"setting", L"PROFILE"},   {L"Setting", L"Language"},
+                {L"Setting", L"noequals"}, {L"Setting", L"Quoted"},    {L"Setting", L"Single"},
+                {L"Setting", L"Equals"},   {L"Setting", L"Empty"},     {L"Setting", L"Hex"},
+                {L"Setting", L"Octal"},    {L"Setting", L"Binary"},    {L"Setting", L"UpperHex"},
+                {L"Setting", L"Negative"}, {L"Setting", L"SignSpace"}, {L"Setting", L"Wrapped"},
+                {L"Setting", L"Word"},     {L"Other", L"Name"},        {L"", L"loose"},
+                {L"Missing", L"Key"}};
+    for (const auto& k : keys) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(k.section) + L"/" + k.key));
+        wchar_t platform[256] = L"";
+        GetPrivateProfileStringW(k.section, k.key, L"<d>", platform, 256, path.c_str());
+        EXPECT_EQ(config.GetString(k.section, k.key, L"<d>"), platform);
+        EXPECT_EQ(config.GetInt(k.section, k.key, 99), (int)GetPrivateProfileIntW(k.section, k.key, 99, path.c_str()));
+    }
+
+    // Written whole and read back by the platform, the untouched lines as they were.
+    config.SetInt(L"Setting", L"Profile", 2);
+    config.SetString(L"setting", L"Added", L"new value");
+    config.SetString(L"New Section", L"Key", L"\x00FC ber");
+    config.RemoveKey(L"Other", L"Name");
+    ASSERT_TRUE(config.Changed());
+    const std::string bytes = config.Save();
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<unsigned char>(bytes.begin(), bytes.end())));
+    wchar_t value[64] = L"";
+    EXPECT_EQ(GetPrivateProfileIntW(L"Setting", L"Profile", -1, path.c_str()), 2u);
+    GetPrivateProfileStringW(L"Setting", L"Added", L"", value, 64, path.c_str());
+    EXPECT_STREQ(value, L"new value");
+    GetPrivateProfileStringW(L"New Section", L"Key", L"", value, 64, path.c_str());
+    EXPECT_STREQ(value, L"\x00FC ber");
+    GetPrivateProfileStringW(L"Other", L"Name", L"<gone>", value, 64, path.c_str());
+    EXPECT_STREQ(value, L"<gone>");
+    const std::wstring saved = ReadUtf16File(path);
+    for (const wchar_t* line :
+         {L"; a comment\r\n", L"noequals\r\n", L"Quoted=\"two\" \r\n", L"Word=abc\r\nAdded=new value\r\n\r\n[Setting]"})
+        EXPECT_NE(saved.find(line), std::wstring::npos) << testing::PrintToString(std::wstring(line));
+}
+
+// A config.ini without a byte-order mark is in the ANSI code page, and stays
+// so while that can hold what it says; a name it cannot hold turns it into
+// UTF-16, which every reader takes, rather than into question marks.
+TEST_F(ConfigTest, AnAnsiConfigKeepsItsEncodingUnlessItCannotHoldAName) {
+    ASSERT_TRUE(WriteFileBytes(ConfigFilePath(), storetest::AsciiBytes("[Setting]\r\nProfile=1\r\n")));
+    ASSERT_TRUE(WriteConfigLanguage(104));
+    std::vector<unsigned char> bytes = ReadFileBytes(ConfigFilePath());
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(bytes[0], '[');
+    EXPECT_EQ(Value(L"Setting", L"Language"), L"104");
+    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+    CopyTextField(info->ProfileName, L"\x65E5\x672C");
+    ASSERT_TRUE(WriteProfileInfo(1, *info));
+    bytes = ReadFileBytes(ConfigFilePath());
+    ASSERT_GE(bytes.size(), 2u);
+    EXPECT_EQ(bytes[0], 0xFF);
+    EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"\x65E5\x672C");
+    EXPECT_EQ(Value(L"Setting", L"Profile"), L"1");
+}
+
+// Work saved and not yet on the keyboard: a mark keeps the keys and reset it
+// had, and only the send of its own number, covering what it marks, clears it.
+TEST_F(ConfigTest, NotSentMarksGoOnlyWithTheSendOfTheirOwnNumber) {
+    NotSentWork lighting;
+    lighting.mark = 3;
+    ASSERT_TRUE(MarkNotSent(1, lighting));
+    EXPECT_EQ(ReadNotSent(1), lighting);
+    NotSentWork reset;
+    reset.mark = 4;
+    reset.keys = reset.reset = true;
+    NotSentWork before;
+    ASSERT_TRUE(MarkNotSent(1, reset, &before));
+    EXPECT_EQ(before, lighting);
+    NotSentWork later;
+    later.mark = 5;
+    ASSERT_TRUE(MarkNotSent(1, later));
+    EXPECT_EQ(ReadNotSent(1).mark, 5);
+    EXPECT_TRUE(ReadNotSent(1).keys && ReadNotSent(1).reset) << "a later mark keeps what the earlier one marked";
+    EXPECT_EQ(ReadNotSent(2).mark, 0) << "one slot's mark is not another's";
+
+    const struct {
+        const char* what;
+        int mark;
+        bool keysSent;
+        int left;
+    } sends[] = {
+        {"an earlier request's send", 4, true, 5},
+        {"a lighting send of a mark with keys", 5, false, 5},
+        {"its own send", 5, true, 0},
+    };
+    for (const auto& send : sends) {
+        SCOPED_TRACE(send.what);
+        ASSERT_TRUE(ClearNotSent(1, send.mark, send.keysSent));
+        EXPECT_EQ(ReadNotSent(1).mark, send.left);
+    }
+    EXPECT_EQ(ReadNotSent(1), NotSentWork());
+    ASSERT_TRUE(WriteNotSent(1, lighting));
+    ASSERT_TRUE(ClearNotSent(1, 3, false));
+    EXPECT_EQ(ReadNotSent(1).mark, 0) << "a lighting send covers a mark of the lighting";
+}
+
+// Another program beside the test: tests/store_profile/config_neighbour.cpp.
+class Neighbour {
+public:
+    explicit Neighbour(const std::wstring& arguments)
+        : m_stopName(L"OrvekConfigNeighbour" + std::to_wstring(GetCurrentProcessId()) + L"_" +
+                     std::to_wstring(++s_count)),
+          m_stop(CreateEventW(nullptr, TRUE, FALSE, m_stopName.c_str())) {
+        m_started = m_process.Start(OwnFolder() + L"config_neighbour.exe", arguments + L" " + m_stopName);
+    }
+    ~Neighbour() {
+        Stop();
+        CloseHandle(m_stop);
+    }
+    bool Started() const { return m_started; }
+    bool Stop() {
+        SetEvent(m_stop);
+        return m_process.Wait(10000) == 0;
+    }
+
+private:
+    static int s_count;
+    std::wstring m_stopName;
+    HANDLE m_stop;
+    ChildProcess m_process;
+    bool m_started = false;
+};
+int Neighbour::s_count = 0;
+
+std::wstring Quoted(const std::wstring& text) { return L"\"" + text + L"\""; }
+
+const wchar_t kRenamedConfig[] =
+    L"[Setting]\r\nProfile=1\r\nLanguage=104\r\nUI_Autorun=0\r\n[TotalListNumber]\r\nMyXlistNumber=4\r\n"
+    L"[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=3\r\nMode_4=2\r\n"
+    L"[MyXlistIconInfo0]\r\nProfileID=0\r\nProfileName=Profile 0\r\n"
+    L"[MyXlistIconInfo1]\r\nProfileID=1\r\nProfileName=Gaming\r\n"
+    L"[MyXlistIconInfo2]\r\nProfileID=2\r\nProfileName=Two\r\n"
+    L"[MyXlistIconInfo3]\r\nProfileID=3\r\nProfileName=Three\r\n";
+
+// A program holds config.ini with no sharing now and then, as backup and sync
+// tools do: each read gives what the file holds, or tells that it could not
+// be read, never defaults; and no write puts defaults back into it (slot 1
+// renamed "Gaming", slots 2 and 3 on each other's descriptors).
+TEST_F(ConfigTest, AProgramHoldingItNowAndThenMeetsNoDefaults) {
+    MakeFolder(L"Profiles");
+    const struct { DWORD held, free; } timings[] = {{10, 40}, {4, 4}};
+    for (const auto& timing : timings) {
+        SCOPED_TRACE(testing::Message() << timing.held << " ms held, " << timing.free << " ms free");
+        WriteConfigText(kRenamedConfig);
+        Neighbour holder(FormatText(L"hold %s %lu %lu", Quoted(ConfigFilePath()).c_str(), timing.held, timing.free));
+        ASSERT_TRUE(holder.Started());
+        int read = 0;
+        for (int i = 0; i < 40; ++i) {
+            auto settings = storetest::Zeroed<tagSETTING_INFO>();
+            InitSettings(*settings);
+            if (ReadConfigFile(*settings)) {
+                ++read;
+                EXPECT_EQ(settings->Profile, 1);
+                EXPECT_EQ(settings->Language, 104);
+                EXPECT_EQ(settings->UI_Autorun, 0);
+                EXPECT_STREQ(settings->ProfileInfo[1].ProfileName, L"Gaming");
+                EXPECT_STREQ(settings->ProfileInfo[2].ProfileName, L"Three");
+                EXPECT_STREQ(settings->ProfileInfo[3].ProfileName, L"Two");
+            }
+            WriteDeviceState(L"15", i % 2);
+        }
+        ASSERT_TRUE(holder.Stop());
+        EXPECT_GT(read, 0);
+        EXPECT_EQ(Value(L"ProfileData", L"Mode_3"), L"3");
+        EXPECT_EQ(Value(L"ProfileData", L"Mode_4"), L"2");
+        EXPECT_EQ(Value(L"MyXlistIconInfo1", L"ProfileName"), L"Gaming");
+        EXPECT_EQ(Value(L"Setting", L"Language"), L"104");
+        EXPECT_EQ(Value(L"Setting", L"UI_Autorun"), L"0");
+    }
+}
+
+// A program reading config.ini over and over while the store writes it never
+// meets it missing, empty, or without a value it holds.
+TEST_F(ConfigTest, AReaderNeverMeetsItEmptyOrWithoutItsValues) {
+    WriteConfigText(kRenamedConfig);
+    const std::wstring result = ScratchFolder(L"reader") + L"result.txt";
+    Neighbour reader(FormatText(L"read %s %s", Quoted(ConfigFilePath()).c_str(), Quoted(result).c_str()));
+    ASSERT_TRUE(reader.Started());
+    for (int i = 0; i < 150; ++i) {
+        ASSERT_TRUE(WriteConfigProfile(i % 4));
+        ASSERT_TRUE(WriteConfigLanguage(i % 2 ? 104 : 105));
+    }
+    ASSERT_TRUE(reader.Stop());
+    const std::vector<unsigned char> bytes = ReadFileBytes(result);
+    long reads = -1, empty = -1, defaults = -1;
+    ASSERT_EQ(sscanf(std::string(bytes.begin(), bytes.end()).c_str(), "%ld %ld %ld", &reads, &empty, &defaults), 3);
+    EXPECT_GT(reads, 0);
+    EXPECT_EQ(empty, 0) << "of " << reads << " reads";
+    EXPECT_EQ(defaults, 0) << "of " << reads << " reads";
+}
 }  // namespace

@@ -1,0 +1,252 @@
+#include "IniDocument.h"
+
+#include <windows.h>
+
+#include "StringFormat.h"
+
+namespace {
+
+const size_t kValueLimit = 4095;
+
+bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
+
+std::wstring Trimmed(const std::wstring& text, size_t begin = 0, size_t end = std::wstring::npos) {
+    if (end > text.size()) end = text.size();
+    while (begin < end && IsBlank(text[begin])) ++begin;
+    while (end > begin && IsBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool SameName(const std::wstring& a, const wchar_t* b) {
+    return CompareStringOrdinal(a.c_str(), int(a.size()), b ? b : L"", -1, TRUE) == CSTR_EQUAL;
+}
+
+// What one line of an INI file is.
+struct LineKind {
+    enum { HEADER, KEY, OTHER } kind = OTHER;
+    std::wstring name;  // the section's or the key's
+    std::wstring value;
+};
+
+LineKind Classify(const std::wstring& line) {
+    LineKind result;
+    const std::wstring text = Trimmed(line);
+    if (!text.empty() && text[0] == L'[') {
+        result.kind = LineKind::HEADER;
+        const size_t close = text.find(L']');
+        result.name = Trimmed(text, 1, close == std::wstring::npos ? text.size() : close);
+        return result;
+    }
+    const size_t equals = text.find(L'=');
+    if (text.empty() || text[0] == L';' || equals == std::wstring::npos) return result;
+    result.kind = LineKind::KEY;
+    result.name = Trimmed(text, 0, equals);
+    result.value = Trimmed(text, equals + 1);
+    const std::wstring& v = result.value;
+    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) result.value = v.substr(1, v.size() - 2);
+    return result;
+}
+
+// The low 32 bits of the number at the start of the value; 0 when none stands there.
+int ParseIniInt(const std::wstring& value) {
+    const wchar_t* p = value.c_str();
+    bool negative = false;
+    if (*p == L'+' || *p == L'-') negative = *p++ == L'-';
+    unsigned base = 10;
+    if (p[0] == L'0' && (p[1] == L'x' || p[1] == L'o' || p[1] == L'b')) {
+        base = p[1] == L'x' ? 16 : p[1] == L'o' ? 8 : 2;
+        p += 2;
+    }
+    unsigned number = 0;
+    for (;; ++p) {
+        unsigned digit;
+        if (*p >= L'0' && *p <= L'9') digit = unsigned(*p - L'0');
+        else if (*p >= L'a' && *p <= L'f') digit = unsigned(*p - L'a' + 10);
+        else if (*p >= L'A' && *p <= L'F') digit = unsigned(*p - L'A' + 10);
+        else break;
+        if (digit >= base) break;
+        number = number * base + digit;
+    }
+    return int(negative ? 0u - number : number);
+}
+
+std::wstring Decode(const char* bytes, size_t size, UINT codePage) {
+    if (size == 0) return std::wstring();
+    const int length = MultiByteToWideChar(codePage, 0, bytes, int(size), nullptr, 0);
+    std::wstring text(size_t(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(codePage, 0, bytes, int(size), &text[0], length);
+    return text;
+}
+
+std::string Utf16Bytes(const std::wstring& text, bool bigEndian) {
+    std::string bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
+    for (wchar_t c : text) {
+        const char low = char(c & 0xFF), high = char((c >> 8) & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+// False when the code page cannot hold the text exactly.
+bool Encode(const std::wstring& text, UINT codePage, std::string& bytes) {
+    bytes.clear();
+    if (text.empty()) return true;
+    BOOL lossy = FALSE;
+    BOOL* lossyFlag = codePage == CP_UTF8 ? nullptr : &lossy;
+    const DWORD flags = codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
+    const int length =
+        WideCharToMultiByte(codePage, flags, text.c_str(), int(text.size()), nullptr, 0, nullptr, lossyFlag);
+    if (length <= 0) return false;
+    bytes.resize(size_t(length));
+    WideCharToMultiByte(codePage, flags, text.c_str(), int(text.size()), &bytes[0], length, nullptr, lossyFlag);
+    return !lossy;
+}
+
+}  // namespace
+
+void CIniDocument::Load(const std::string& bytes) {
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    std::wstring text;
+    if (bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        m_encoding = b[0] == 0xFF ? UTF16LE : UTF16BE;
+        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
+            text += wchar_t(m_encoding == UTF16LE ? b[i] | b[i + 1] << 8 : b[i] << 8 | b[i + 1]);
+    } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        m_encoding = UTF8;
+        text = Decode(bytes.data() + 3, bytes.size() - 3, CP_UTF8);
+    } else {
+        // An empty file has no encoding to keep: it gets the store's own.
+        m_encoding = bytes.empty() ? UTF16LE : ANSI;
+        text = Decode(bytes.data(), bytes.size(), CP_ACP);
+    }
+    m_lineFeedsOnly = text.find(L'\n') != std::wstring::npos && text.find(L"\r\n") == std::wstring::npos;
+    m_lines.clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L'\n', start);
+        if (end == std::wstring::npos) end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == L'\r') line.pop_back();
+        m_lines.push_back(line);
+        start = end + 1;
+    }
+    m_changed = false;
+}
+
+std::string CIniDocument::Save() const {
+    std::wstring text;
+    for (const std::wstring& line : m_lines) text += line + (m_lineFeedsOnly ? L"\n" : L"\r\n");
+    std::string bytes;
+    switch (m_encoding) {
+    case UTF16BE: return Utf16Bytes(text, true);
+    case UTF8: Encode(text, CP_UTF8, bytes); return "\xEF\xBB\xBF" + bytes;
+    case ANSI:
+        if (Encode(text, CP_ACP, bytes)) return bytes;
+        return Utf16Bytes(text, false);
+    default: return Utf16Bytes(text, false);
+    }
+}
+
+bool CIniDocument::FindSection(const wchar_t* section, size_t& begin, size_t& end) const {
+    // Lines before the first header form a section without a name.
+    bool inWanted = SameName(L"", section);
+    begin = 0;
+    for (size_t i = 0; i < m_lines.size(); ++i) {
+        const LineKind line = Classify(m_lines[i]);
+        if (line.kind != LineKind::HEADER) continue;
+        if (inWanted) {
+            end = i;
+            return true;
+        }
+        inWanted = SameName(line.name, section);
+        begin = i;
+    }
+    end = m_lines.size();
+    return inWanted;
+}
+
+bool CIniDocument::FindKey(const wchar_t* section, const wchar_t* key, size_t& line) const {
+    size_t begin, end;
+    if (!FindSection(section, begin, end)) return false;
+    for (line = begin; line < end; ++line) {
+        const LineKind kind = Classify(m_lines[line]);
+        if (kind.kind == LineKind::KEY && SameName(kind.name, key)) return true;
+    }
+    return false;
+}
+
+bool CIniDocument::FindValue(const wchar_t* section, const wchar_t* key, std::wstring& value) const {
+    size_t line;
+    if (!FindKey(section, key, line)) return false;
+    value = Classify(m_lines[line]).value;
+    return true;
+}
+
+std::wstring CIniDocument::GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText) const {
+    std::wstring value;
+    if (!FindValue(section, key, value)) value = defaultText ? defaultText : L"";
+    if (value.size() > kValueLimit) value.resize(kValueLimit);
+    return value;
+}
+
+int CIniDocument::GetInt(const wchar_t* section, const wchar_t* key, int defaultValue) const {
+    std::wstring value;
+    if (!FindValue(section, key, value) || value.empty()) return defaultValue;
+    return ParseIniInt(value);
+}
+
+bool CIniDocument::HasKey(const wchar_t* section, const wchar_t* key) const {
+    size_t line;
+    return FindKey(section, key, line);
+}
+
+bool CIniDocument::HasSection(const wchar_t* section) const {
+    size_t begin, end;
+    if (!FindSection(section, begin, end)) return false;
+    for (size_t i = begin; i < end; ++i)
+        if (Classify(m_lines[i]).kind == LineKind::KEY) return true;
+    return false;
+}
+
+void CIniDocument::SetString(const wchar_t* section, const wchar_t* key, const std::wstring& value) {
+    size_t line;
+    if (FindKey(section, key, line)) {
+        // The key keeps its own spelling; a value it holds already changes nothing.
+        const LineKind old = Classify(m_lines[line]);
+        if (old.value == value) return;
+        m_lines[line] = old.name + L"=" + value;
+        m_changed = true;
+        return;
+    }
+    size_t begin, end;
+    const std::wstring added = std::wstring(key) + L"=" + value;
+    if (FindSection(section, begin, end)) {
+        // After the section's last line, ahead of the blank lines before the next.
+        size_t at = end;
+        while (at > begin + 1 && Trimmed(m_lines[at - 1]).empty()) --at;
+        m_lines.insert(m_lines.begin() + at, added);
+    } else {
+        m_lines.push_back(L"[" + std::wstring(section) + L"]");
+        m_lines.push_back(added);
+    }
+    m_changed = true;
+}
+
+void CIniDocument::SetInt(const wchar_t* section, const wchar_t* key, int value) {
+    SetString(section, key, FormatText(L"%d", value));
+}
+
+void CIniDocument::RemoveKey(const wchar_t* section, const wchar_t* key) {
+    size_t line;
+    if (!FindKey(section, key, line)) return;
+    m_lines.erase(m_lines.begin() + line);
+    m_changed = true;
+    size_t begin, end;
+    if (!FindSection(section, begin, end) || begin >= m_lines.size() ||
+        Classify(m_lines[begin]).kind != LineKind::HEADER)
+        return;
+    for (size_t i = begin + 1; i < end; ++i)
+        if (!Trimmed(m_lines[i]).empty()) return;
+    m_lines.erase(m_lines.begin() + begin, m_lines.begin() + end);
+}
