@@ -137,34 +137,47 @@ TEST_F(LinkwardOrder, RequestsMadeDuringAnUploadRunAfterItInOrder) {
     EXPECT_EQ(ReadNotSent(2).mark, 0);
 }
 
-// The keyboard reports profile 2 while profile 1 is being sent: not one more
-// report of profile 1 goes out after it, the page hears that the upload was
-// not sent whole, and its work stays marked as not yet on the keyboard.
+// The keyboard reports profile 2 while profile 1 is being sent (an Apply's
+// key map, a lighting APPLY's key colours): not one more report of profile 1
+// goes out after it, the page hears that the upload was not sent whole, and
+// its work stays marked as not yet on the keyboard.
 TEST_F(LinkwardOrder, TheKeyboardsChoiceStopsAnUploadBeforeItsNextReport) {
     ASSERT_NO_FATAL_FAILURE(WriteSlot(1, 19));
-    ASSERT_NO_FATAL_FAILURE(MarkWork(1, 7));
-    const size_t from = session->WirebayLog().size();
-    ASSERT_TRUE(PostUpload(*session, 1, Request(7, 0)));
-    ASSERT_NE(WaitForWrite(from, 0x0A, 0x04), 0u);
-    ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
+    const struct {
+        const char* what;
+        bool lightingOnly;
+        BYTE first, second;  // a report well inside the upload
+    } uploads[] = {{"Apply", false, 0x0A, 0x04}, {"lighting APPLY", true, 0x0A, 0x0C}};
+    WORD request = 6;
+    for (const auto& upload : uploads) {
+        SCOPED_TRACE(upload.what);
+        SetCurrentSlot(1);
+        ASSERT_TRUE(session->WaitFor([] { return ConfigInt(L"Profile") == 1; }, 5000));
+        windows.Clear();
+        ASSERT_NO_FATAL_FAILURE(MarkWork(1, ++request));
+        const size_t from = session->WirebayLog().size();
+        if (upload.lightingOnly) ASSERT_TRUE(session->Post(WM_LIGHTING_UPLOAD, 1, PackRequestTag(Request(request, 0))));
+        else ASSERT_TRUE(PostUpload(*session, 1, Request(request, 0)));
+        ASSERT_NE(WaitForWrite(from, upload.first, upload.second), 0u);
+        ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
 
-    bool sent = true;
-    ASSERT_TRUE(WaitForUploadEnd(*session, windows, 7, sent));
-    EXPECT_FALSE(sent);
-    const std::vector<WirebayLine> log = session->WirebayLog();
-    size_t input = 0;
-    for (size_t i = from; i < log.size(); ++i)
-        if (log[i].kind == "INPUT") input = i;
-    ASSERT_NE(input, 0u);
-    int after = 0;
-    for (size_t i = input; i < log.size(); ++i) after += log[i].kind == "W";
-    // A report already on its way when the keyboard spoke may still land.
-    EXPECT_LE(after, 1) << "profile 1 went on to the keyboard on profile 2";
-    EXPECT_TRUE(LightingSent(session->Reports(from)).empty());
-    // config.ini records the choice before the page is told of it.
-    EXPECT_TRUE(session->WaitFor([&] { return !windows.Messages(L"page", WM_PROFILE_SELECTED).empty(); }, 5000));
-    EXPECT_EQ(ConfigInt(L"Profile"), 2);
-    EXPECT_EQ(ReadNotSent(1).mark, 7) << "what was not sent whole stays offered";
+        bool sent = true;
+        ASSERT_TRUE(WaitForUploadEnd(*session, windows, request, sent));
+        EXPECT_FALSE(sent);
+        const std::vector<WirebayLine> log = session->WirebayLog();
+        size_t input = 0;
+        for (size_t i = from; i < log.size(); ++i)
+            if (log[i].kind == "INPUT") input = i;
+        ASSERT_NE(input, 0u);
+        int after = 0;
+        for (size_t i = input; i < log.size(); ++i) after += log[i].kind == "W";
+        // A report already on its way when the keyboard spoke may still land.
+        EXPECT_LE(after, 1) << "profile 1 went on to the keyboard on profile 2";
+        // config.ini records the choice before the page is told of it.
+        EXPECT_TRUE(session->WaitFor([&] { return !windows.Messages(L"page", WM_PROFILE_SELECTED).empty(); }, 5000));
+        EXPECT_EQ(ConfigInt(L"Profile"), 2);
+        EXPECT_EQ(ReadNotSent(1).mark, request) << "what was not sent whole stays offered";
+    }
 }
 
 // The keyboard chooses profile 2 a moment before the page's Apply of profile 1

@@ -183,6 +183,26 @@ HWND PageButtonAt(HWND page, POINT screen) {
     return child != page ? child : nullptr;
 }
 
+// Where the warning dialog paints its question.
+const RECT kQuestionText = {150, 140, 586, 172};
+
+// The key assignment dialog once it shows in its place beside the page (the
+// page shows it first and then moves it there); null when it does not.
+HWND PlacedKeyDialog(HWND page) {
+    HWND dialog = nullptr;
+    testsupport::WaitFor(
+        [&] {
+            dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
+            RECT placed = {}, pageRect = {};
+            GetWindowRect(dialog, &placed);
+            GetWindowRect(page, &pageRect);
+            return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 &&
+                   placed.top == pageRect.top + 39;
+        },
+        20000);
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
 // Device code at matrix position `index` in the key map's data reports
 // (0B n and six bytes each); -1 when that report was not written.
 int KeyMapCode(const std::vector<WirebayLine>& reports, int index) {
@@ -264,19 +284,8 @@ TEST(WholeSystem, AKeyAssignedWithThePointerAndTheKeyboardReachesTheKeyMap) {
     ASSERT_TRUE(buttonReady(key)) << "the key stays locked";
 
     ASSERT_TRUE(testsupport::ClickAt(key));
-    // The page shows the dialog first and then places it beside itself.
-    HWND dialog = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor(
-        [&] {
-            dialog = FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
-            RECT placed = {}, pageRect = {};
-            GetWindowRect(dialog, &placed);
-            GetWindowRect(page, &pageRect);
-            return dialog && IsWindowVisible(dialog) && placed.left == pageRect.left + 270 &&
-                   placed.top == pageRect.top + 39;
-        },
-        20000))
-        << "the key assignment dialog did not open beside the page";
+    HWND dialog = PlacedKeyDialog(page);
+    ASSERT_NE(dialog, nullptr) << "the key assignment dialog did not open beside the page";
     testsupport::TypeKey(newKey);
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
@@ -461,7 +470,9 @@ int KeyMapUploads(const std::vector<WirebayLine>& reports) {
 // dialog is open; B is pressed and OK clicked. The key is profile 1's: the
 // page asks to save it before it follows the keyboard, and the yes saves it
 // into profile 1's file but sends nothing, as the keyboard is on profile 2.
-// Profile 1 chosen again and applied sends it.
+// Profile 1 chosen again, leaving it offers the saved work as what it is, not
+// yet on the keyboard (another question than the save's), and the yes sends
+// it: the only key map sent since the OK.
 TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile) {
     const int slot = 44;
     const BYTE newCode = 0x05;  // B
@@ -475,8 +486,8 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
     ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
 
     ASSERT_TRUE(testsupport::ClickAt(key));
-    HWND dialog = ShownWindow(L"Orvek RT-P52 Keyboard_SingleKey_Dlg");
-    ASSERT_NE(dialog, nullptr);
+    HWND dialog = PlacedKeyDialog(page);
+    ASSERT_NE(dialog, nullptr) << "the key assignment dialog did not open beside the page";
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
     testsupport::TypeKey('B');
@@ -485,23 +496,64 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
 
     HWND question = ShownWindow(L"W7TQX_Warning");
     ASSERT_NE(question, nullptr) << "the page followed the keyboard without asking about profile 1's edit";
+    const std::vector<DWORD> saveQuestion = PaintedPixels(question, kQuestionText);
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber == newCode; },
                                      20000));
     EXPECT_NE(SavedProfile(L"Profile 2")->ButtonSet[slot].byKeyNumber, newCode);
     EXPECT_EQ(ConfigInt(L"Profile"), 2) << "the page's save moved config.ini off the keyboard's profile";
 
-    // Chosen again on the page and applied, profile 1 reaches the keyboard: the
-    // only key map sent since the OK is that apply's.
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(question) || !IsWindow(question); }, 20000));
     ASSERT_TRUE(testsupport::ClickAt(profile1));
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 20000));
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_3", page)));
+    question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "profile 1's saved work was not offered";
+    EXPECT_NE(PaintedPixels(question, kQuestionText), saveQuestion) << "offered as an unsaved change";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
     const int index = KeyMatrixIndex(slot);
     EXPECT_TRUE(
         testsupport::WaitFor([&] { return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode; }, 60000))
         << "the key map sent holds " << KeyMapCode(system.linkward.Reports(linesBefore), index);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 3; }, 60000));
     EXPECT_EQ(KeyMapUploads(system.linkward.Reports(linesBefore)), 1) << "profile 1 was sent to the keyboard on 2";
+    EXPECT_TRUE(system.Close());
+}
+
+// On profile 1 the user gives key 45 the B key and clicks profile 2; the save
+// question's yes saves profile 1 and sends it, ahead of the choice of profile
+// 2, which then becomes current.
+TEST(WholeSystem, TheSaveQuestionsYesOnAProfileButtonSendsTheProfileItLeaves) {
+    const int slot = 44;
+    const BYTE newCode = 0x05;  // B
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
+    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 20000));
+
+    ASSERT_TRUE(testsupport::ClickAt(key));
+    HWND dialog = PlacedKeyDialog(page);
+    ASSERT_NE(dialog, nullptr) << "the key assignment dialog did not open beside the page";
+    testsupport::TypeKey('B');
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    const int index = KeyMatrixIndex(slot);
+    EXPECT_TRUE(
+        testsupport::WaitFor([&] { return KeyMapCode(system.linkward.Reports(linesBefore), index) == newCode; }, 60000))
+        << "the yes sent nothing";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 60000));
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber, newCode);
+    EXPECT_EQ(ReadNotSent(1).mark, 0) << "sent whole, and no longer offered";
     EXPECT_TRUE(system.Close());
 }
 
