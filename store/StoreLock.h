@@ -21,7 +21,9 @@ public:
     CStoreLock& operator=(const CStoreLock&) = delete;
 
     // Waits at most STORE_LOCK_WAIT_MS. False with ERROR_TIMEOUT when another
-    // holder keeps it longer, with the system's error when it cannot be made.
+    // holder keeps it longer, with the system's error when it cannot be made
+    // or opened. Any program of the user opens it, elevated or not, whichever
+    // made it.
     // A holder that ended without letting go leaves it to the next one.
     bool Enter();
     void Leave();
