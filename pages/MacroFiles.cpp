@@ -94,7 +94,7 @@ namespace {
 std::wstring SaveFailureText(const std::wstring& name, DWORD error, const std::wstring& folder = std::wstring()) {
     std::wstring text = name.empty() ? std::wstring(L"The macro was not saved: ")
                                      : FormatText(L"The macro \"%s\" was not saved: ", name.c_str());
-    text += SystemErrorText(error);
+    text += StoreErrorText(error);
     if (!folder.empty()) text += L"\r\n\r\n" + folder;
     return text;
 }

@@ -4,6 +4,7 @@
 
 #include <shlobj.h>
 
+#include "AllOrNothingWrite.h"
 #include "ConfigFile.h"
 #include "FileDialog.h"
 #include "LibraryState.h"
@@ -11,7 +12,7 @@
 #include "PopupMenus.h"
 #include "ProfileFile.h"
 #include "SkinLookup.h"
-#include "StoreXml.h"
+#include "StoreRead.h"
 #include "StringFormat.h"
 
 namespace {
@@ -99,20 +100,24 @@ void CPageInfoDlg::ExportProfile() {
     save.SetInitialFolder(DesktopFolder().c_str());
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
-    std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    DWORD readError = ERROR_SUCCESS, error = ERROR_SUCCESS;
-    {
-        // Read as the store reads: a save of the other program putting the
-        // file in place meanwhile does not make it look missing. The lock is
-        // let go before anything is told.
-        CStoreLockHold hold(&DataFolderLock());
+    const std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
+    // Read as the store reads, under the data folder's lock; the chosen file,
+    // which may lie on a slow share, is written once the lock is let go.
+    std::string bytes;
+    const StoreReadResult read = ReadRetrying(source, [&] { return ReadWholeFile(source, bytes); });
+    if (read != STORE_READ) {
         // Without the slot's file there is nothing to export: the user is
-        // told, as of a copy that failed.
-        if (hold.Held() && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) readError = GetLastError();
-        else if (!hold.Held() || !CopyFileW(source.c_str(), save.GetPathName(), FALSE)) error = GetLastError();
+        // told, as of a read that failed.
+        const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
+        TellReadFailure(source, error);
+        return;
     }
-    if (readError != ERROR_SUCCESS) TellReadFailure(source, readError);
-    if (error != ERROR_SUCCESS) TellSaveFailure((const wchar_t*)save.GetPathName(), error);
+    const std::wstring destination = (const wchar_t*)save.GetPathName();
+    bool failedWriting = false;
+    if (!WriteFileAllOrNothing(destination, bytes, failedWriting)) {
+        const DWORD error = GetLastError();
+        TellSaveFailure(destination, error);
+    }
 }
 
 void CPageInfoDlg::ReloadLanguage() {

@@ -207,6 +207,23 @@ bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring
 
 }  // namespace
 
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;
+    if (read) {
+        bytes.resize(size_t(size.QuadPart));
+        DWORD done = 0;
+        read =
+            bytes.empty() || (ReadFile(file, &bytes[0], DWORD(bytes.size()), &done, nullptr) && done == bytes.size());
+    }
+    const DWORD error = read ? ERROR_SUCCESS : (GetLastError() ? GetLastError() : DWORD(ERROR_READ_FAULT));
+    CloseHandle(file);
+    SetLastError(error);
+    return read;
+}
+
 bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement) {
     // The old file goes to a name of ours: without one Wine leaves files of
     // its own behind, and a failure would leave the old file nowhere.

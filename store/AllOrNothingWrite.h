@@ -20,6 +20,10 @@ class CStoreLock;
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting,
                            CStoreLock* lock = nullptr);
 
+// Reads the whole file into bytes, sharing it with readers and savers as the
+// store's readers do. False with the system's error.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+
 // Puts replacement in the place of target while a reader holds target open:
 // the old file is moved aside first (the reader keeps it) and the new one
 // moved in, so that for a moment no file has the name; callers hold the

@@ -8,11 +8,8 @@ namespace {
 const int kReadAttempts = 5;
 const DWORD kReadRetryMs = 50;
 
-// Asked as the store reads, under the data folder's lock: a save putting the
-// file in place meanwhile does not make it look missing.
 bool IsMissing(const std::wstring& path) {
-    CStoreLockHold hold(&DataFolderLock());
-    if (!hold.Held() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
     const DWORD error = GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
@@ -22,9 +19,19 @@ bool IsMissing(const std::wstring& path) {
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read) {
     if (path.empty()) return STORE_MISSING;
     for (int attempt = 1;; ++attempt) {
-        if (read()) return STORE_READ;
-        const DWORD error = GetLastError();
-        if (IsMissing(path)) return STORE_MISSING;
+        DWORD error = ERROR_SUCCESS;
+        {
+            // Each try waits for the data folder's lock once, and reads and
+            // looks for a missing file in that one hold: a save putting the
+            // file in place meanwhile does not make it look missing. A lock
+            // that could not be had was waited for longer than all the tries
+            // together: it is not waited for again.
+            CStoreLockHold hold(&DataFolderLock());
+            if (!hold.Held()) return STORE_UNREADABLE;
+            if (read()) return STORE_READ;
+            error = GetLastError();
+            if (IsMissing(path)) return STORE_MISSING;
+        }
         if (attempt == kReadAttempts) {
             SetLastError(error);
             return STORE_UNREADABLE;

@@ -12,7 +12,9 @@ enum StoreReadResult {
     STORE_UNREADABLE,  // the file is there but could not be read or parsed
 };
 
-// Runs read until it succeeds or the file at path is not there, which is
-// answered at once; a file that is there is tried a few times, a moment
-// apart. On STORE_UNREADABLE the thread's last error is the last try's reason.
+// Runs read, under the data folder's lock, until it succeeds or the file at
+// path is not there, which is answered at once; a file that is there is tried
+// a few times, a moment apart. On STORE_UNREADABLE the thread's last error is
+// the reason: the last try's, or ERROR_TIMEOUT when the lock could not be had
+// (tried once).
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read);

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
+#include "StoreHelper.h"
 #include "TestSupport.h"
 
 using namespace pagehost;
@@ -225,6 +226,29 @@ TEST(ProfileExport, WithoutTheSlotsFileTheChosenFileIsLeftAlone) {
     EXPECT_FALSE(testsupport::FileExists(chosen + L"New.profile"));
     EXPECT_EQ(told.Answered(), 2);
     EXPECT_NE(told.LastText().find(L"Profile 3.profile"), std::wstring::npos);
+}
+
+// Another program keeps the data folder's lock (stopped while holding it) when
+// the user exports: the user is told that the data folder is busy, and the
+// chosen file is left alone. It was told as the chosen file failing with a
+// time-out.
+TEST(ProfileExport, AnExportWhileTheDataFolderIsBusyIsToldSo) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Exports");
+    testsupport::WriteFileBytes(chosen + L"Mine.profile", Text("keep me"));
+    WriteProfile(L"Profile 1", nullptr, KEYCLASS_DISABLE, 0, 3);
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    storehelper::LockHolder other;
+    ASSERT_TRUE(other.WaitHeld());
+
+    testsupport::MessageBoxAnswer told;
+    RunFileCommand(library, EXPORT, false, chosen + L"Mine.profile");
+    EXPECT_EQ(told.Answered(), 1);
+    const std::wstring text = told.LastText();
+    EXPECT_NE(text.find(L"busy"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_NE(text.find(testsupport::DataFolder()), std::wstring::npos);
+    EXPECT_EQ(text.find(L"Mine.profile"), std::wstring::npos) << "the chosen file is not at fault";
+    EXPECT_TRUE(Holds(chosen + L"Mine.profile", Text("keep me")));
 }
 
 // Each case imports into slot 1, whose own file disables nothing and gives
