@@ -4,8 +4,9 @@
 
 #include <vector>
 
+#include "PathParts.h"
+#include "SaveFileNames.h"
 #include "StoreLock.h"
-#include "StringFormat.h"
 
 namespace {
 
@@ -15,47 +16,17 @@ const ULONGLONG kReplaceWaitMs = 1000;
 const DWORD kReplaceStepMs = 5;
 const int kNameAttempts = 64;
 
-// The new file of a save, and the old file while a held one is replaced.
-const wchar_t kNewFilePrefix[] = L"~orvek";
-const wchar_t kNewFileExtension[] = L".tmp";
-const wchar_t kOldFileExtension[] = L".bak";
-const size_t kNameDigits = 6;
-
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What a file keeps of its attributes; its new content is archived anew.
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-std::wstring FolderOf(const std::wstring& path) {
-    size_t end = path.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A short name, so that it fits in a path wherever a file of that folder does.
-std::wstring NameBeside(const std::wstring& folder, const wchar_t* extension) {
-    static LONG counter = 0;
-    DWORD number =
-        (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) & 0xFFFFFFu;
-    return folder + kNewFilePrefix + FormatText(L"%06lX", (unsigned long)number) + extension;
-}
-
-bool IsNewFileName(const std::wstring& name) {
-    const size_t prefix = wcslen(kNewFilePrefix), extension = wcslen(kNewFileExtension);
-    if (name.size() != prefix + kNameDigits + extension) return false;
-    if (CompareStringOrdinal(name.c_str(), int(prefix), kNewFilePrefix, -1, TRUE) != CSTR_EQUAL) return false;
-    if (CompareStringOrdinal(name.c_str() + prefix + kNameDigits, -1, kNewFileExtension, -1, TRUE) != CSTR_EQUAL)
-        return false;
-    for (size_t k = prefix; k < prefix + kNameDigits; ++k)
-        if (!iswxdigit(name[k])) return false;
-    return true;
-}
 
 // The new file is held open until it is in place: a save in another process
 // takes only the new files that no one holds for leftovers.
 HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path = NameBeside(folder, kNewFileExtension);
+        path = SaveFileBeside(folder, SAVE_NEW_FILE);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -66,16 +37,11 @@ HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
 // New files that no one holds were left by a save that ended before it put
 // them in place (a crash, a stopped process). A held one is a running save's.
 void RemoveLeftovers(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + kNewFilePrefix + L"*" + kNewFileExtension).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsNewFileName(found.cFileName)) continue;
-        HANDLE file = CreateFileW((folder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    for (const std::wstring& name : SaveFilesIn(folder, SAVE_NEW_FILE)) {
+        HANDLE file =
+            CreateFileW((folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    }
 }
 
 bool WriteAndFlush(HANDLE file, const std::string& bytes) {
@@ -173,14 +139,16 @@ bool HeldByReader(DWORD error) {
 
 bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
-    bool cleaned = false;
+    const std::wstring folder = FolderOf(target);
+    // Only the store's own folders hold only the store's new files.
+    bool tidy = lock && lock->Covers(folder);
     for (;;) {
         DWORD error;
         {
             CStoreLockHold hold(lock);
             if (!hold.Held()) return false;
-            if (!cleaned) RemoveLeftovers(FolderOf(target));
-            cleaned = true;
+            if (tidy) RemoveLeftovers(folder);
+            tidy = false;
             if (MoveFileExW(newPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return true;
             error = GetLastError();
@@ -229,7 +197,7 @@ bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement
     // its own behind, and a failure would leave the old file nowhere.
     std::wstring backup;
     for (int attempt = 0; attempt < kNameAttempts && (backup.empty() || Exists(backup)); ++attempt)
-        backup = NameBeside(FolderOf(target), kOldFileExtension);
+        backup = SaveFileBeside(FolderOf(target), SAVE_OLD_FILE);
     if (Exists(backup)) {
         SetLastError(ERROR_FILE_EXISTS);
         return false;

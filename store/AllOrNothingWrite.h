@@ -15,8 +15,9 @@ class CStoreLock;
 // readers keep the target for longer than about a second; the calling
 // thread's last error then tells why, and failedWriting whether it was the
 // writing of the new file that failed. The lock, when given, is held across
-// each step that puts the file in place (see StoreLock.h). New files that
-// earlier saves left in the folder, and no one holds, go.
+// each step that puts the file in place (see StoreLock.h). In the store's own
+// folders (the lock's, CStoreLock::Covers), new files that earlier saves left
+// there, and no one holds, go first; nothing else is taken for one.
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting,
                            CStoreLock* lock = nullptr);
 

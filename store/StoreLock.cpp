@@ -84,6 +84,14 @@ std::wstring CStoreLock::NameFor(const std::wstring& folder) {
 
 CStoreLock::CStoreLock(const std::wstring& folder) : m_folder(folder) {}
 
+bool CStoreLock::Covers(const std::wstring& folder) const {
+    if (m_folder.empty()) return false;
+    const std::wstring key = FolderKey(folder);
+    for (const wchar_t* own : {L"", L"Profiles\\", L"Macros\\"})
+        if (key == FolderKey(m_folder + own)) return true;
+    return false;
+}
+
 CStoreLock::~CStoreLock() {
     if (m_mutex) CloseHandle(m_mutex);
 }

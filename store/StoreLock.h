@@ -29,6 +29,10 @@ public:
     void Leave();
 
     const std::wstring& Folder() const { return m_folder; }
+    // True for the store's own folders, in any form of their paths: the data
+    // folder and its Profiles\ and Macros\, where only the store makes files
+    // under the names of its own.
+    bool Covers(const std::wstring& folder) const;
     // The same for every form of one folder's path (case, trailing backslash,
     // the \\?\ prefix), and short enough for any object name.
     static std::wstring NameFor(const std::wstring& folder);

@@ -1,0 +1,7 @@
+// The parts of a file path, however long it is.
+#pragma once
+#include <string>
+
+// The folder of a path, with its trailing separator (or the drive's colon);
+// empty when it has none.
+std::wstring FolderOf(const std::wstring& path);
