@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "FilePresence.h"
 #include "PathParts.h"
 #include "SaveFileNames.h"
 #include "StoreLock.h"
@@ -19,8 +20,6 @@ const int kNameAttempts = 64;
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What a file keeps of its attributes; its new content is archived anew.
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // The new file is held open until it is in place: a save in another process
 // takes only the new files that no one holds for leftovers.
@@ -95,8 +94,15 @@ std::wstring FinalPath(HANDLE file) {
 
 bool FindTarget(const std::wstring& path, Target& target) {
     target.path = path;
+    switch (FindFilePresence(path)) {
+    case FILE_ABSENT:
+        return true;  // a new file
+    // A plain file in its place would part the link from the file it names.
+    case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return false;
+    case FILE_THERE: break;
+    }
     DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     // Wine renames over a read-only file where Windows refuses: refused here
     // for both, as creating the file would be.
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
@@ -137,17 +143,23 @@ bool HeldByReader(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
+// Under the lock, before the first move: what ended saves left in the
+// store's own folder goes, a replace cut off being finished first.
+void TidyFolder(const std::wstring& folder) {
+    FinishInterruptedReplaces(folder);
+    RemoveLeftovers(folder);
+}
+
 bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
     const std::wstring folder = FolderOf(target);
-    // Only the store's own folders hold only the store's new files.
     bool tidy = lock && lock->Covers(folder);
     for (;;) {
         DWORD error;
         {
             CStoreLockHold hold(lock);
             if (!hold.Held()) return false;
-            if (tidy) RemoveLeftovers(folder);
+            if (tidy) TidyFolder(folder);
             tidy = false;
             if (MoveFileExW(newPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return true;
@@ -192,28 +204,9 @@ bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
     return read;
 }
 
-bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement) {
-    // The old file goes to a name of ours: without one Wine leaves files of
-    // its own behind, and a failure would leave the old file nowhere.
-    std::wstring backup;
-    for (int attempt = 0; attempt < kNameAttempts && (backup.empty() || Exists(backup)); ++attempt)
-        backup = SaveFileBeside(FolderOf(target), SAVE_OLD_FILE);
-    if (Exists(backup)) {
-        SetLastError(ERROR_FILE_EXISTS);
-        return false;
-    }
-    BOOL replaced = ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(),
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-    DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
-    // A failure after the old file was moved aside (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-    // leaves no file under the name: the old one goes back, else the new one in.
-    if (!replaced && !Exists(target) && !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-        MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    const bool newInPlace = Exists(target) && !Exists(replacement);
-    // Readers keep the old file open: it goes when the last one lets go.
-    if (Exists(target)) DeleteFileW(backup.c_str());
-    if (!newInPlace) SetLastError(error != ERROR_SUCCESS ? error : DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT));
-    return newInPlace;
+bool FinishInterruptedSaves(const std::wstring& path, const CStoreLock& lock) {
+    const std::wstring folder = FolderOf(path);
+    return lock.Covers(folder) && FinishInterruptedReplaces(folder);
 }
 
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting, CStoreLock* lock) {

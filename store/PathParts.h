@@ -5,3 +5,5 @@
 // The folder of a path, with its trailing separator (or the drive's colon);
 // empty when it has none.
 std::wstring FolderOf(const std::wstring& path);
+// The last part of a path: what follows its folder.
+std::wstring NameOf(const std::wstring& path);

@@ -8,6 +8,7 @@
 
 const wchar_t* const SAVE_NEW_FILE = L".tmp";
 const wchar_t* const SAVE_OLD_FILE = L".bak";
+const wchar_t* const SAVE_NOTE = L".rep";
 
 namespace {
 
@@ -23,6 +24,11 @@ std::wstring SaveFileBeside(const std::wstring& folder, const wchar_t* kind) {
     DWORD number =
         (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) & 0xFFFFFFu;
     return folder + kPrefix + FormatText(L"%06lX", (unsigned long)number) + kind;
+}
+
+std::wstring SaveFileOfKind(const std::wstring& path, const wchar_t* kind) {
+    const size_t dot = path.find_last_of(L'.');
+    return (dot == std::wstring::npos ? path : path.substr(0, dot)) + kind;
 }
 
 bool IsSaveFileName(const std::wstring& name, const wchar_t* kind) {

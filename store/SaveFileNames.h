@@ -6,13 +6,17 @@
 #include <string>
 #include <vector>
 
-// The new file of a save, and the old file while a held one is replaced.
+// The new file of a save, the old file while a held one is replaced, and the
+// note that tells which file such a replace replaces, and with what.
 extern const wchar_t* const SAVE_NEW_FILE;  // ".tmp"
 extern const wchar_t* const SAVE_OLD_FILE;  // ".bak"
+extern const wchar_t* const SAVE_NOTE;      // ".rep"
 
 // folder (ending in a separator) + a name of that kind with new digits. A
 // short name, so that it fits in a path wherever a file of that folder does.
 std::wstring SaveFileBeside(const std::wstring& folder, const wchar_t* kind);
+// The same name with the extension of another kind.
+std::wstring SaveFileOfKind(const std::wstring& path, const wchar_t* kind);
 // True when name (without a folder) is one of the store's of that kind.
 bool IsSaveFileName(const std::wstring& name, const wchar_t* kind);
 // The names of that kind in folder (ending in a separator), files only.

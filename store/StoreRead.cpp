@@ -8,12 +8,6 @@ namespace {
 const int kReadAttempts = 5;
 const DWORD kReadRetryMs = 50;
 
-bool IsMissing(const std::wstring& path) {
-    if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
-
 }  // namespace
 
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read) {
@@ -30,7 +24,11 @@ StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL(
             if (!hold.Held()) return STORE_UNREADABLE;
             if (read()) return STORE_READ;
             error = GetLastError();
-            if (IsMissing(path)) return STORE_MISSING;
+            switch (LookForStoreFile(path)) {
+            case FILE_ABSENT: return STORE_MISSING;
+            case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return STORE_UNREADABLE;
+            case FILE_THERE: break;
+            }
         }
         if (attempt == kReadAttempts) {
             SetLastError(error);

@@ -9,6 +9,7 @@
 #include "ProfileFile.h"
 #include "QueueWatch.h"
 #include "RealInput.h"
+#include "SymbolicLink.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
@@ -890,6 +891,31 @@ TEST(PageProfileRead, AProfileHeldAtStartIsToldAndNeverSavedOver) {
     EXPECT_EQ(data.Lighting.byLightEffect, 11);
     EXPECT_EQ(data.Lighting.byLightBright, 1);
     EXPECT_EQ(data.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE);
+}
+
+// Profile 1 is a symbolic link whose target is gone: the page says it could
+// not read it, and an Apply is told again and writes nothing; the link stays,
+// and leads to the file once it is back. It used to be taken for a slot
+// without a file, and the Apply put a plain file in the link's place.
+TEST(PageProfileRead, AProfileLinkThatLeadsNowhereIsToldAndNeverSavedOver) {
+    WriteDefaultSlot(L"Elsewhere");
+    const std::wstring link = ProfilePath(L"Profile 1"), target = ProfilePath(L"Elsewhere");
+    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(target);
+    ASSERT_TRUE(testsupport::MakeSymbolicLink(link, L"Elsewhere.profile"));
+    ASSERT_TRUE(DeleteFileW(target.c_str()));
+    StartInSlot(1);
+    SettingLibrary page;
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(page.OpenPage(1));
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile")) << testing::PrintToString(told.LastText());
+    page.ClearRecords();
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, bytes));
+    EXPECT_TRUE(testsupport::SameFile(link, target));
+    EXPECT_EQ(testsupport::ReadFileBytes(target), bytes);
 }
 
 // Profile 2 is held when the user chooses it: the page says so. Once it is
