@@ -8,6 +8,7 @@
 #include "PathParts.h"
 #include "SaveFileNames.h"
 #include "StoreLock.h"
+#include "UnixMode.h"
 
 namespace {
 
@@ -123,7 +124,9 @@ bool FindTarget(const std::wstring& path, Target& target) {
 }
 
 // The new file takes what the old one was besides its content: its
-// attributes, and its access rights where the volume has them to give.
+// attributes, and its access rights where the volume has them to give. Wine
+// makes the rights set on a file its Unix mode, coarsely (the group gets the
+// owner's rights, reading brings execution): the mode itself is given last.
 bool TakeOver(const Target& target, const std::wstring& newPath) {
     if (!target.exists) return true;
     DWORD kept = target.attributes & kKeptAttributes;
@@ -135,6 +138,7 @@ bool TakeOver(const Target& target, const std::wstring& newPath) {
         if (GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed))
             SetFileSecurityW(newPath.c_str(), DACL_SECURITY_INFORMATION, security.data());
     }
+    CopyUnixMode(target.path, newPath);
     return true;
 }
 

@@ -1,14 +1,17 @@
 // Saves of the store's files that keep the file the user has: across a crash
-// in the middle of a save, through symbolic links that lead nowhere, and with
-// the files of other saves and programs left where they belong.
+// in the middle of a save, through symbolic links that lead nowhere, with the
+// file's Unix mode under Wine, and with the files of other saves and programs
+// left where they belong.
 #include <gtest/gtest.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "HostFileMode.h"
 #include "KillAtRename.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
@@ -25,6 +28,12 @@ namespace {
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // An element of the user's own in a profile file, which the store does not know.
 const wchar_t kUsersElement[] = L"<Mine>kept</Mine>";
+
+std::string Octal(int mode) {
+    char text[16] = "";
+    snprintf(text, sizeof(text), "%o", unsigned(mode));
+    return text;
+}
 
 class StoreSaveTest : public DataFolderTest {
 protected:
@@ -160,6 +169,34 @@ TEST_F(StoreSaveTest, ALinkThatLeadsNowhereIsNeitherMissingNorWrittenOver) {
         ASSERT_TRUE(WriteFileBytes(target, bytes));
         EXPECT_TRUE(SameFile(link, target));
         EXPECT_EQ(ReadFileBytes(target), bytes);
+    }
+}
+
+// Under Wine every file is a Unix file: a save keeps its mode, also through the
+// replace of a file a reader holds. Copying the file's rights used to make
+// private profiles group-writable and executable (644 became 775, 600 and 640
+// became 770).
+TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
+    if (!UnderWine()) GTEST_SKIP() << "a Unix mode is Wine's";
+    struct {
+        int mode;
+        bool held;
+    } const cases[] = {{0600, false}, {0640, false}, {0644, false}, {0640, true}};
+    auto data = Zeroed<tagPROFILE_DATA>();
+    const std::wstring path = ProfilePath(L"Profile 1");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Octal(c.mode) + (c.held ? " held" : ""));
+        ASSERT_TRUE(SetHostFileMode(path, c.mode));
+        {
+            std::unique_ptr<HeldFile> reader(c.held ? new HeldFile(path, kShareAll) : nullptr);
+            if (reader) {
+                ASSERT_TRUE(reader->Open());
+            }
+            data->Lighting.byLightEffect++;
+            ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+        }
+        EXPECT_EQ(Octal(HostFileMode(path)), Octal(c.mode));
     }
 }
 
