@@ -10,6 +10,7 @@
 #include "LibraryState.h"
 #include "Messages.h"
 #include "PopupMenus.h"
+#include "PathParts.h"
 #include "ProfileFile.h"
 #include "SkinLookup.h"
 #include "StoreRead.h"
@@ -81,15 +82,14 @@ void CPageInfoDlg::ImportProfile() {
     open.SetInitialFolder(DesktopFolder().c_str());
     if (open.DoModal() != IDOK) return;
 
-    // The file of the chosen title with the profile extension, in the chosen folder.
-    wchar_t drive[_MAX_DRIVE] = L"", directory[_MAX_DIR] = L"", title[_MAX_FNAME] = L"";
-    if (_wsplitpath_s(open.GetPathName(), drive, _MAX_DRIVE, directory, _MAX_DIR, title, _MAX_FNAME, nullptr, 0) == 0) {
-        std::wstring folder = FormatText(L"%s%s", drive, directory);
-        const StoreReadResult read = ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData);
-        const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
-        if (read == STORE_READ) m_bImported = true;
-        else TellReadFailure(folder + title + kProfileExtension, error);
-    }
+    // The file of the chosen title with the profile extension, in the chosen
+    // folder, however long their names.
+    const std::wstring chosen = (const wchar_t*)open.GetPathName();
+    const std::wstring folder = FolderOf(chosen), title = TitleOf(NameOf(chosen));
+    const StoreReadResult read = ReadProfileFileRetrying(title.c_str(), folder.c_str(), m_Settings.CurrentData);
+    const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
+    if (read == STORE_READ) m_bImported = true;
+    else TellReadFailure(folder + title + kProfileExtension, error);
     ClampProfileData(m_Settings.CurrentData, 0);
     RefreshKeyStates();
 }

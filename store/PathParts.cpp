@@ -6,3 +6,5 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 std::wstring NameOf(const std::wstring& path) { return path.substr(FolderOf(path).size()); }
+
+std::wstring TitleOf(const std::wstring& name) { return name.substr(0, name.find_last_of(L'.')); }

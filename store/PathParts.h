@@ -7,3 +7,5 @@
 std::wstring FolderOf(const std::wstring& path);
 // The last part of a path: what follows its folder.
 std::wstring NameOf(const std::wstring& path);
+// A file name without its extension (the part from its last dot).
+std::wstring TitleOf(const std::wstring& name);

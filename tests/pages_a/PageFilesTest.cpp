@@ -371,4 +371,36 @@ TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
               2u);
 }
 
+// The chosen file lies in a folder whose path is too long for the platform's
+// fixed-size split of a path (256 characters of folder): the import reads it
+// all the same. It used to do nothing, and say nothing.
+TEST(ProfileImport, AFileInADeepFolderIsImported) {
+    // The folder part after the drive 256 characters long, the chosen file's
+    // path 259: as long as a path in the file dialog may be.
+    std::wstring deep = testsupport::ScratchFolder(L"Deep");
+    for (size_t left = 258 - deep.size(); left > 0;) {
+        // Each level a name and its backslash.
+        const size_t level = left > 82 ? 41 : (left > 41 ? left / 2 : left);
+        deep += std::wstring(level - 1, L'd') + L"\\";
+        left -= level;
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    WriteProfile(L"a", deep.c_str(), KEYCLASS_DISABLE, 0, 2);
+    ASSERT_TRUE(testsupport::WriteFileBytes(deep + L"a", Text("chosen")));
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 1);
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    library.ClearRecords();
+    testsupport::MessageBoxAnswer told;
+    RunFileCommand(library, IMPORT, false, deep + L"a");
+    EXPECT_EQ(told.Answered(), 0) << testing::PrintToString(told.LastText());
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return library.LinkwardMessages().size() >= 2; }));
+    static tagPROFILE_DATA written;
+    ResetProfileData(1, written);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+    EXPECT_EQ(written.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE) << "the imported profile";
+    EXPECT_EQ(written.Lighting.byLightEffect, 2);
+}
+
 }  // namespace
