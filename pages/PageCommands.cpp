@@ -164,7 +164,7 @@ BOOL CPageInfoDlg::AskSaveChanges() {
     if (!changed) return TRUE;
     if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
     m_Settings = m_SavedSettings;
-    m_bImported = false;
+    ForgetImport();
     m_bShownUnsent = false;
     return TRUE;
 }

@@ -83,12 +83,18 @@ BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {
     ClampProfileData(*file, slot);
     // The saved copy is what was shown while the file could not be read.
     std::unique_ptr<tagPROFILE_DATA> edited(new tagPROFILE_DATA(*file));
-    CarryProfileEdits(m_SavedSettings.CurrentData, m_Settings.CurrentData, *edited);
+    CarryProfileEdits(m_SavedSettings.CurrentData, m_Settings.CurrentData, *edited, m_pUnreadImport.get());
+    m_pUnreadImport.reset();
     m_SavedSettings.CurrentData = *file;
     m_Settings.CurrentData = *edited;
     m_bProfileUnread = false;
     RefreshKeyStates();
     return TRUE;
+}
+
+void CPageInfoDlg::ForgetImport() {
+    m_bImported = false;
+    m_pUnreadImport.reset();
 }
 
 bool CPageInfoDlg::KeyboardHasLeft() const {
@@ -134,7 +140,7 @@ BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
     if (saved == SAVE_FAILED) return FALSE;
     const int slot = m_Settings.Profile;
     m_SavedSettings.CurrentData = m_Settings.CurrentData;
-    m_bImported = false;
+    ForgetImport();
     if (saved == SAVED_FOR_LEFT_PROFILE) {
         // Every report of an upload is built for the profile the keyboard is
         // on: this one reaches it when it is applied on a later showing.
@@ -169,7 +175,7 @@ void CPageInfoDlg::SwitchProfile(int slot) {
     CheckProfileButton(slot);
     DisableLaunch();
     RefreshKeyStates();
-    m_bImported = false;
+    ForgetImport();
     m_bShownUnsent = m_unsentWork[slot] != WORK_SENT;
     m_SavedSettings = m_Settings;
 }

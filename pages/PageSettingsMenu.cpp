@@ -86,11 +86,22 @@ void CPageInfoDlg::ImportProfile() {
     // folder, however long their names.
     const std::wstring chosen = (const wchar_t*)open.GetPathName();
     const std::wstring folder = FolderOf(chosen), title = TitleOf(NameOf(chosen));
-    const StoreReadResult read = ReadProfileFileRetrying(title.c_str(), folder.c_str(), m_Settings.CurrentData);
+    tagPROFILE_PARTS held{};
+    const StoreReadResult read = ReadProfileFileRetrying(title.c_str(), folder.c_str(), m_Settings.CurrentData, &held);
     const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
-    if (read == STORE_READ) m_bImported = true;
-    else TellReadFailure(folder + title + kProfileExtension, error);
     ClampProfileData(m_Settings.CurrentData, 0);
+    if (read == STORE_READ) {
+        m_bImported = true;
+        // Over a profile not read yet, what the import gave goes over the
+        // file once it is read, as the user's edits do.
+        if (m_bProfileUnread) {
+            if (!m_pUnreadImport) m_pUnreadImport.reset(new tagPROFILE_IMPORT());
+            AddParts(m_pUnreadImport->parts, held);
+            m_pUnreadImport->data = m_Settings.CurrentData;
+        }
+    } else {
+        TellReadFailure(folder + title + kProfileExtension, error);
+    }
     RefreshKeyStates();
 }
 

@@ -371,6 +371,38 @@ TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
               2u);
 }
 
+// Profile 1 (key 7 plays a macro, effect 11) is held with no sharing while the
+// page starts, and the user imports a profile that disables key 5 and leaves
+// key 7 at its default, with effect 0: what the page showed for key 7 and the
+// effect already. Once the file is free, Apply saves the import whole over
+// it: key 7 used to keep the file's macro, the import's default taken for no
+// change.
+TEST(ProfileImport, AnImportIntoAProfileReadLateGoesOverItWhole) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
+    WriteProfile(L"Plain", chosen.c_str(), KEYCLASS_DISABLE, 0, 0);
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 11);
+    StartInSlot(1);
+    SettingLibrary library;
+    {
+        testsupport::HeldFile held(SlotFile(L"Profile 1"), 0);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(library.OpenPage(1));
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        RunFileCommand(library, IMPORT, false, chosen + L"Plain.profile");
+        EXPECT_EQ(told.Answered(), 1) << "the import was read";
+    }
+    library.ClearRecords();
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return library.LinkwardMessages().size() >= 2; }));
+    static tagPROFILE_DATA written;
+    ResetProfileData(1, written);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+    EXPECT_EQ(written.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE);
+    EXPECT_EQ(written.ButtonSet[7].bySelFunc, 0) << "the imported key";
+    EXPECT_EQ(written.Lighting.byLightEffect, 0) << "the imported effect";
+}
+
 // The chosen file lies in a folder whose path is too long for the platform's
 // fixed-size split of a path (256 characters of folder): the import reads it
 // all the same. It used to do nothing, and say nothing.
