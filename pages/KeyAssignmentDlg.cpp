@@ -416,6 +416,8 @@ LRESULT CKeyAssignmentDlg::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPa
         ShowSelectedMacro();
     } else if (message == WM_LIST_DBLCLK || message == WM_RENAME_DONE) {
         m_editor.OnRowMessage(message, wParam, lParam);
+    } else if (message == WM_MACRO_READ_FAILED) {
+        m_editor.TellReadFailure();
     }
     return CDialog::DefWindowProc(message, wParam, lParam);
 }

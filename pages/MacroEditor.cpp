@@ -1,5 +1,6 @@
 #include "MacroEditor.h"
 
+#include <cstring>
 #include <memory>
 
 #include "Dc.h"
@@ -17,6 +18,7 @@
 #include "PageInfoDlg.h"
 #include "PopupMenus.h"
 #include "Rename.h"
+#include "SaveFailure.h"
 #include "SkinFactory.h"
 #include "SkinScrollWnd.h"
 #include "StringFormat.h"
@@ -221,11 +223,32 @@ void CMacroEditor::ShowControls(BOOL show) {
 
 void CMacroEditor::ShowMacro(const std::wstring& name) {
     std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
-    ReadMacroByName(name, *macro);
-    m_events.Load(macro->Event);
+    const bool unread = ReadMacroByName(name, *macro) == STORE_UNREADABLE;
+    m_pUnread.reset();
+    if (unread) {
+        m_pUnread.reset(new UnreadMacro());
+        m_pUnread->error = GetLastError();
+        m_pUnread->name = name;
+        m_pUnread->shown = *macro;
+        m_dialog.PostMessage(WM_MACRO_READ_FAILED);
+    }
+    ShowRecord(name, *macro);
+}
+
+void CMacroEditor::ShowRecord(const std::wstring& name, const tagMACRO_INFO& macro) {
+    m_events.Load(macro.Event);
     FillEventList();
-    m_editRepeat.SetWindowText(FormatText(L"%d", macro->Repeat).c_str());
+    m_editRepeat.SetWindowText(FormatText(L"%d", macro.Repeat).c_str());
     m_editName.SetWindowText(name.c_str());
+}
+
+void CMacroEditor::TellReadFailure() {
+    // A dialog left meanwhile has nothing to tell.
+    if (!m_pUnread || m_pUnread->told || !m_dialog.IsWindowVisible()) return;
+    m_pUnread->told = true;
+    std::wstring path;
+    MacroFilePath(path, m_pUnread->name.c_str());
+    ShowReadFailure(m_dialog.GetSafeHwnd(), path, m_pUnread->error);
 }
 
 void CMacroEditor::FillEventList() {
@@ -471,7 +494,48 @@ void CMacroEditor::EnableEditControls(BOOL enable) {
     if (m_notifyWindow) ::PostMessageW(m_notifyWindow, WM_PAGE_ENABLE, enable, 0);
 }
 
+bool CMacroEditor::EventsChangedSinceShown() const {
+    return memcmp(m_events.m_Events, m_pUnread->shown.Event, sizeof(m_events.m_Events)) != 0;
+}
+
+bool CMacroEditor::RepeatChangedSinceShown() const {
+    const std::wstring shown = FormatText(L"%d", m_pUnread->shown.Repeat);
+    return HeldRepeatCount(m_editRepeat.GetWindowText()) != HeldRepeatCount(shown.c_str());
+}
+
+bool CMacroEditor::NameChangedSinceShown() const {
+    const CString typed = m_editName.GetWindowText();
+    return !typed.IsEmpty() && m_pUnread->name != (const wchar_t*)typed;
+}
+
+bool CMacroEditor::TakeUnreadMacroFile() {
+    std::unique_ptr<tagMACRO_INFO> file(new tagMACRO_INFO());
+    if (ReadMacroByName(m_pUnread->name, *file) == STORE_UNREADABLE) {
+        const DWORD error = GetLastError();
+        std::wstring path;
+        MacroFilePath(path, m_pUnread->name.c_str());
+        ShowReadFailure(m_dialog.GetSafeHwnd(), path, error);
+        return false;
+    }
+    // The dialog shows what will be saved: the file, with what the user changed.
+    if (EventsChangedSinceShown()) memcpy(file->Event, m_events.m_Events, sizeof(file->Event));
+    if (RepeatChangedSinceShown()) file->Repeat = HeldRepeatCount(m_editRepeat.GetWindowText());
+    const CString typed = m_editName.GetWindowText();
+    m_pUnread.reset();
+    m_events.Load(file->Event);
+    FillEventList();
+    m_editRepeat.SetWindowText(FormatText(L"%d", file->Repeat).c_str());
+    m_editName.SetWindowText(typed);
+    return true;
+}
+
 std::wstring CMacroEditor::SaveMacro() {
+    if (m_pUnread) {
+        // Nothing the user changed: the file the macro could not be read from stays as it is.
+        if (!EventsChangedSinceShown() && !RepeatChangedSinceShown() && !NameChangedSinceShown())
+            return m_pUnread->name;
+        if (!TakeUnreadMacroFile()) return std::wstring();
+    }
     // Keys that named the old file would play another macro: they follow the rename.
     const MacroKeysFollow keysFollow = [](const std::wstring& oldName, const std::wstring& newName) {
         return g_pPageInfoDlg ? g_pPageInfoDlg->FollowMacroRename(oldName, newName) : TRUE;

@@ -6,6 +6,8 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "BitmapBtn.h"
@@ -23,6 +25,10 @@ struct tagSKIN_LAYOUT;
 // Timer of the repeat-count check, restarted by every key release in the dialog.
 const UINT_PTR MACRO_REPEAT_CHECK_TIMER = 10001;
 const UINT MACRO_REPEAT_CHECK_DELAY = 500;
+
+// The dialog to itself: the macro it shows could not be read; told once the
+// dialog runs.
+const UINT WM_MACRO_READ_FAILED = WM_APP + 1;
 
 // Control ids of the boxes and the list.
 const UINT MACRO_EDIT_ID = 0x5002;
@@ -71,8 +77,13 @@ public:
     // Shows or hides every macro control (the key assignment dialog's modes).
     void ShowControls(BOOL show);
 
-    // The selected macro's events and repeat count into the editor, with the name.
+    // The selected macro's events and repeat count into the editor, with the
+    // name. A macro file that cannot be read shows as an empty macro, and the
+    // user is told (WM_MACRO_READ_FAILED); nothing is written over it but what
+    // the user changes.
     void ShowMacro(const std::wstring& name);
+    // WM_MACRO_READ_FAILED: tells the user, once, of the macro that could not be read.
+    void TellReadFailure();
     void FillEventList();
 
     BOOL IsRecording() const { return m_recorder.m_bRecording; }
@@ -105,7 +116,10 @@ public:
     // OK: saves the edited macro under the name box's text (the selected
     // macro's own name when it is empty). The name saved under; empty when
     // nothing could be written, after a message box owned by the dialog has
-    // told the user why.
+    // told the user why. A macro shown while its file could not be read is
+    // written only when the user changed it, and then only what they changed
+    // goes over what the file holds, read now; unchanged, its name returns
+    // and nothing is written.
     std::wstring SaveMacro();
 
     // What the editor shows, for the dialogs and their tests.
@@ -136,6 +150,14 @@ private:
     void EditRow(int row, LPARAM clickPoint);
     void EndRowEdit(CRename* editor);
     void SetRecordCaption(const wchar_t* key);
+    void ShowRecord(const std::wstring& name, const tagMACRO_INFO& macro);
+    // What the user changed of the macro shown while its file could not be read.
+    bool EventsChangedSinceShown() const;
+    bool RepeatChangedSinceShown() const;
+    bool NameChangedSinceShown() const;
+    // Reads the unread macro's file again and shows it, keeping what the user
+    // changed; false, once the user has been told, when it still cannot be read.
+    bool TakeUnreadMacroFile();
     // A click here is no part of a recording: it ends it.
     BOOL IsStoppingClick(POINT screen) const;
 
@@ -149,6 +171,14 @@ private:
     // State.
     CMacroEvents m_events;
     CMacroRecorder m_recorder;
+    // The macro shown while its file could not be read; null once it has been.
+    struct UnreadMacro {
+        std::wstring name;
+        DWORD error = 0;
+        bool told = false;
+        tagMACRO_INFO shown{};
+    };
+    std::unique_ptr<UnreadMacro> m_pUnread;
     int m_nSelectedMacro = 0;
     CBtnMenu* m_pMacroMenu = nullptr;
     CRename* m_pKeyEditor = nullptr;

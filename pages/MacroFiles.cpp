@@ -94,7 +94,7 @@ namespace {
 std::wstring SaveFailureText(const std::wstring& name, DWORD error, const std::wstring& folder = std::wstring()) {
     std::wstring text = name.empty() ? std::wstring(L"The macro was not saved: ")
                                      : FormatText(L"The macro \"%s\" was not saved: ", name.c_str());
-    text += SystemErrorText(error);
+    text += StoreErrorText(error);
     if (!folder.empty()) text += L"\r\n\r\n" + folder;
     return text;
 }
@@ -123,10 +123,7 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
 
     std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO());
     CopyTextField(macro->MacroName, name.c_str());
-    int repeat = ReadDecimal(repeatText, DECIMAL_TYPED_VALUE);
-    if (repeat < 1) repeat = 1;
-    if (repeat > MACRO_REPEAT_MAX) repeat = MACRO_REPEAT_MAX;
-    macro->Repeat = (WORD)repeat;
+    macro->Repeat = HeldRepeatCount(repeatText);
     memcpy(macro->Event, events, sizeof(macro->Event));
 
     // Nothing is deleted before the macro is safely written under its name, so
@@ -193,7 +190,14 @@ BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, 
     return carried;
 }
 
-void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro) {
+StoreReadResult ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro) {
     memset(&macro, 0, sizeof(macro));
-    if (!name.empty()) ReadMacroFile(macro, name.c_str());
+    return name.empty() ? STORE_MISSING : ReadMacroFileRetrying(macro, name.c_str());
+}
+
+WORD HeldRepeatCount(const wchar_t* repeatText) {
+    int repeat = ReadDecimal(repeatText, DECIMAL_TYPED_VALUE);
+    if (repeat < 1) repeat = 1;
+    if (repeat > MACRO_REPEAT_MAX) repeat = MACRO_REPEAT_MAX;
+    return (WORD)repeat;
 }

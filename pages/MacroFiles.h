@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ProfileRecords.h"
+#include "StoreRead.h"
 
 // Rescans g_lstMacroNames.
 void RescanMacroNames();
@@ -54,6 +55,10 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
 BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
                       std::initializer_list<tagPROFILE_DATA*> records, std::wstring* failedPath = nullptr);
 
-// Reads the macro file of that name into a zeroed record; a missing file
-// leaves the record zeroed.
-void ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro);
+// Reads the macro file of that name into a zeroed record, tried again as
+// ReadRetrying tries; a missing file, or one that could not be read, leaves
+// the record zeroed.
+StoreReadResult ReadMacroByName(const std::wstring& name, tagMACRO_INFO& macro);
+
+// The repeat count a macro is saved with for the repeat box's text: 1..65534.
+WORD HeldRepeatCount(const wchar_t* repeatText);

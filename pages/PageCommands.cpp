@@ -167,7 +167,7 @@ BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     if (changed) {
         if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
         m_Settings = m_SavedSettings;
-        m_bImported = false;
+        ForgetImport();
         return TRUE;
     }
     // Saved earlier but not on the keyboard yet (and not on its way): sent

@@ -2,6 +2,8 @@
 // host's frame. It shows the keyboard picture (one button per key slot), the
 // four profile buttons and the command buttons, and owns the sub-dialogs.
 #pragma once
+#include <memory>
+
 #include "BitmapBtn.h"
 #include "ButtonVariants.h"
 #include "Dialog.h"
@@ -164,6 +166,9 @@ private:
     // cannot be read.
     BOOL EnsureCurrentProfileRead(bool tellFailure = true);
 
+    // An import shown is saved, or given up.
+    void ForgetImport();
+
     enum SaveOutcome { SAVE_FAILED, SAVED_FOR_CURRENT_SLOT, SAVED_FOR_LEFT_PROFILE };
     // config.ini's language, the slot marked with work as not yet on the
     // keyboard, then the current slot's profile file; SAVE_FAILED, once the
@@ -235,6 +240,8 @@ private:
     // answered yet; 0 none.
     WORD m_pendingUpload[PROFILE_SLOT_COUNT] = {};
     bool m_bImported = false;  // an import shown and not saved yet
+    // Imported while the current slot's file could not be read: goes over it once read.
+    std::unique_ptr<tagPROFILE_IMPORT> m_pUnreadImport;
     // config.ini could not be read when the page began: it shows the defaults.
     bool m_bConfigUnread = false;
     DWORD m_dwConfigError = 0;

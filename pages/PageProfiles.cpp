@@ -84,12 +84,18 @@ BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {
     ClampProfileData(*file, slot);
     // The saved copy is what was shown while the file could not be read.
     std::unique_ptr<tagPROFILE_DATA> edited(new tagPROFILE_DATA(*file));
-    CarryProfileEdits(m_SavedSettings.CurrentData, m_Settings.CurrentData, *edited);
+    CarryProfileEdits(m_SavedSettings.CurrentData, m_Settings.CurrentData, *edited, m_pUnreadImport.get());
+    m_pUnreadImport.reset();
     m_SavedSettings.CurrentData = *file;
     m_Settings.CurrentData = *edited;
     m_bProfileUnread = false;
     RefreshKeyStates();
     return TRUE;
+}
+
+void CPageInfoDlg::ForgetImport() {
+    m_bImported = false;
+    m_pUnreadImport.reset();
 }
 
 bool CPageInfoDlg::KeyboardHasLeft() const { return m_nKeyboardSlot >= 0 && m_nKeyboardSlot != m_Settings.Profile; }
@@ -207,7 +213,7 @@ BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
     const SaveOutcome saved = SaveCurrentProfile(work, before);
     if (saved == SAVE_FAILED) return FALSE;
     m_SavedSettings.CurrentData = m_Settings.CurrentData;
-    m_bImported = false;
+    ForgetImport();
     // Every report of an upload is for the profile the keyboard is on: work
     // for another is offered when that profile is shown again.
     if (saved == SAVED_FOR_LEFT_PROFILE) return TRUE;
@@ -236,7 +242,7 @@ void CPageInfoDlg::SwitchProfile(int slot) {
     CheckProfileButton(slot);
     DisableLaunch();
     RefreshKeyStates();
-    m_bImported = false;
+    ForgetImport();
     m_SavedSettings = m_Settings;
 }
 
@@ -373,7 +379,7 @@ LRESULT CPageInfoDlg::OnLightingUpload(WPARAM, LPARAM) {
     work.keys = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
     const SaveOutcome saved = SaveCurrentProfile(work, before);
     if (saved == SAVE_FAILED) return 1;
-    m_bImported = false;
+    ForgetImport();
     if (saved == SAVED_FOR_CURRENT_SLOT) SendWork(slot, request, false, false);
     m_SavedSettings.CurrentData.Lighting = m_Settings.CurrentData.Lighting;
     return 1;

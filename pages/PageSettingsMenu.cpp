@@ -4,14 +4,16 @@
 
 #include <shlobj.h>
 
+#include "AllOrNothingWrite.h"
 #include "ConfigFile.h"
 #include "FileDialog.h"
 #include "LibraryState.h"
 #include "Messages.h"
 #include "PopupMenus.h"
+#include "PathParts.h"
 #include "ProfileFile.h"
 #include "SkinLookup.h"
-#include "StoreXml.h"
+#include "StoreRead.h"
 #include "StringFormat.h"
 
 namespace {
@@ -80,16 +82,26 @@ void CPageInfoDlg::ImportProfile() {
     open.SetInitialFolder(DesktopFolder().c_str());
     if (open.DoModal() != IDOK) return;
 
-    // The file of the chosen title with the profile extension, in the chosen folder.
-    wchar_t drive[_MAX_DRIVE] = L"", directory[_MAX_DIR] = L"", title[_MAX_FNAME] = L"";
-    if (_wsplitpath_s(open.GetPathName(), drive, _MAX_DRIVE, directory, _MAX_DIR, title, _MAX_FNAME, nullptr, 0) == 0) {
-        std::wstring folder = FormatText(L"%s%s", drive, directory);
-        const StoreReadResult read = ReadProfileFileRetrying(title, folder.c_str(), m_Settings.CurrentData);
-        const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
-        if (read == STORE_READ) m_bImported = true;
-        else TellReadFailure(folder + title + kProfileExtension, error);
-    }
+    // The file of the chosen title with the profile extension, in the chosen
+    // folder, however long their names.
+    const std::wstring chosen = (const wchar_t*)open.GetPathName();
+    const std::wstring folder = FolderOf(chosen), title = TitleOf(NameOf(chosen));
+    tagPROFILE_PARTS held{};
+    const StoreReadResult read = ReadProfileFileRetrying(title.c_str(), folder.c_str(), m_Settings.CurrentData, &held);
+    const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
     ClampProfileData(m_Settings.CurrentData, 0);
+    if (read == STORE_READ) {
+        m_bImported = true;
+        // Over a profile not read yet, what the import gave goes over the
+        // file once it is read, as the user's edits do.
+        if (m_bProfileUnread) {
+            if (!m_pUnreadImport) m_pUnreadImport.reset(new tagPROFILE_IMPORT());
+            AddParts(m_pUnreadImport->parts, held);
+            m_pUnreadImport->data = m_Settings.CurrentData;
+        }
+    } else {
+        TellReadFailure(folder + title + kProfileExtension, error);
+    }
     RefreshKeyStates();
 }
 
@@ -99,20 +111,24 @@ void CPageInfoDlg::ExportProfile() {
     save.SetInitialFolder(DesktopFolder().c_str());
     if (save.DoModal() != IDOK) return;
     // The slot's own file name, whatever name its descriptor carries now.
-    std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
-    DWORD readError = ERROR_SUCCESS, error = ERROR_SUCCESS;
-    {
-        // Read as the store reads: a save of the other program putting the
-        // file in place meanwhile does not make it look missing. The lock is
-        // let go before anything is told.
-        CStoreLockHold hold(&DataFolderLock());
+    const std::wstring source = ProfileFilePath(FormatText(L"Profile %d", m_Settings.Profile).c_str());
+    // Read as the store reads, under the data folder's lock; the chosen file,
+    // which may lie on a slow share, is written once the lock is let go.
+    std::string bytes;
+    const StoreReadResult read = ReadRetrying(source, [&] { return ReadWholeFile(source, bytes); });
+    if (read != STORE_READ) {
         // Without the slot's file there is nothing to export: the user is
-        // told, as of a copy that failed.
-        if (hold.Held() && GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES) readError = GetLastError();
-        else if (!hold.Held() || !CopyFileW(source.c_str(), save.GetPathName(), FALSE)) error = GetLastError();
+        // told, as of a read that failed.
+        const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
+        TellReadFailure(source, error);
+        return;
     }
-    if (readError != ERROR_SUCCESS) TellReadFailure(source, readError);
-    if (error != ERROR_SUCCESS) TellSaveFailure((const wchar_t*)save.GetPathName(), error);
+    const std::wstring destination = (const wchar_t*)save.GetPathName();
+    bool failedWriting = false;
+    if (!WriteFileAllOrNothing(destination, bytes, failedWriting)) {
+        const DWORD error = GetLastError();
+        TellSaveFailure(destination, error);
+    }
 }
 
 void CPageInfoDlg::ReloadLanguage() {

@@ -10,6 +10,13 @@ std::wstring SystemErrorText(DWORD error) {
     return text.empty() ? FormatText(L"Error %u", (unsigned)error) : text;
 }
 
+std::wstring StoreErrorText(DWORD error) {
+    // Only another program that holds the data folder's lock keeps the store
+    // waiting this long.
+    if (error != ERROR_TIMEOUT) return SystemErrorText(error);
+    return L"The data folder is busy: another program is using it. Try again in a moment.\r\n\r\n" + GetDataFolder();
+}
+
 bool DataFolderRefusal(std::wstring& folder, DWORD& error) {
     if (!DataFolderRefused()) return false;
     folder = GetDataFolder();
@@ -29,7 +36,7 @@ void ShowFileFailure(HWND owner, const std::wstring& path, DWORD error, DWORD fa
         error = refusal;
     }
     if (error == ERROR_SUCCESS) error = fallback;
-    const std::wstring reason = lead + SystemErrorText(error);
+    const std::wstring reason = lead + StoreErrorText(error);
     const std::wstring text = shown.empty() ? reason : shown + L"\r\n\r\n" + reason;
     // The caption is the platform's "Error": the frame's title would make
     // Linkward find the box in place of the frame, and lose its notices.

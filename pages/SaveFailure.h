@@ -7,6 +7,9 @@
 
 // The platform's text for the error ("Error <n>" when it has none).
 std::wstring SystemErrorText(DWORD error);
+// The same, but for a time-out of the data folder's lock, which is told as
+// the data folder being busy, with its path.
+std::wstring StoreErrorText(DWORD error);
 
 // TRUE while the store refuses the data folder, too deep for its files: every
 // save there fails for that, and folder and error get what to tell the user

@@ -4,8 +4,11 @@
 
 #include <vector>
 
+#include "FilePresence.h"
+#include "PathParts.h"
+#include "SaveFileNames.h"
 #include "StoreLock.h"
-#include "StringFormat.h"
+#include "UnixMode.h"
 
 namespace {
 
@@ -15,47 +18,15 @@ const ULONGLONG kReplaceWaitMs = 1000;
 const DWORD kReplaceStepMs = 5;
 const int kNameAttempts = 64;
 
-// The new file of a save, and the old file while a held one is replaced.
-const wchar_t kNewFilePrefix[] = L"~orvek";
-const wchar_t kNewFileExtension[] = L".tmp";
-const wchar_t kOldFileExtension[] = L".bak";
-const size_t kNameDigits = 6;
-
 const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 // What a file keeps of its attributes; its new content is archived anew.
 const DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-
-std::wstring FolderOf(const std::wstring& path) {
-    size_t end = path.find_last_of(L"\\/:");
-    return end == std::wstring::npos ? std::wstring() : path.substr(0, end + 1);
-}
-
-bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
-
-// A short name, so that it fits in a path wherever a file of that folder does.
-std::wstring NameBeside(const std::wstring& folder, const wchar_t* extension) {
-    static LONG counter = 0;
-    DWORD number =
-        (GetCurrentProcessId() * 7919u + DWORD(InterlockedIncrement(&counter)) * 104729u + GetTickCount()) & 0xFFFFFFu;
-    return folder + kNewFilePrefix + FormatText(L"%06lX", (unsigned long)number) + extension;
-}
-
-bool IsNewFileName(const std::wstring& name) {
-    const size_t prefix = wcslen(kNewFilePrefix), extension = wcslen(kNewFileExtension);
-    if (name.size() != prefix + kNameDigits + extension) return false;
-    if (CompareStringOrdinal(name.c_str(), int(prefix), kNewFilePrefix, -1, TRUE) != CSTR_EQUAL) return false;
-    if (CompareStringOrdinal(name.c_str() + prefix + kNameDigits, -1, kNewFileExtension, -1, TRUE) != CSTR_EQUAL)
-        return false;
-    for (size_t k = prefix; k < prefix + kNameDigits; ++k)
-        if (!iswxdigit(name[k])) return false;
-    return true;
-}
 
 // The new file is held open until it is in place: a save in another process
 // takes only the new files that no one holds for leftovers.
 HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        path = NameBeside(folder, kNewFileExtension);
+        path = SaveFileBeside(folder, SAVE_NEW_FILE);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
@@ -66,16 +37,11 @@ HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
 // New files that no one holds were left by a save that ended before it put
 // them in place (a crash, a stopped process). A held one is a running save's.
 void RemoveLeftovers(const std::wstring& folder) {
-    WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW((folder + kNewFilePrefix + L"*" + kNewFileExtension).c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return;
-    do {
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !IsNewFileName(found.cFileName)) continue;
-        HANDLE file = CreateFileW((folder + found.cFileName).c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    for (const std::wstring& name : SaveFilesIn(folder, SAVE_NEW_FILE)) {
+        HANDLE file =
+            CreateFileW((folder + name).c_str(), DELETE, 0, nullptr, OPEN_EXISTING, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
         if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    }
 }
 
 bool WriteAndFlush(HANDLE file, const std::string& bytes) {
@@ -129,8 +95,15 @@ std::wstring FinalPath(HANDLE file) {
 
 bool FindTarget(const std::wstring& path, Target& target) {
     target.path = path;
+    switch (FindFilePresence(path)) {
+    case FILE_ABSENT:
+        return true;  // a new file
+    // A plain file in its place would part the link from the file it names.
+    case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return false;
+    case FILE_THERE: break;
+    }
     DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return true;  // a new file
+    if (attributes == INVALID_FILE_ATTRIBUTES) return true;
     // Wine renames over a read-only file where Windows refuses: refused here
     // for both, as creating the file would be.
     if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) {
@@ -151,7 +124,9 @@ bool FindTarget(const std::wstring& path, Target& target) {
 }
 
 // The new file takes what the old one was besides its content: its
-// attributes, and its access rights where the volume has them to give.
+// attributes, and its access rights where the volume has them to give. Wine
+// makes the rights set on a file its Unix mode, coarsely (the group gets the
+// owner's rights, reading brings execution): the mode itself is given last.
 bool TakeOver(const Target& target, const std::wstring& newPath) {
     if (!target.exists) return true;
     DWORD kept = target.attributes & kKeptAttributes;
@@ -163,6 +138,7 @@ bool TakeOver(const Target& target, const std::wstring& newPath) {
         if (GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed))
             SetFileSecurityW(newPath.c_str(), DACL_SECURITY_INFORMATION, security.data());
     }
+    CopyUnixMode(target.path, newPath);
     return true;
 }
 
@@ -171,16 +147,24 @@ bool HeldByReader(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
+// Under the lock, before the first move: what ended saves left in the
+// store's own folder goes, a replace cut off being finished first.
+void TidyFolder(const std::wstring& folder) {
+    FinishInterruptedReplaces(folder);
+    RemoveLeftovers(folder);
+}
+
 bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
-    bool cleaned = false;
+    const std::wstring folder = FolderOf(target);
+    bool tidy = lock && lock->Covers(folder);
     for (;;) {
         DWORD error;
         {
             CStoreLockHold hold(lock);
             if (!hold.Held()) return false;
-            if (!cleaned) RemoveLeftovers(FolderOf(target));
-            cleaned = true;
+            if (tidy) TidyFolder(folder);
+            tidy = false;
             if (MoveFileExW(newPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return true;
             error = GetLastError();
@@ -207,28 +191,26 @@ bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring
 
 }  // namespace
 
-bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement) {
-    // The old file goes to a name of ours: without one Wine leaves files of
-    // its own behind, and a failure would leave the old file nowhere.
-    std::wstring backup;
-    for (int attempt = 0; attempt < kNameAttempts && (backup.empty() || Exists(backup)); ++attempt)
-        backup = NameBeside(FolderOf(target), kOldFileExtension);
-    if (Exists(backup)) {
-        SetLastError(ERROR_FILE_EXISTS);
-        return false;
+bool ReadWholeFile(const std::wstring& path, std::string& bytes) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    LARGE_INTEGER size{};
+    bool read = GetFileSizeEx(file, &size) && size.QuadPart < 0x40000000;
+    if (read) {
+        bytes.resize(size_t(size.QuadPart));
+        DWORD done = 0;
+        read =
+            bytes.empty() || (ReadFile(file, &bytes[0], DWORD(bytes.size()), &done, nullptr) && done == bytes.size());
     }
-    BOOL replaced = ReplaceFileW(target.c_str(), replacement.c_str(), backup.c_str(),
-                                 REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr);
-    DWORD error = replaced ? ERROR_SUCCESS : GetLastError();
-    // A failure after the old file was moved aside (ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
-    // leaves no file under the name: the old one goes back, else the new one in.
-    if (!replaced && !Exists(target) && !MoveFileExW(backup.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-        MoveFileExW(replacement.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
-    const bool newInPlace = Exists(target) && !Exists(replacement);
-    // Readers keep the old file open: it goes when the last one lets go.
-    if (Exists(target)) DeleteFileW(backup.c_str());
-    if (!newInPlace) SetLastError(error != ERROR_SUCCESS ? error : DWORD(ERROR_UNABLE_TO_MOVE_REPLACEMENT));
-    return newInPlace;
+    const DWORD error = read ? ERROR_SUCCESS : (GetLastError() ? GetLastError() : DWORD(ERROR_READ_FAULT));
+    CloseHandle(file);
+    SetLastError(error);
+    return read;
+}
+
+bool FinishInterruptedSaves(const std::wstring& path, const CStoreLock& lock) {
+    const std::wstring folder = FolderOf(path);
+    return lock.Covers(folder) && FinishInterruptedReplaces(folder);
 }
 
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting, CStoreLock* lock) {

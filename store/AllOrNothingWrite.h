@@ -8,22 +8,27 @@
 #pragma once
 #include <string>
 
+#include "HeldFileReplace.h"
+
 class CStoreLock;
 
 // A missing target is created. False, with no new file left behind, when the
-// target is read-only or a folder, the new file cannot be made or written, or
+// target is read-only or a folder, is a symbolic link that leads nowhere
+// (ERROR_CANT_RESOLVE_FILENAME), the new file cannot be made or written, or
 // readers keep the target for longer than about a second; the calling
 // thread's last error then tells why, and failedWriting whether it was the
 // writing of the new file that failed. The lock, when given, is held across
-// each step that puts the file in place (see StoreLock.h). New files that
-// earlier saves left in the folder, and no one holds, go.
+// each step that puts the file in place (see StoreLock.h). In the store's own
+// folders (the lock's, CStoreLock::Covers) saves that ended before their
+// new file was in place are finished or cleared away first: a replace cut
+// off is finished (FinishInterruptedReplaces), and new files no one holds go.
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting,
                            CStoreLock* lock = nullptr);
 
-// Puts replacement in the place of target while a reader holds target open:
-// the old file is moved aside first (the reader keeps it) and the new one
-// moved in, so that for a moment no file has the name; callers hold the
-// store's lock across it. True when the new file is in place. Otherwise one
-// whole version has the target's name (the old one, moved back) and the
-// replacement is where it was; the last error tells why.
-bool ReplaceHeldFile(const std::wstring& target, const std::wstring& replacement);
+// Reads the whole file into bytes, sharing it with readers and savers as the
+// store's readers do. False with the system's error.
+bool ReadWholeFile(const std::wstring& path, std::string& bytes);
+
+// FinishInterruptedReplaces in the folder of path, when the lock covers it;
+// for a caller holding the lock. True when a file got its name back.
+bool FinishInterruptedSaves(const std::wstring& path, const CStoreLock& lock);

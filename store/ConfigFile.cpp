@@ -35,30 +35,6 @@ bool FolderExists(const std::wstring& path) {
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// The whole file in one open, while the store's lock keeps its saves away.
-BOOL ReadWholeFile(const std::wstring& path, std::string& bytes) {
-    CStoreLockHold hold(&DataFolderLock());
-    if (!hold.Held()) return FALSE;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return FALSE;
-    LARGE_INTEGER size = {};
-    BOOL read = GetFileSizeEx(file, &size) && size.QuadPart < 0x10000000;
-    if (read) {
-        bytes.assign(size_t(size.QuadPart), '\0');
-        DWORD done = 0;
-        read =
-            bytes.empty() || (ReadFile(file, &bytes[0], DWORD(bytes.size()), &done, nullptr) && done == bytes.size());
-        if (!read && GetLastError() == ERROR_SUCCESS) SetLastError(ERROR_READ_FAULT);
-    } else if (GetLastError() == ERROR_SUCCESS) {
-        SetLastError(ERROR_FILE_TOO_LARGE);
-    }
-    const DWORD error = GetLastError();
-    CloseHandle(file);
-    SetLastError(error);
-    return read;
-}
-
 enum ConfigOutcome { CONFIG_UNREADABLE, CONFIG_NOT_WRITTEN, CONFIG_DONE };
 
 ConfigOutcome ChangeConfigDocument(const std::function<void(CIniDocument&)>& change) {
@@ -224,7 +200,8 @@ std::wstring ProfileIniPath(const wchar_t* name) {
 StoreReadResult ReadConfigDocument(CIniDocument& config) {
     const std::wstring path = ConfigFilePath();
     std::string bytes;
-    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes); });
+    // One open a try, under the data folder's lock: no save of ours is in the middle.
+    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes) ? TRUE : FALSE; });
     const DWORD error = GetLastError();
     config = CIniDocument();
     if (result == STORE_READ) config.Load(bytes);

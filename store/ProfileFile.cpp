@@ -21,37 +21,6 @@ bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder)
 
 std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
 
-// The lighting fields in file order, with their width when read.
-struct LightingField {
-    const wchar_t* name;
-    enum Kind { Byte, Color, Flag } kind;
-    size_t offset;
-};
-#define LIGHTING_FIELD(field, kind)                                                                                    \
-    { L## #field, LightingField::kind, offsetof(tagLIGHT_SETTING, field) }
-const LightingField kLightingFields[] = {
-    LIGHTING_FIELD(byLightEffect, Byte),     LIGHTING_FIELD(byLightEffectDirect, Byte),
-    LIGHTING_FIELD(byLightBright, Byte),     LIGHTING_FIELD(byLightSpeed, Byte),
-    LIGHTING_FIELD(byLightColorType, Byte),  LIGHTING_FIELD(byLightRGBNUM, Byte),
-    LIGHTING_FIELD(byLightColor, Color),     LIGHTING_FIELD(bKeyColorType, Flag),
-    LIGHTING_FIELD(bySingleKeyColor, Color), LIGHTING_FIELD(byAllKeyColor, Color),
-};
-#undef LIGHTING_FIELD
-
-int GetLightingValue(const tagLIGHT_SETTING& light, const LightingField& f) {
-    const BYTE* p = reinterpret_cast<const BYTE*>(&light) + f.offset;
-    return f.kind == LightingField::Color ? (int)*reinterpret_cast<const COLORREF*>(p) : (int)*p;
-}
-
-void SetLightingValue(tagLIGHT_SETTING& light, const LightingField& f, int value) {
-    BYTE* p = reinterpret_cast<BYTE*>(&light) + f.offset;
-    switch (f.kind) {
-    case LightingField::Byte: *p = (BYTE)value; break;
-    case LightingField::Flag: *p = value != 0 ? 1 : 0; break;
-    case LightingField::Color: *reinterpret_cast<COLORREF*>(p) = (COLORREF)value; break;
-    }
-}
-
 bool WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
     return WriteXmlInt(doc, key.bySelFunc, L"bySelFunc") && WriteXmlInt(doc, key.byBtnFun, L"byBtnFun") &&
            WriteXmlText(doc, L"launch", key.launch) && WriteXmlText(doc, L"MacroName", key.MacroName) &&
@@ -59,7 +28,8 @@ bool WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
            WriteXmlInt(doc, (int)color, L"coLightRGB");
 }
 
-void ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
+// True when the file gave the key's colour.
+bool ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
     int value = 0;
     if (ReadChildInt(doc, L"bySelFunc", value)) key.bySelFunc = (BYTE)value;
     if (ReadChildInt(doc, L"byBtnFun", value)) key.byBtnFun = value;
@@ -67,7 +37,9 @@ void ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
     ReadChildText(doc, L"MacroName", key.MacroName, KEY_MACRO_NAME_CAPACITY);
     if (ReadChildInt(doc, L"repeatTime", value)) key.repeatTime = (WORD)value;
     if (ReadChildInt(doc, L"byKeyNumber", value)) key.byKeyNumber = (BYTE)value;
-    if (ReadChildInt(doc, L"coLightRGB", value)) color = (COLORREF)value;
+    if (!ReadChildInt(doc, L"coLightRGB", value)) return false;
+    color = (COLORREF)value;
+    return true;
 }
 
 }  // namespace
@@ -102,27 +74,29 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 
     written = written && FindOrAddElement(*doc, L"Lighting");
     doc->IntoElement();
-    for (const LightingField& field : kLightingFields)
+    for (const tagLIGHTING_FIELD& field : LIGHTING_FIELDS)
         written = written && WriteXmlInt(*doc, GetLightingValue(data.Lighting, field), field.name);
     doc->LeaveElement();
 
     return written && SaveStoreDocument(*doc, path);
 }
 
-BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data, tagPROFILE_PARTS* held) {
     std::wstring path;
     if (!ProfilePath(path, name, folder)) return FALSE;
 
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadStoreDocument(*doc, path)) return FALSE;
 
+    tagPROFILE_PARTS found{};
     // Each lookup starts after the element found last at its level.
     if (doc->FindChildElement(L"ButtonSet")) {
         doc->IntoElement();
         for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
             if (!doc->FindChildElement(KeyElementName(i).c_str())) continue;
             doc->IntoElement();
-            ReadKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
+            found.Key[i] = true;
+            found.Color[i] = ReadKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
             doc->LeaveElement();
         }
         doc->LeaveElement();
@@ -130,18 +104,22 @@ BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA
     if (doc->FindChildElement(L"Lighting")) {
         doc->IntoElement();
         int value = 0;
-        for (const LightingField& field : kLightingFields)
-            if (ReadChildInt(*doc, field.name, value)) SetLightingValue(data.Lighting, field, value);
+        for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f) {
+            found.Lighting[f] = ReadChildInt(*doc, LIGHTING_FIELDS[f].name, value);
+            if (found.Lighting[f]) SetLightingValue(data.Lighting, LIGHTING_FIELDS[f], value);
+        }
         doc->LeaveElement();
     }
+    if (held) *held = found;
     // Nothing is written back: the file already holds what was read, and a
     // rewrite could meet the other program reading it.
     return TRUE;
 }
 
-StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data) {
+StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data,
+                                        tagPROFILE_PARTS* held) {
     // A name or data folder that names no file has none to read.
     std::wstring path;
     ProfilePath(path, name, folder);
-    return ReadRetrying(path, [&] { return ReadProfileFile(name, folder, data); });
+    return ReadRetrying(path, [&] { return ReadProfileFile(name, folder, data, held); });
 }

@@ -19,12 +19,15 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
 // Reads what the file holds into data; fields the file lacks keep their values.
 // FALSE, with data unchanged, when the file cannot be read or does not parse.
 // Callers reset or copy data first and run ClampProfileData afterwards.
-// The file is only read, never written back.
-BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
+// held (may be null) gets the parts the file gave: a key whose element it
+// holds, a key colour, a lighting field. The file is only read, never written back.
+BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data,
+                     tagPROFILE_PARTS* held = nullptr);
 
-// ReadProfileFile, tried again as ReadRetrying tries; data is unchanged unless
-// STORE_READ.
-StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data);
+// ReadProfileFile, tried again as ReadRetrying tries; data and held are
+// unchanged unless STORE_READ.
+StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data,
+                                        tagPROFILE_PARTS* held = nullptr);
 
 // The data folder's Profiles\<name>.profile; empty when the name is refused.
 std::wstring ProfileFilePath(const wchar_t* name);

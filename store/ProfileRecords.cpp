@@ -62,7 +62,58 @@ bool SameKey(const tagKEY_SETTING& a, const tagKEY_SETTING& b) {
            SameText(a.launch, b.launch, LAUNCH_CAPACITY) && SameText(a.MacroName, b.MacroName, KEY_MACRO_NAME_CAPACITY);
 }
 
+// Part by part, whether the value the user made goes over the file's: they
+// changed it from what was shown, or an import set it and it still holds
+// what the import gave.
+struct UsersParts {
+    const tagPROFILE_DATA& shown;
+    const tagPROFILE_DATA& edited;
+    const tagPROFILE_IMPORT* import;
+
+    bool Key(int i) const {
+        const tagKEY_SETTING& key = edited.ButtonSet[i];
+        return !SameKey(shown.ButtonSet[i], key) ||
+               (import && import->parts.Key[i] && SameKey(import->data.ButtonSet[i], key));
+    }
+    bool Color(int i) const {
+        const COLORREF color = edited.ColorSet[0].Color[i];
+        return shown.ColorSet[0].Color[i] != color ||
+               (import && import->parts.Color[i] && import->data.ColorSet[0].Color[i] == color);
+    }
+    bool Lighting(int f) const {
+        const tagLIGHTING_FIELD& field = LIGHTING_FIELDS[f];
+        const int value = GetLightingValue(edited.Lighting, field);
+        return GetLightingValue(shown.Lighting, field) != value ||
+               (import && import->parts.Lighting[f] && GetLightingValue(import->data.Lighting, field) == value);
+    }
+};
+
 }  // namespace
+
+#define LIGHTING_FIELD(field, kind)                                                                                    \
+    { L## #field, tagLIGHTING_FIELD::kind, offsetof(tagLIGHT_SETTING, field) }
+const tagLIGHTING_FIELD LIGHTING_FIELDS[LIGHTING_FIELD_COUNT] = {
+    LIGHTING_FIELD(byLightEffect, BYTE_VALUE),     LIGHTING_FIELD(byLightEffectDirect, BYTE_VALUE),
+    LIGHTING_FIELD(byLightBright, BYTE_VALUE),     LIGHTING_FIELD(byLightSpeed, BYTE_VALUE),
+    LIGHTING_FIELD(byLightColorType, BYTE_VALUE),  LIGHTING_FIELD(byLightRGBNUM, BYTE_VALUE),
+    LIGHTING_FIELD(byLightColor, COLOR_VALUE),     LIGHTING_FIELD(bKeyColorType, FLAG_VALUE),
+    LIGHTING_FIELD(bySingleKeyColor, COLOR_VALUE), LIGHTING_FIELD(byAllKeyColor, COLOR_VALUE),
+};
+#undef LIGHTING_FIELD
+
+int GetLightingValue(const tagLIGHT_SETTING& light, const tagLIGHTING_FIELD& field) {
+    const BYTE* p = reinterpret_cast<const BYTE*>(&light) + field.offset;
+    return field.kind == tagLIGHTING_FIELD::COLOR_VALUE ? (int)*reinterpret_cast<const COLORREF*>(p) : (int)*p;
+}
+
+void SetLightingValue(tagLIGHT_SETTING& light, const tagLIGHTING_FIELD& field, int value) {
+    BYTE* p = reinterpret_cast<BYTE*>(&light) + field.offset;
+    switch (field.kind) {
+    case tagLIGHTING_FIELD::BYTE_VALUE: *p = (BYTE)value; break;
+    case tagLIGHTING_FIELD::FLAG_VALUE: *p = value != 0 ? 1 : 0; break;
+    case tagLIGHTING_FIELD::COLOR_VALUE: *reinterpret_cast<COLORREF*>(p) = (COLORREF)value; break;
+    }
+}
 
 void CopyTextField(wchar_t* field, size_t capacity, const wchar_t* text) {
     if (capacity == 0) return;
@@ -113,12 +164,23 @@ BOOL IsProfileChanged(const tagPROFILE_DATA& a, const tagPROFILE_DATA& b) {
     return std::memcmp(a.byReserved, b.byReserved, PROFILE_RESERVED_COMPARED) != 0;
 }
 
-void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file) {
+void AddParts(tagPROFILE_PARTS& parts, const tagPROFILE_PARTS& more) {
     for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
-        if (!SameKey(shown.ButtonSet[i], edited.ButtonSet[i])) file.ButtonSet[i] = edited.ButtonSet[i];
-        if (shown.ColorSet[0].Color[i] != edited.ColorSet[0].Color[i])
-            file.ColorSet[0].Color[i] = edited.ColorSet[0].Color[i];
+        parts.Key[i] = parts.Key[i] || more.Key[i];
+        parts.Color[i] = parts.Color[i] || more.Color[i];
     }
-    // Records are made zeroed and copied whole, so their padding compares too.
-    if (std::memcmp(&shown.Lighting, &edited.Lighting, sizeof(tagLIGHT_SETTING)) != 0) file.Lighting = edited.Lighting;
+    for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f) parts.Lighting[f] = parts.Lighting[f] || more.Lighting[f];
+}
+
+void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file,
+                       const tagPROFILE_IMPORT* import) {
+    const UsersParts users{shown, edited, import};
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
+        if (users.Key(i)) file.ButtonSet[i] = edited.ButtonSet[i];
+        if (users.Color(i)) file.ColorSet[0].Color[i] = edited.ColorSet[0].Color[i];
+    }
+    for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f) {
+        if (users.Lighting(f))
+            SetLightingValue(file.Lighting, LIGHTING_FIELDS[f], GetLightingValue(edited.Lighting, LIGHTING_FIELDS[f]));
+    }
 }

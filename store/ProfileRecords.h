@@ -50,6 +50,17 @@ struct tagLIGHT_SETTING {
     COLORREF byAllKeyColor;
 };
 
+// The lighting record's fields, in the record's order and the file's.
+struct tagLIGHTING_FIELD {
+    const wchar_t* name;
+    enum Kind { BYTE_VALUE, COLOR_VALUE, FLAG_VALUE } kind;  // a flag is 1 for any non-zero value
+    size_t offset;
+};
+constexpr int LIGHTING_FIELD_COUNT = 10;
+extern const tagLIGHTING_FIELD LIGHTING_FIELDS[LIGHTING_FIELD_COUNT];
+int GetLightingValue(const tagLIGHT_SETTING& light, const tagLIGHTING_FIELD& field);
+void SetLightingValue(tagLIGHT_SETTING& light, const tagLIGHTING_FIELD& field, int value);
+
 // A named set of key colours; only set 0 is stored and sent.
 struct tagCOLOR_SET {
     wchar_t szName[COLOR_SET_NAME_CAPACITY];
@@ -122,8 +133,28 @@ void ResetProfileData(int slot, tagPROFILE_DATA& data);
 void ClampProfileData(tagPROFILE_DATA& data, int defaultsSlot);
 // TRUE when the key assignments (or the compared reserved bytes) differ.
 BOOL IsProfileChanged(const tagPROFILE_DATA& a, const tagPROFILE_DATA& b);
+// The parts of a slot's data that are set one by one: each key's record (one
+// choice of what the key does), each key colour of set 0, each lighting field.
+struct tagPROFILE_PARTS {
+    bool Key[PROFILE_KEY_COUNT];
+    bool Color[PROFILE_KEY_COUNT];
+    bool Lighting[LIGHTING_FIELD_COUNT];
+};
+
+// Adds the parts marked in more to parts.
+void AddParts(tagPROFILE_PARTS& parts, const tagPROFILE_PARTS& more);
+
+// An import into a profile whose file could not be read: the parts the
+// imported file held, and the record as the import left it.
+struct tagPROFILE_IMPORT {
+    tagPROFILE_PARTS parts;
+    tagPROFILE_DATA data;
+};
+
 // A profile was shown as `shown` while its file could not be read, and the
 // user made it `edited`: what they changed goes over what the file holds,
-// now read into `file`. Each key record, key colour of set 0 and the lighting
-// record the user changed keeps the user's value; all else is the file's.
-void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file);
+// now read into `file`. Each part the user changed keeps the user's value,
+// and so does each part an import (when given) set that the user left as the
+// import gave it; all else is the file's.
+void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file,
+                       const tagPROFILE_IMPORT* import = nullptr);

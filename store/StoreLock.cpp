@@ -1,8 +1,15 @@
 #include "StoreLock.h"
 
+#include <sddl.h>
+
+#include <vector>
+
 #include "StringFormat.h"
 
 namespace {
+
+// All a holder needs: to wait for the lock and to let it go.
+const DWORD kLockRights = SYNCHRONIZE | MUTEX_MODIFY_STATE;
 
 // The folder as one text for all its forms.
 std::wstring FolderKey(const std::wstring& folder) {
@@ -22,6 +29,44 @@ std::wstring FolderKey(const std::wstring& folder) {
     return key;
 }
 
+// The user's own SID as text; empty when the token cannot tell.
+std::wstring UserSid() {
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return std::wstring();
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    std::wstring text;
+    std::vector<BYTE> user(size);
+    LPWSTR sid = nullptr;
+    if (size && GetTokenInformation(token, TokenUser, user.data(), size, &size) &&
+        ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+        text = sid;
+        LocalFree(sid);
+    }
+    CloseHandle(token);
+    return text;
+}
+
+// Opened with only the rights a holder needs: a lock an elevated program made
+// first gives no more to the user's other programs. Made new, it lets every
+// program of the user in, elevated or not.
+HANDLE OpenOrCreateLock(const std::wstring& name) {
+    HANDLE mutex = OpenMutexW(kLockRights, FALSE, name.c_str());
+    if (mutex || GetLastError() != ERROR_FILE_NOT_FOUND) return mutex;
+    PSECURITY_DESCRIPTOR security = nullptr;
+    const std::wstring sid = UserSid();
+    const std::wstring sddl = FormatText(L"D:(A;;0x%lx;;;%s)", (unsigned long)kLockRights, sid.c_str());
+    SECURITY_ATTRIBUTES attributes{sizeof(attributes), nullptr, FALSE};
+    if (!sid.empty() &&
+        ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl.c_str(), SDDL_REVISION_1, &security, nullptr))
+        attributes.lpSecurityDescriptor = security;
+    mutex = CreateMutexExW(&attributes, name.c_str(), 0, kLockRights);
+    const DWORD error = GetLastError();
+    if (security) LocalFree(security);
+    SetLastError(error);
+    return mutex;
+}
+
 }  // namespace
 
 std::wstring CStoreLock::NameFor(const std::wstring& folder) {
@@ -39,13 +84,21 @@ std::wstring CStoreLock::NameFor(const std::wstring& folder) {
 
 CStoreLock::CStoreLock(const std::wstring& folder) : m_folder(folder) {}
 
+bool CStoreLock::Covers(const std::wstring& folder) const {
+    if (m_folder.empty()) return false;
+    const std::wstring key = FolderKey(folder);
+    for (const wchar_t* own : {L"", L"Profiles\\", L"Macros\\"})
+        if (key == FolderKey(m_folder + own)) return true;
+    return false;
+}
+
 CStoreLock::~CStoreLock() {
     if (m_mutex) CloseHandle(m_mutex);
 }
 
 bool CStoreLock::Enter() {
     if (!m_mutex) {
-        m_mutex = CreateMutexW(nullptr, FALSE, NameFor(m_folder).c_str());
+        m_mutex = OpenOrCreateLock(NameFor(m_folder));
         if (!m_mutex) return false;
     }
     switch (WaitForSingleObject(m_mutex, STORE_LOCK_WAIT_MS)) {

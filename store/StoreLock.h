@@ -21,12 +21,18 @@ public:
     CStoreLock& operator=(const CStoreLock&) = delete;
 
     // Waits at most STORE_LOCK_WAIT_MS. False with ERROR_TIMEOUT when another
-    // holder keeps it longer, with the system's error when it cannot be made.
+    // holder keeps it longer, with the system's error when it cannot be made
+    // or opened. Any program of the user opens it, elevated or not, whichever
+    // made it.
     // A holder that ended without letting go leaves it to the next one.
     bool Enter();
     void Leave();
 
     const std::wstring& Folder() const { return m_folder; }
+    // True for the store's own folders, in any form of their paths: the data
+    // folder and its Profiles\ and Macros\, where only the store makes files
+    // under the names of its own.
+    bool Covers(const std::wstring& folder) const;
     // The same for every form of one folder's path (case, trailing backslash,
     // the \\?\ prefix), and short enough for any object name.
     static std::wstring NameFor(const std::wstring& folder);

@@ -4,31 +4,38 @@
 
 namespace {
 
-// A file that fails to read is tried this often, this far apart.
-const int kReadAttempts = 5;
-const DWORD kReadRetryMs = 50;
-
-// Asked as the store reads, under the data folder's lock: a save putting the
-// file in place meanwhile does not make it look missing.
-bool IsMissing(const std::wstring& path) {
-    CStoreLockHold hold(&DataFolderLock());
-    if (!hold.Held() || GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-}
+// A file that fails to read is tried again after each of these pauses. They
+// differ, so that a program holding the file at a steady beat (a backup or
+// sync tool) cannot meet every try.
+const DWORD kReadRetryMs[] = {20, 45, 70, 95};
+const int kReadAttempts = int(sizeof(kReadRetryMs) / sizeof(kReadRetryMs[0])) + 1;
 
 }  // namespace
 
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read) {
     if (path.empty()) return STORE_MISSING;
     for (int attempt = 1;; ++attempt) {
-        if (read()) return STORE_READ;
-        const DWORD error = GetLastError();
-        if (IsMissing(path)) return STORE_MISSING;
+        DWORD error = ERROR_SUCCESS;
+        {
+            // Each try waits for the data folder's lock once, and reads and
+            // looks for a missing file in that one hold: a save putting the
+            // file in place meanwhile does not make it look missing. A lock
+            // that could not be had was waited for longer than all the tries
+            // together: it is not waited for again.
+            CStoreLockHold hold(&DataFolderLock());
+            if (!hold.Held()) return STORE_UNREADABLE;
+            if (read()) return STORE_READ;
+            error = GetLastError();
+            switch (LookForStoreFile(path)) {
+            case FILE_ABSENT: return STORE_MISSING;
+            case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return STORE_UNREADABLE;
+            case FILE_THERE: break;
+            }
+        }
         if (attempt == kReadAttempts) {
             SetLastError(error);
             return STORE_UNREADABLE;
         }
-        Sleep(kReadRetryMs);
+        Sleep(kReadRetryMs[attempt - 1]);
     }
 }

@@ -9,10 +9,13 @@
 enum StoreReadResult {
     STORE_READ,        // what the file holds was read
     STORE_MISSING,     // there is no such file, or the path names none
-    STORE_UNREADABLE,  // the file is there but could not be read or parsed
+    STORE_UNREADABLE,  // the file is there but could not be read or parsed, or
+                       // it is a symbolic link that leads nowhere
 };
 
-// Runs read until it succeeds or the file at path is not there, which is
-// answered at once; a file that is there is tried a few times, a moment
-// apart. On STORE_UNREADABLE the thread's last error is the last try's reason.
+// Runs read, under the data folder's lock, until it succeeds or the file at
+// path is not there, which is answered at once; a file that is there is tried
+// a few times, a moment apart. On STORE_UNREADABLE the thread's last error is
+// the reason: the last try's, ERROR_CANT_RESOLVE_FILENAME for a link that
+// leads nowhere, ERROR_TIMEOUT when the lock could not be had (tried once).
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read);

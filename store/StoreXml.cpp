@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "AllOrNothingWrite.h"
 #include "DataFolder.h"
 #include "DecimalText.h"
 #include "ProfileRecords.h"
@@ -23,13 +24,32 @@ CStoreLock& DataFolderLock() {
     return *lock;
 }
 
+FILE_PRESENCE LookForStoreFile(const std::wstring& path) {
+    const FILE_PRESENCE presence = FindFilePresence(path);
+    if (presence == FILE_ABSENT && FinishInterruptedSaves(path, DataFolderLock())) return FindFilePresence(path);
+    return presence;
+}
+
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path) {
     CStoreLockHold hold(&DataFolderLock());
-    if (hold.Held()) return LoadXmlFile(path.c_str(), doc);
+    if (!hold.Held()) {
+        const DWORD error = GetLastError();
+        doc.Text().clear();
+        doc.ResultText() = CXmlDoc::LastErrorText();
+        doc.Parse();
+        SetLastError(error);
+        return FALSE;
+    }
+    if (LoadXmlFile(path.c_str(), doc)) return TRUE;
     const DWORD error = GetLastError();
-    doc.Text().clear();
-    doc.ResultText() = CXmlDoc::LastErrorText();
-    doc.Parse();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return FALSE;
+    switch (LookForStoreFile(path)) {
+    case FILE_THERE:
+        return LoadXmlFile(path.c_str(), doc);  // put back just now
+    // Not a file to start anew: the link and the file it names would part.
+    case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return FALSE;
+    case FILE_ABSENT: break;
+    }
     SetLastError(error);
     return FALSE;
 }

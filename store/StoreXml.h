@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 
+#include "FilePresence.h"
 #include "StoreLock.h"
 #include "XmlDoc.h"
 
@@ -10,10 +11,17 @@
 // puts a file in place and every store read while it has the file open.
 CStoreLock& DataFolderLock();
 
+// What path names, for a caller that holds the data folder's lock. A save
+// that a crash cut off between its two moves left no file under its name: in
+// the store's own folders that save is finished first, and the file found.
+FILE_PRESENCE LookForStoreFile(const std::wstring& path);
+
 // As LoadXmlFile, holding the data folder's lock while the file is read and parsed.
 // FALSE with the reason as the thread's last error: ERROR_TIMEOUT when the
 // lock could not be had (a file that could not be read, not a missing one),
-// ERROR_FILE_CORRUPT when the text does not parse.
+// ERROR_FILE_CORRUPT when the text does not parse, ERROR_CANT_RESOLVE_FILENAME
+// for a symbolic link that leads nowhere. A file missing because a crash cut
+// its save off is put back and read (LookForStoreFile).
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path);
 // Loads the file, or when there is none or its text does not parse starts a
 // new UTF-16LE document holding the declaration line and an empty "root".

@@ -11,6 +11,7 @@
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
+#include "StoreHelper.h"
 #include "TestSupport.h"
 
 using namespace pagehost;
@@ -227,6 +228,29 @@ TEST(ProfileExport, WithoutTheSlotsFileTheChosenFileIsLeftAlone) {
     EXPECT_NE(told.LastText().find(L"Profile 3.profile"), std::wstring::npos);
 }
 
+// Another program keeps the data folder's lock (stopped while holding it) when
+// the user exports: the user is told that the data folder is busy, and the
+// chosen file is left alone. It was told as the chosen file failing with a
+// time-out.
+TEST(ProfileExport, AnExportWhileTheDataFolderIsBusyIsToldSo) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Exports");
+    testsupport::WriteFileBytes(chosen + L"Mine.profile", Text("keep me"));
+    WriteProfile(L"Profile 1", nullptr, KEYCLASS_DISABLE, 0, 3);
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    storehelper::LockHolder other;
+    ASSERT_TRUE(other.WaitHeld());
+
+    testsupport::MessageBoxAnswer told;
+    RunFileCommand(library, EXPORT, false, chosen + L"Mine.profile");
+    EXPECT_EQ(told.Answered(), 1);
+    const std::wstring text = told.LastText();
+    EXPECT_NE(text.find(L"busy"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_NE(text.find(testsupport::DataFolder()), std::wstring::npos);
+    EXPECT_EQ(text.find(L"Mine.profile"), std::wstring::npos) << "the chosen file is not at fault";
+    EXPECT_TRUE(Holds(chosen + L"Mine.profile", Text("keep me")));
+}
+
 // Each case imports into slot 1, whose own file disables nothing and gives
 // key 7 a macro, then applies: the slot's file shows what became current.
 TEST(ProfileImport, ChosenProfileBecomesCurrentAndReachesTheSlotOnlyWithApply) {
@@ -345,6 +369,70 @@ TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
     EXPECT_TRUE(library.LinkwardMessages().empty());
     EXPECT_EQ(GetPrivateProfileIntW(L"Setting", L"Profile", -1, (testsupport::DataFolder() + L"config.ini").c_str()),
               2u);
+}
+
+// Profile 1 (key 7 plays a macro, effect 11) is held with no sharing while the
+// page starts, and the user imports a profile that disables key 5 and leaves
+// key 7 at its default, with effect 0: what the page showed for key 7 and the
+// effect already. Once the file is free, Apply saves the import whole over
+// it: key 7 used to keep the file's macro, the import's default taken for no
+// change.
+TEST(ProfileImport, AnImportIntoAProfileReadLateGoesOverItWhole) {
+    const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
+    WriteProfile(L"Plain", chosen.c_str(), KEYCLASS_DISABLE, 0, 0);
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 11);
+    StartInSlot(1);
+    SettingLibrary library;
+    {
+        testsupport::HeldFile held(SlotFile(L"Profile 1"), 0);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(library.OpenPage(1));
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        RunFileCommand(library, IMPORT, false, chosen + L"Plain.profile");
+        EXPECT_EQ(told.Answered(), 1) << "the import was read";
+    }
+    library.ClearRecords();
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return library.LinkwardMessages().size() >= 2; }));
+    static tagPROFILE_DATA written;
+    ResetProfileData(1, written);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+    EXPECT_EQ(written.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE);
+    EXPECT_EQ(written.ButtonSet[7].bySelFunc, 0) << "the imported key";
+    EXPECT_EQ(written.Lighting.byLightEffect, 0) << "the imported effect";
+}
+
+// The chosen file lies in a folder whose path is too long for the platform's
+// fixed-size split of a path (256 characters of folder): the import reads it
+// all the same. It used to do nothing, and say nothing.
+TEST(ProfileImport, AFileInADeepFolderIsImported) {
+    // The folder part after the drive 256 characters long, the chosen file's
+    // path 259: as long as a path in the file dialog may be.
+    std::wstring deep = testsupport::ScratchFolder(L"Deep");
+    for (size_t left = 258 - deep.size(); left > 0;) {
+        // Each level a name and its backslash.
+        const size_t level = left > 82 ? 41 : (left > 41 ? left / 2 : left);
+        deep += std::wstring(level - 1, L'd') + L"\\";
+        left -= level;
+        ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+    }
+    WriteProfile(L"a", deep.c_str(), KEYCLASS_DISABLE, 0, 2);
+    ASSERT_TRUE(testsupport::WriteFileBytes(deep + L"a", Text("chosen")));
+    WriteProfile(L"Profile 1", nullptr, 0, KEYCLASS_MACRO, 1);
+    SettingLibrary library;
+    ASSERT_TRUE(library.OpenPage(1));
+    library.ClearRecords();
+    testsupport::MessageBoxAnswer told;
+    RunFileCommand(library, IMPORT, false, deep + L"a");
+    EXPECT_EQ(told.Answered(), 0) << testing::PrintToString(told.LastText());
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return library.LinkwardMessages().size() >= 2; }));
+    static tagPROFILE_DATA written;
+    ResetProfileData(1, written);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
+    EXPECT_EQ(written.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE) << "the imported profile";
+    EXPECT_EQ(written.Lighting.byLightEffect, 2);
 }
 
 }  // namespace

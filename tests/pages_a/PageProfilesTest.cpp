@@ -10,6 +10,7 @@
 #include "QueueWatch.h"
 #include "RequestOrder.h"
 #include "RealInput.h"
+#include "SymbolicLink.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
@@ -906,6 +907,82 @@ TEST(PageProfileRead, AProfileHeldAtStartIsToldAndNeverSavedOver) {
     EXPECT_EQ(data.Lighting.byLightEffect, 11);
     EXPECT_EQ(data.Lighting.byLightBright, 1);
     EXPECT_EQ(data.ButtonSet[5].bySelFunc, KEYCLASS_DISABLE);
+}
+
+// Profile 1 holds effect 11 and brightness 1 and is held with no sharing while
+// the page starts: the page says so and shows the slot's reset record. The
+// user opens the lighting panel and sets the speed (one value); the hold
+// ends; the user clicks the panel's APPLY. The file keeps effect 11 and
+// brightness 1 with the one new value: the whole lighting record shown used
+// to go over it, effect 0 and brightness 0 with it.
+TEST(PageProfileRead, OnlyTheLightingValueChangedGoesOverAProfileReadLate) {
+    SettingLibrary page;
+    const RECT speed = {5, 60, 105, 75}, panelApply = {120, 60, 170, 80};
+    page.WriteSolidBitmap(L"Skins\\Lighting.bmp", 260, 200, RGB(40, 40, 40));
+    page.AddSections("<LIGHTING><MAIN_BASE>Lighting.bmp</MAIN_BASE><MAIN_NORMAL>Lighting.bmp</MAIN_NORMAL></LIGHTING>",
+                     "<LIGHTING><SLIDER_SPEED>" + SettingLibrary::LayoutValue(speed) + "</SLIDER_SPEED><BUTTON_APPLY>" +
+                         SettingLibrary::LayoutValue(panelApply) + "</BUTTON_APPLY></LIGHTING>");
+    static tagPROFILE_DATA data;
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    SetProfileDefaults(1, data, TRUE);
+    data.Lighting.byLightEffect = 11;
+    data.Lighting.byLightBright = 1;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    StartInSlot(1);
+    const std::wstring file = ProfilePath(L"Profile 1");
+    {
+        LockedFile held(file);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(page.OpenPage(1));
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        page.Click(kBacklightRect);
+        HWND lighting = nullptr;
+        ASSERT_TRUE(page.PumpUntil([&] {
+            lighting = FindWindowExW(page.Page(), nullptr, nullptr, L"Orvek RT-P52 Keyboard_Lighting_Dlg");
+            return lighting && IsWindowVisible(lighting);
+        }));
+        // The slider's right end: the top speed.
+        RECT track{};
+        GetWindowRect(ChildAt(lighting, speed), &track);
+        ASSERT_TRUE(testsupport::ClickAt(POINT{track.right - 2, (track.top + track.bottom) / 2}));
+        page.ClearRecords();
+        page.PumpPending();
+    }
+    HWND lighting = FindWindowExW(page.Page(), nullptr, nullptr, L"Orvek RT-P52 Keyboard_Lighting_Dlg");
+    ASSERT_TRUE(testsupport::ClickWindow(ChildAt(lighting, panelApply)));
+    ASSERT_TRUE(page.PumpUntil([&] { return !page.LinkwardMessages().empty(); }));
+    EXPECT_EQ(page.LinkwardMessages()[0].message, WM_LIGHTING_UPLOAD);
+    ResetProfileData(1, data);
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    EXPECT_EQ(data.Lighting.byLightSpeed, 4) << "the speed set";
+    EXPECT_EQ(data.Lighting.byLightEffect, 11);
+    EXPECT_EQ(data.Lighting.byLightBright, 1);
+}
+
+// Profile 1 is a symbolic link whose target is gone: the page says it could
+// not read it, and an Apply is told again and writes nothing; the link stays,
+// and leads to the file once it is back. It used to be taken for a slot
+// without a file, and the Apply put a plain file in the link's place.
+TEST(PageProfileRead, AProfileLinkThatLeadsNowhereIsToldAndNeverSavedOver) {
+    WriteDefaultSlot(L"Elsewhere");
+    const std::wstring link = ProfilePath(L"Profile 1"), target = ProfilePath(L"Elsewhere");
+    const std::vector<unsigned char> bytes = testsupport::ReadFileBytes(target);
+    ASSERT_TRUE(testsupport::MakeSymbolicLink(link, L"Elsewhere.profile"));
+    ASSERT_TRUE(DeleteFileW(target.c_str()));
+    StartInSlot(1);
+    SettingLibrary page;
+    testsupport::MessageBoxAnswer told;
+    ASSERT_TRUE(page.OpenPage(1));
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile")) << testing::PrintToString(told.LastText());
+    page.ClearRecords();
+    ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+    EXPECT_TRUE(page.LinkwardMessages().empty());
+    ASSERT_TRUE(testsupport::WriteFileBytes(target, bytes));
+    EXPECT_TRUE(testsupport::SameFile(link, target));
+    EXPECT_EQ(testsupport::ReadFileBytes(target), bytes);
 }
 
 // Profile 2 is held when the user chooses it: the page says so. Once it is

@@ -13,6 +13,7 @@
 #include "LibraryState.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
+#include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
 #include "RealInput.h"
@@ -244,6 +245,36 @@ TEST(KeyAssignmentDlg, MacroModeEditsAndSavesTheKeysMacro) {
 // A key names its macro's file as the file system matches names: in other
 // capitals (after a case-only rename its profile could not follow) it still
 // opens on that macro, as Linkward plays it, not on another.
+// The key's macro file is held by another program with no sharing when the
+// dialog opens on the key: the dialog says so, naming the file. An OK once it
+// is free, with nothing changed, writes nothing over it and keeps the key on
+// it; the empty macro shown used to be written there.
+TEST(KeyAssignmentDlg, AKeysMacroThatCouldNotBeReadIsToldAndNotWrittenOver) {
+    auto macro = Zeroed<tagMACRO_INFO>();
+    macro->Repeat = 5;
+    macro->Event[0] = MakeMacroEvent(true, 9, kCodeA);
+    macro->Event[1] = MakeMacroEvent(false, 9, kCodeA);
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Macro 1"));
+    const std::vector<unsigned char> before = testsupport::ReadFileBytes(MacroPath(L"Macro 1"));
+    KeyDialog d;
+    d.target = Record('R', KEYFUNC_MACRO, 0, L"", L"Macro 1");
+    {
+        testsupport::HeldFile held(MacroPath(L"Macro 1"), 0);
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        d.Open();
+        ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_NE(told.LastText().find(L"Macro 1.macro"), std::wstring::npos)
+            << testing::PrintToString(told.LastText());
+        EXPECT_EQ(KEY_MODE_MACRO, d.dialog.Mode());
+    }
+    d.Click(d.dialog.OkButton());
+    EXPECT_FALSE(d.dialog.IsWindowVisible());
+    EXPECT_EQ(testsupport::ReadFileBytes(MacroPath(L"Macro 1")), before);
+    EXPECT_STREQ(L"Macro 1", d.target.MacroName);
+    EXPECT_EQ(KEYFUNC_MACRO, d.target.byBtnFun);
+}
+
 TEST(KeyAssignmentDlg, AKeyNamingItsMacroInOtherCapitalsOpensOnIt) {
     auto macro = Zeroed<tagMACRO_INFO>();
     macro->Repeat = 4;

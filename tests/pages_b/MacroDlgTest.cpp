@@ -10,6 +10,7 @@
 #include "LibraryState.h"
 #include "MacroDlg.h"
 #include "MacroFile.h"
+#include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PagesTestUtil.h"
 #include "RealInput.h"
@@ -54,6 +55,12 @@ void WriteMacro(const std::wstring& name, int repeat, int count) {
     macro->Repeat = (WORD)repeat;
     for (int i = 0; i < count; ++i) macro->Event[i] = MakeMacroEvent(i % 2 == 0, 10 + i, (BYTE)(kCodeA + i / 2));
     ASSERT_TRUE(WriteMacroFile(*macro, name.c_str()));
+}
+
+int MacroEvents(const tagMACRO_INFO& macro) {
+    int count = 0;
+    while (count < MACRO_EVENT_COUNT && !IsEndEvent(macro.Event[count])) ++count;
+    return count;
 }
 
 std::unique_ptr<tagMACRO_INFO> ReadMacro(const std::wstring& name) {
@@ -335,6 +342,55 @@ TEST(MacroDlg, OkSavesUnderTheNewNameAndCancelKeepsTheFile) {
     EXPECT_EQ(kCodeA, saved->Event[0].map);
     EXPECT_FALSE(IsPressEvent(saved->Event[0])) << "the first event was deleted";
     EXPECT_TRUE(IsEndEvent(saved->Event[3]));
+}
+
+// Macro 1 (repeat 3, four events) is held by another program with no sharing
+// when the dialog opens: the dialog says so, naming the file, and shows an
+// empty macro. It used to say nothing, and an OK wrote the empty macro over
+// the file once it was free. Now an OK writes only what the user changed, over
+// what the file holds once it can be read; while it cannot, the user is told,
+// nothing is written and the dialog stays open.
+TEST(MacroDlg, AMacroThatCouldNotBeReadIsToldAndOnlyTheUsersChangeIsSaved) {
+    struct {
+        const char* name;
+        bool records;    // the user records two events
+        bool freeForOk;  // the other program has let go by the OK
+        int events;      // what the file holds after the OK
+    } const cases[] = {
+        {"nothing changed", false, true, 4},
+        {"a recording", true, true, 2},
+        {"a recording while the file is still held", true, false, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteMacro(L"Macro 1", 3, 4);
+        const std::vector<unsigned char> before = testsupport::ReadFileBytes(MacroPath(L"Macro 1"));
+        MacroDialog d;
+        auto held = std::make_unique<testsupport::HeldFile>(MacroPath(L"Macro 1"), 0);
+        ASSERT_TRUE(held->Open());
+        testsupport::MessageBoxAnswer told;
+        d.Open();
+        ASSERT_TRUE(PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_NE(told.LastText().find(L"Macro 1.macro"), std::wstring::npos);
+        EXPECT_EQ(0, d.editor.EventList().GetCount());
+        if (c.records) {
+            d.Click(d.editor.RecordButton());
+            d.Hook('B', 0);
+            d.Hook('B', 0x80);
+            d.Click(d.editor.RecordButton());
+        }
+        if (c.freeForOk) held.reset();
+        d.Click(d.dialog.OkButton());
+        EXPECT_EQ(told.Answered(), c.freeForOk ? 1 : 2) << "told again when it still cannot be read";
+        EXPECT_EQ(d.dialog.IsWindowVisible() != FALSE, !c.freeForOk);
+        held.reset();
+        auto saved = ReadMacro(L"Macro 1");
+        EXPECT_EQ(saved->Repeat, 3) << "the file's repeat count, which the user left";
+        EXPECT_EQ(MacroEvents(*saved), c.events);
+        if (!c.records || !c.freeForOk) {
+            EXPECT_EQ(testsupport::ReadFileBytes(MacroPath(L"Macro 1")), before) << "written over";
+        }
+    }
 }
 
 TEST(MacroDlg, MacroFileButtonsAndTheMenu) {

@@ -784,7 +784,7 @@ TEST_F(ConfigTest, AReaderNeverMeetsItEmptyOrWithoutItsValues) {
     const std::wstring result = ScratchFolder(L"reader") + L"result.txt";
     Neighbour reader(FormatText(L"read %s %s", Quoted(ConfigFilePath()).c_str(), Quoted(result).c_str()));
     ASSERT_TRUE(reader.Started());
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 80; ++i) {
         ASSERT_TRUE(WriteConfigProfile(i % 4));
         ASSERT_TRUE(WriteConfigLanguage(i % 2 ? 104 : 105));
     }

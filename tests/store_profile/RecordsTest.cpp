@@ -325,35 +325,61 @@ TEST(ProfileRecord, CopyTextFieldCutsToCapacityAndZeroFills) {
 }  // namespace
 
 // A profile shown while its file could not be read: what the user changed
-// from what was shown goes over the file once it is read; all else is the file's.
-TEST(ProfileRecord, EditsMadeBeforeTheFileWasReadGoOverIt) {
+// from what was shown goes over the file once it is read, part by part (a
+// key's record, a key colour, a lighting field); all else is the file's. One
+// lighting value changed used to take the whole lighting record over, the
+// effect and brightness shown (0) with it.
+TEST(ProfileRecord, EditsMadeBeforeTheFileWasReadGoOverItPartByPart) {
     auto shown = storetest::Zeroed<tagPROFILE_DATA>(), edited = storetest::Zeroed<tagPROFILE_DATA>(),
          file = storetest::Zeroed<tagPROFILE_DATA>();
     ResetProfileData(1, *shown);
     *edited = *shown;
     edited->ButtonSet[4].bySelFunc = 0x51;    // a key the user gave another function
     edited->ColorSet[0].Color[9] = 0x00AB00;  // a key colour the user set
+    edited->Lighting.byLightSpeed = 3;        // one lighting value the user set
     SetProfileDefaults(1, *file, TRUE);
     file->Lighting.byLightEffect = 11;
     file->Lighting.byLightBright = 1;
+    file->Lighting.byLightSpeed = 1;
     file->ButtonSet[4].bySelFunc = 0x55;
     file->ButtonSet[7].bySelFunc = 0x57;
     file->ColorSet[0].Color[10] = 0x0000CD;
 
-    tagPROFILE_DATA* result = file.get();
-    CarryProfileEdits(*shown, *edited, *result);
-    EXPECT_EQ(result->ButtonSet[4].bySelFunc, 0x51) << "the user's key";
-    EXPECT_EQ(result->ButtonSet[7].bySelFunc, 0x57) << "the file's key the user did not touch";
-    EXPECT_EQ(result->ColorSet[0].Color[9], 0x00AB00u);
-    EXPECT_EQ(result->ColorSet[0].Color[10], 0x0000CDu);
-    EXPECT_EQ(result->Lighting.byLightEffect, 11) << "the lighting the user left is the file's";
-    EXPECT_EQ(result->Lighting.byLightBright, 1);
-
-    // A lighting edit keeps the user's whole lighting record.
-    edited->Lighting.byLightBright = 3;
-    SetProfileDefaults(1, *file, TRUE);
-    file->Lighting.byLightEffect = 11;
     CarryProfileEdits(*shown, *edited, *file);
-    EXPECT_EQ(file->Lighting.byLightBright, 3);
-    EXPECT_EQ(file->Lighting.byLightEffect, edited->Lighting.byLightEffect);
+    EXPECT_EQ(file->ButtonSet[4].bySelFunc, 0x51) << "the user's key";
+    EXPECT_EQ(file->ButtonSet[7].bySelFunc, 0x57) << "the file's key the user did not touch";
+    EXPECT_EQ(file->ColorSet[0].Color[9], 0x00AB00u);
+    EXPECT_EQ(file->ColorSet[0].Color[10], 0x0000CDu);
+    EXPECT_EQ(file->Lighting.byLightSpeed, 3) << "the user's lighting value";
+    EXPECT_EQ(file->Lighting.byLightEffect, 11) << "the lighting values the user left are the file's";
+    EXPECT_EQ(file->Lighting.byLightBright, 1);
+    EXPECT_EQ(file->Lighting.byLightColor, 0x0000FFu) << "slot 1's default colour, from the file";
+}
+
+// An import into a profile not read yet set what the imported file held, also
+// where that equals what was shown (a key at its default, effect 0): those go
+// over the file as the user's, but for what the user changed since; what the
+// imported file did not hold stays the file's.
+TEST(ProfileRecord, AnImportBeforeTheFileWasReadGoesOverItAsImported) {
+    auto shown = storetest::Zeroed<tagPROFILE_DATA>(), edited = storetest::Zeroed<tagPROFILE_DATA>(),
+         file = storetest::Zeroed<tagPROFILE_DATA>();
+    auto import = storetest::Zeroed<tagPROFILE_IMPORT>();
+    ResetProfileData(1, *shown);
+    import->data = *shown;
+    import->parts.Key[7] = true;  // the imported file's key 7 is at its default, as shown
+    import->parts.Lighting[0] = import->parts.Lighting[2] = true;
+    import->data.Lighting.byLightBright = 2;  // the imported file's effect 0 as shown, brightness 2
+    *edited = import->data;
+    edited->Lighting.byLightBright = 4;  // changed by the user after the import
+    SetProfileDefaults(1, *file, TRUE);
+    file->ButtonSet[7].bySelFunc = 0x57;
+    file->Lighting.byLightEffect = 11;
+    file->Lighting.byLightBright = 1;
+    file->Lighting.byLightSpeed = 3;
+
+    CarryProfileEdits(*shown, *edited, *file, import.get());
+    EXPECT_EQ(file->ButtonSet[7].bySelFunc, 0) << "the imported key";
+    EXPECT_EQ(file->Lighting.byLightEffect, 0) << "the imported effect";
+    EXPECT_EQ(file->Lighting.byLightBright, 4) << "the user's since";
+    EXPECT_EQ(file->Lighting.byLightSpeed, 3) << "the file's, which the import did not set";
 }

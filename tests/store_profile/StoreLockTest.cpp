@@ -7,6 +7,7 @@
 
 #include "MacroFile.h"
 #include "ProfileFile.h"
+#include "StoreHelper.h"
 #include "StoreLock.h"
 #include "StoreTestUtil.h"
 #include "TestSupport.h"
@@ -110,6 +111,40 @@ TEST_F(StoreLockTest, ReadsAndSavesWaitForTheLockABoundedTime) {
     EXPECT_EQ(ReadFileBytes(path), before);
     EXPECT_EQ(FolderEntries(Path(L"Profiles")), std::vector<std::wstring>{L"Profile 1.profile"});
     EXPECT_TRUE(WriteProfileFile(*m_data, L"Profile 1", nullptr)) << "once the holder let go";
+}
+
+// Another program keeps the data folder's lock (stopped while holding it): a
+// read of the store waits for it once, then gives up as a file that could not
+// be read. Each try of a read used to wait for it twice (the load, then the
+// look for a missing file), five tries in all: about 20 s on Linkward's
+// message thread for each read.
+TEST_F(StoreLockTest, AReadWaitsForAStuckLockOnlyOnce) {
+    storehelper::LockHolder other;
+    ASSERT_TRUE(other.WaitHeld());
+    struct {
+        const char* name;
+        std::function<StoreReadResult()> read;
+    } const cases[] = {
+        {"a profile that is there",
+         [] {
+             auto data = Zeroed<tagPROFILE_DATA>();
+             return ReadProfileFileRetrying(L"Profile 1", nullptr, *data);
+         }},
+        {"a macro that is not",
+         [] {
+             auto macro = Zeroed<tagMACRO_INFO>();
+             return ReadMacroFileRetrying(*macro, L"Macro 1");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_EQ(c.read(), STORE_UNREADABLE) << "nothing can be told of the file without the lock";
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+        const ULONGLONG waited = GetTickCount64() - start;
+        EXPECT_GE(waited, ULONGLONG(STORE_LOCK_WAIT_MS) - 50);
+        EXPECT_LT(waited, ULONGLONG(2 * STORE_LOCK_WAIT_MS)) << "waited " << waited << " ms";
+    }
 }
 
 // Another program holds the file open the whole time, sharing deletion, so

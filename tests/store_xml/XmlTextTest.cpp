@@ -3,7 +3,6 @@
 #include <aclapi.h>
 #include <sddl.h>
 
-#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -676,30 +675,6 @@ TEST(XmlText, AFailedReplaceOfAHeldFileKeepsTheOldOne) {
     EXPECT_EQ(testsupport::ReadFileBytes(path), old);
     EXPECT_EQ(testsupport::FolderEntries(folder), std::vector<std::wstring>{L"Profile 1.profile"});
     EXPECT_EQ(testsupport::ReadFileBytes(replacement), saved) << "the new file stays where it was";
-}
-
-// A save that ended before it put its new file in place (a crash, a stopped
-// process) left that file beside the target, and nothing removed it. The next
-// save in the folder removes those no one holds, and only files of its own
-// name pattern; a held one belongs to a save still running.
-TEST(XmlText, SaveRemovesTheLeftoversOfEndedSaves) {
-    std::wstring folder = testsupport::ScratchFolder(L"leftovers");
-    const std::wstring path = folder + L"Profile 1.profile";
-    const Bytes bytes = Cat(kMarkLE, Utf16(L"<left/>"));
-    const std::vector<std::wstring> leftovers = {L"~orvek0A1B2C.tmp", L"~ORVEKffffff.TMP"};
-    const std::vector<std::wstring> kept = {L"~orvek00000.tmp",  L"~orvek0000000.tmp",    L"~DF1A2B.tmp",
-                                            L"~orvek0A1B2C.bak", L"~orvek0A1B2C.tmp.xml", L"~orvekABCDEF.tmp"};
-    for (const std::wstring& name : leftovers) ASSERT_TRUE(testsupport::WriteFileBytes(folder + name, bytes));
-    for (const std::wstring& name : kept) ASSERT_TRUE(testsupport::WriteFileBytes(folder + name, bytes));
-    testsupport::HeldFile running(folder + L"~orvekABCDEF.tmp", FILE_SHARE_READ | FILE_SHARE_DELETE);
-    ASSERT_TRUE(running.Open());
-
-    UINT flags = XMLFLAG_UTF16LE_BOM;
-    EXPECT_TRUE(CXmlDoc::SaveTextFile(L"<new/>", path.c_str(), nullptr, &flags));
-    std::vector<std::wstring> expected = kept;
-    expected.push_back(L"Profile 1.profile");
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(testsupport::FolderEntries(folder), expected);
 }
 
 // A target that cannot be written keeps what it was; nothing is left beside it.

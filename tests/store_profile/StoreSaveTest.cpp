@@ -1,0 +1,242 @@
+// Saves of the store's files that keep the file the user has: across a crash
+// in the middle of a save, through symbolic links that lead nowhere, with the
+// file's Unix mode under Wine, and with the files of other saves and programs
+// left where they belong.
+#include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "HostFileMode.h"
+#include "KillAtRename.h"
+#include "MacroFile.h"
+#include "ProfileFile.h"
+#include "StoreHelper.h"
+#include "StoreTestUtil.h"
+#include "SymbolicLink.h"
+#include "TestSupport.h"
+
+using namespace testsupport;
+using namespace storetest;
+
+namespace {
+
+const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// An element of the user's own in a profile file, which the store does not know.
+const wchar_t kUsersElement[] = L"<Mine>kept</Mine>";
+
+std::string Octal(int mode) {
+    char text[16] = "";
+    snprintf(text, sizeof(text), "%o", unsigned(mode));
+    return text;
+}
+
+class StoreSaveTest : public DataFolderTest {
+protected:
+    void SetUp() override {
+        DataFolderTest::SetUp();
+        MakeFolder(L"Profiles");
+        MakeFolder(L"Macros");
+    }
+    std::wstring ProfilePath(const wchar_t* name) const { return Path(L"Profiles\\") + name + L".profile"; }
+    // The profile with that effect, holding an element of the user's own.
+    void WriteUsersProfile(const wchar_t* name, int effect) const {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        data->Lighting.byLightEffect = BYTE(effect);
+        ASSERT_TRUE(WriteProfileFile(*data, name, nullptr));
+        std::wstring text = ReadUtf16File(ProfilePath(name));
+        const size_t root = text.find(L"<root>\r\n");
+        ASSERT_NE(root, std::wstring::npos);
+        text.insert(root + 8, Line(kUsersElement));
+        ASSERT_TRUE(WriteFileBytes(ProfilePath(name), Utf16LeBytes(text)));
+    }
+    int ReadEffect(const wchar_t* name, StoreReadResult expected = STORE_READ) const {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        EXPECT_EQ(ReadProfileFileRetrying(name, nullptr, *data), expected);
+        return data->Lighting.byLightEffect;
+    }
+};
+
+// Profile 1 holds effect 3 and an element of the user's own. Another program
+// saves effect 9 while it holds the file open (sharing deletion, so the save
+// moves the old file aside and the new one in) and is killed at one of those
+// moves. Killed between them, no file had the name: the next read took it for
+// a slot without a file, and the next save wrote the reset record there. Now
+// the next read finds the newest whole version under the name, and the next
+// save (as Linkward's after a keyboard change) keeps the user's element and
+// leaves none of the killed save's files behind.
+TEST_F(StoreSaveTest, ASaveKilledInTheMiddleLosesNothing) {
+    const std::wstring path = ProfilePath(L"Profile 1");
+    auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
+        return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+    };
+    struct {
+        const char* name;
+        std::function<bool(const std::wstring& newName)> killedAt;
+        bool nameGone;    // no file had the name when it was killed
+        int effectFound;  // what the next read finds
+    } const cases[] = {
+        // The new file about to be moved in, with the old one moved aside.
+        {"killed between the two moves",
+         [&](const std::wstring& newName) { return endsWith(newName, L"\\Profile 1.profile") && !FileExists(path); },
+         true, 9},
+        {"killed before the first move", [&](const std::wstring& newName) { return endsWith(newName, L".bak"); }, false,
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(WriteUsersProfile(L"Profile 1", 3));
+        ASSERT_TRUE(RunAndKillAtRename(storehelper::Path(), L"save-held \"Profile 1\" 9", c.killedAt, 60000));
+        ASSERT_EQ(FileExists(ProfilePath(L"Profile 1")), !c.nameGone) << "the moment of the crash";
+
+        EXPECT_EQ(ReadEffect(L"Profile 1"), c.effectFound);
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        ASSERT_EQ(ReadProfileFileRetrying(L"Profile 1", nullptr, *data), STORE_READ);
+        data->Lighting.byLightBright = 4;
+        ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+        EXPECT_NE(ReadUtf16File(ProfilePath(L"Profile 1")).find(kUsersElement), std::wstring::npos);
+        EXPECT_EQ(ReadEffect(L"Profile 1"), c.effectFound);
+        EXPECT_EQ(FolderEntries(Path(L"Profiles")), std::vector<std::wstring>{L"Profile 1.profile"});
+    }
+}
+
+// A profile or macro kept as a symbolic link whose target is gone (deleted, or
+// its folder with it) is a file that could not be read, never a slot without
+// a file: a save there used to put a plain file holding the reset record in
+// the link's place. Now the read fails and the save is refused; the link stays.
+TEST_F(StoreSaveTest, ALinkThatLeadsNowhereIsNeitherMissingNorWrittenOver) {
+    struct {
+        const char* name;
+        std::wstring link, target;  // the target relative to the link's folder
+        bool folderGoes;
+        std::function<StoreReadResult()> read;
+        std::function<BOOL()> save;
+    } const cases[] = {
+        {"profile whose target was deleted", L"Profiles\\Profile 1.profile", L"..\\Elsewhere\\Profile 1.profile", false,
+         [] {
+             auto data = Zeroed<tagPROFILE_DATA>();
+             return ReadProfileFileRetrying(L"Profile 1", nullptr, *data);
+         },
+         [] {
+             auto data = Zeroed<tagPROFILE_DATA>();
+             return WriteProfileFile(*data, L"Profile 1", nullptr);
+         }},
+        {"profile whose target's folder is gone", L"Profiles\\Profile 2.profile",
+         L"..\\Elsewhere\\Gone\\Profile 2.profile", true,
+         [] {
+             auto data = Zeroed<tagPROFILE_DATA>();
+             return ReadProfileFileRetrying(L"Profile 2", nullptr, *data);
+         },
+         [] {
+             auto data = Zeroed<tagPROFILE_DATA>();
+             return WriteProfileFile(*data, L"Profile 2", nullptr);
+         }},
+        {"macro whose target was deleted", L"Macros\\Macro 1.macro", L"..\\Elsewhere\\Macro 1.macro", false,
+         [] {
+             auto macro = Zeroed<tagMACRO_INFO>();
+             return ReadMacroFileRetrying(*macro, L"Macro 1");
+         },
+         [] {
+             auto macro = Zeroed<tagMACRO_INFO>();
+             return WriteMacroFile(*macro, L"Macro 1");
+         }},
+    };
+    const std::vector<unsigned char> bytes = AsciiBytes("<root><Setting/></root>");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring link = Path(c.link), target = link.substr(0, link.find_last_of(L'\\') + 1) + c.target;
+        const std::wstring targetFolder = target.substr(0, target.find_last_of(L'\\'));
+        MakeFolder(L"Elsewhere");
+        CreateDirectoryW(targetFolder.c_str(), nullptr);
+        ASSERT_TRUE(WriteFileBytes(target, bytes));
+        ASSERT_TRUE(MakeSymbolicLink(link, c.target));
+        ASSERT_TRUE(DeleteFileW(target.c_str()));
+        if (c.folderGoes) {
+            ASSERT_TRUE(RemoveDirectoryW(targetFolder.c_str()));
+        }
+
+        EXPECT_EQ(c.read(), STORE_UNREADABLE);
+        EXPECT_FALSE(c.save());
+        // The target back where the link leads: the link is still there, and leads to it.
+        CreateDirectoryW(targetFolder.c_str(), nullptr);
+        ASSERT_TRUE(WriteFileBytes(target, bytes));
+        EXPECT_TRUE(SameFile(link, target));
+        EXPECT_EQ(ReadFileBytes(target), bytes);
+    }
+}
+
+// Under Wine every file is a Unix file: a save keeps its mode, also through the
+// replace of a file a reader holds. Copying the file's rights used to make
+// private profiles group-writable and executable (644 became 775, 600 and 640
+// became 770).
+TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
+    if (!UnderWine()) GTEST_SKIP() << "a Unix mode is Wine's";
+    struct {
+        int mode;
+        bool held;
+    } const cases[] = {{0600, false}, {0640, false}, {0644, false}, {0640, true}};
+    auto data = Zeroed<tagPROFILE_DATA>();
+    const std::wstring path = ProfilePath(L"Profile 1");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Octal(c.mode) + (c.held ? " held" : ""));
+        ASSERT_TRUE(SetHostFileMode(path, c.mode));
+        {
+            std::unique_ptr<HeldFile> reader(c.held ? new HeldFile(path, kShareAll) : nullptr);
+            if (reader) {
+                ASSERT_TRUE(reader->Open());
+            }
+            data->Lighting.byLightEffect++;
+            ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+        }
+        EXPECT_EQ(Octal(HostFileMode(path)), Octal(c.mode));
+    }
+}
+
+// A save in the store's own folder removes the new files that ended saves left
+// there and that no one holds, and takes nothing else for one: not a name the
+// store never makes (another capitalisation, other digits or extension), not a
+// file another program holds (a save still running), and nothing in a folder of
+// the user's that a profile links into: a save there used to delete the user's
+// own unheld ~orvek123456.tmp beside the link's target in Documents\synced.
+TEST_F(StoreSaveTest, OnlyLeftoversOfTheStoresSavesInItsOwnFoldersGo) {
+    const std::vector<unsigned char> bytes = AsciiBytes("left");
+    wchar_t documents[MAX_PATH] = L"";
+    ASSERT_EQ(SHGetFolderPathW(nullptr, CSIDL_PERSONAL, nullptr, 0, documents), S_OK);
+    const std::wstring profiles = Path(L"Profiles\\"), elsewhere = std::wstring(documents) + L"\\synced\\";
+    CreateDirectoryW(elsewhere.c_str(), nullptr);
+    const std::vector<std::wstring> leftovers = {L"~orvek0A1B2C.tmp", L"~orvekFFFFFF.tmp"};
+    const std::vector<std::wstring> kept = {L"~ORVEK1A2B3C.TMP",     L"~orvek4d5e6f.tmp", L"~orvek00000.tmp",
+                                            L"~orvek0000000.tmp",    L"~DF1A2B.tmp",      L"~orvek0A1B2C.bak",
+                                            L"~orvek0A1B2C.tmp.xml", L"~orvekABCDEF.tmp"};
+    for (const std::wstring& name : leftovers) ASSERT_TRUE(WriteFileBytes(profiles + name, bytes));
+    for (const std::wstring& name : kept) ASSERT_TRUE(WriteFileBytes(profiles + name, bytes));
+    for (const std::wstring& name : leftovers) ASSERT_TRUE(WriteFileBytes(elsewhere + name, bytes));
+    ASSERT_TRUE(WriteFileBytes(elsewhere + L"Profile 2.profile", AsciiBytes("<root/>")));
+    // From Profiles\ of %APPDATA%\Orvek RT-P52 Keyboard\ to the user's Documents.
+    ASSERT_TRUE(MakeSymbolicLink(ProfilePath(L"Profile 2"), L"..\\..\\..\\..\\Documents\\synced\\Profile 2.profile"));
+    HeldFile running(profiles + L"~orvekABCDEF.tmp", FILE_SHARE_READ | FILE_SHARE_DELETE);
+    ASSERT_TRUE(running.Open());
+
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 2", nullptr));
+    std::vector<std::wstring> expected = kept;
+    expected.push_back(L"Profile 1.profile");
+    expected.push_back(L"Profile 2.profile");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(profiles), expected);
+    expected = leftovers;
+    expected.push_back(L"Profile 2.profile");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FolderEntries(elsewhere), expected) << "the user's files beside the link's target";
+}
+
+}  // namespace
