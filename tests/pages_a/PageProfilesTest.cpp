@@ -578,6 +578,34 @@ TEST_F(PageCommands, TheClickAfterOpeningTheSettingsMenuOnlyClosesIt) {
     EXPECT_EQ(OpenMenu(), nullptr);
 }
 
+// config.ini, whose start-up choice is on, is held while the page starts:
+// the page shows the defaults. Once it is free the user picks Chinese in the
+// settings menu: config.ini gets the language and keeps its start-up choice,
+// which the page never read and does not write.
+TEST(PageSettingsMenu, ALanguageChosenAfterConfigWasHeldWritesTheLanguageAlone) {
+    StartInSlot(1);
+    ASSERT_TRUE(ChangeConfig([](CIniDocument& config) { config.SetInt(L"Setting", L"UI_Autorun", 1); }));
+    SettingLibrary page;
+    // The menu's rows take the width of its pictures (the picture loader goes by their content).
+    page.WriteSolidBitmap(L"Skins\\Menu_normal.jpg", 120, 18, RGB(20, 20, 20));
+    page.WriteSolidBitmap(L"Skins\\Menu_over.jpg", 120, 18, RGB(60, 60, 60));
+    {
+        LockedFile held(testsupport::DataFolder() + L"config.ini");
+        ASSERT_TRUE(held.Open());
+        testsupport::MessageBoxAnswer told;
+        ASSERT_TRUE(page.OpenPage(1));
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    }
+    page.Click(kSettingRect);
+    HWND menu = nullptr;
+    ASSERT_TRUE(page.PumpUntil([&] { return (menu = OpenMenu()) != nullptr; }));
+    const int rowHeight = 18, chinese = 3;  // import, export, English, Chinese
+    ASSERT_TRUE(testsupport::ClickAt(testsupport::OnScreen(menu, 30, chinese * rowHeight + rowHeight / 2)));
+    ASSERT_TRUE(page.PumpUntil([] { return ConfigInt(L"Setting", L"Language") == 106; }));
+    EXPECT_EQ(ConfigInt(L"Setting", L"UI_Autorun"), 1) << "written from the defaults";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
+}
+
 TEST_F(PageReset, ConfirmedResetNamesTheSlotWritesAndUploadsWithReset) {
     Start(3);
     PressAnswering(kResetRect, VK_RETURN);
