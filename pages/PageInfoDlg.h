@@ -147,7 +147,8 @@ private:
     // too when keys). FALSE, once the user has been told, when Linkward is
     // not running.
     BOOL SendWork(int slot, const PageRequestTag& request, bool keys, bool reset);
-    // Work saved earlier and not yet on the keyboard, sent now.
+    // Work saved earlier and not yet on the keyboard, sent now. FALSE, once
+    // the user has been told, when config.ini could not take its new number.
     BOOL SendSavedWork(int slot, const NotSentWork& work);
     // Linkward has not answered the request sending the slot's work yet.
     bool IsUploadPending(int slot) const;

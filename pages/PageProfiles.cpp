@@ -179,7 +179,9 @@ BOOL CPageInfoDlg::SendSavedWork(int slot, const NotSentWork& work) {
         TellSaveFailure(ConfigFilePath(), error);
         return FALSE;
     }
-    return SendWork(slot, request, work.keys, work.reset);
+    // Without Linkward it stays marked, and the user is told: nothing is lost.
+    SendWork(slot, request, work.keys, work.reset);
+    return TRUE;
 }
 
 bool CPageInfoDlg::IsUploadPending(int slot) const {

@@ -220,21 +220,6 @@ TEST_F(PageCommands, ApplySavesTheColourJustTypedIntoTheLightingDialog) {
     for (int slot : {0, 55, 110}) EXPECT_EQ(data.ColorSet[0].Color[slot], expected) << "slot " << slot;
 }
 
-// Without Linkward the profile is saved all the same, and the user is told
-// that it did not reach the keyboard: it stays marked as not yet sent.
-TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
-    Start(1);
-    DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
-    testsupport::MessageBoxAnswer told;
-    library.Click(kApplyRect);
-    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
-        << "nothing told the user that the profile was not sent";
-    EXPECT_NE(told.LastText().find(L"Linkward is not running"), std::wstring::npos);
-    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
-    EXPECT_NE(ReadNotSent(1).mark, 0);
-}
-
 TEST_F(PageCommands, LanguageChoiceIsWrittenAtOnce) {
     Start(1);
     struct {
@@ -1107,6 +1092,27 @@ TEST(PageNotSent, WorkNotSentIsOfferedUntilItIsSent) {
     page.Click(ProfileRect(1));
     ASSERT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == 1; }));
     EXPECT_EQ(leaveProfile1(page, VK_RETURN), 0) << "offered again once sent";
+}
+
+// Without Linkward the profile is saved all the same, and the user is told
+// that it did not reach the keyboard: it stays marked as not yet sent.
+TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
+    Start(1);
+    DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
+    testsupport::MessageBoxAnswer told;
+    library.Click(kApplyRect);
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
+        << "nothing told the user that the profile was not sent";
+    EXPECT_NE(told.LastText().find(L"Linkward is not running"), std::wstring::npos);
+    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
+    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
+    EXPECT_NE(ReadNotSent(1).mark, 0);
+    // CLOSE offers it; the yes cannot send it either, and is told so, but
+    // nothing is lost by closing: it stays marked for the next start.
+    auto closed = [&] { return !library.FrameMessages(WM_CLOSE).empty(); };
+    EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_RETURN, closed), 1);
+    EXPECT_EQ(told.Answered(), 2);
+    EXPECT_NE(ReadNotSent(1).mark, 0);
 }
 
 // The keyboard's profile key pressed twice in a row (to 2, then 3): Linkward
