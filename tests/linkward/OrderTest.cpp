@@ -78,7 +78,8 @@ protected:
         session = std::make_unique<LinkwardSession>(L"lw-order");
         ASSERT_TRUE(session->Start());
         for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) ASSERT_NO_FATAL_FAILURE(WriteSlot(slot, 5));
-        ASSERT_TRUE(session->Attach({2, 3, 4}));
+        // The command and key-map channels: no profile here holds a macro.
+        ASSERT_TRUE(session->Attach({2, 3}));
         SetCurrentSlot(1);
         ASSERT_TRUE(session->WaitFor([] { return ConfigInt(L"Profile") == 1; }, 5000));
     }
