@@ -227,13 +227,6 @@ BOOL WriteConfig(const tagSETTING_INFO& settings) {
 
 BOOL WriteConfigProfile(int slot) { return ChangeSetting(L"Profile", slot); }
 
-int ReadConfigProfile() {
-    CIniDocument config;
-    if (ReadConfigDocument(config) == STORE_UNREADABLE) return -1;
-    const int slot = config.GetInt(kSetting, L"Profile", -1);
-    return slot >= 0 && slot < PROFILE_SLOT_COUNT ? slot : -1;
-}
-
 BOOL WriteConfigLanguage(int language) { return ChangeSetting(L"Language", language); }
 
 BOOL WriteDeviceState(const wchar_t* firmwareVersion, int plug) {

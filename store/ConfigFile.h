@@ -49,9 +49,6 @@ BOOL ReadConfigFile(tagSETTING_INFO& settings);
 BOOL WriteConfig(const tagSETTING_INFO& settings);
 // [Setting] "Profile" alone: the current slot.
 BOOL WriteConfigProfile(int slot);
-// [Setting] "Profile" as config.ini holds it now; -1 when it holds none of the
-// four or could not be read.
-int ReadConfigProfile();
 // [Setting] "Language" alone: the language the user chose on the page.
 BOOL WriteConfigLanguage(int language);
 // [Setting] "FWVersion" and "Plug": the keyboard's state as Linkward last saw it.

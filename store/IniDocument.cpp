@@ -196,11 +196,6 @@ int CIniDocument::GetInt(const wchar_t* section, const wchar_t* key, int default
     return ParseIniInt(value);
 }
 
-bool CIniDocument::HasKey(const wchar_t* section, const wchar_t* key) const {
-    size_t line;
-    return FindKey(section, key, line);
-}
-
 bool CIniDocument::HasSection(const wchar_t* section) const {
     size_t begin, end;
     if (!FindSection(section, begin, end)) return false;

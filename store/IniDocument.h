@@ -29,7 +29,6 @@ public:
     // optional sign, keeping the low 32 bits; a value that is no number reads
     // as 0, an empty or missing one as the default.
     int GetInt(const wchar_t* section, const wchar_t* key, int defaultValue) const;
-    bool HasKey(const wchar_t* section, const wchar_t* key) const;
     // TRUE when the section holds at least one key.
     bool HasSection(const wchar_t* section) const;
 
