@@ -68,11 +68,8 @@ bool CHidWnd::SaveKeyboardLighting(int slot) {
         if (!value.reported || value.saved) continue;
         value.saved = true;
         const WORD notice = NextNotice();
-        HWND page = FindSettingsPage();
-        const bool told =
-            page && ::PostMessageW(page, kLightingFields[field].notice, PackValueNotice(slot, notice), value.value);
-        value.told = told ? notice : 0;
-        value.toldPage = told ? page : nullptr;
+        value.toldPage = PostToSettingsPage(kLightingFields[field].notice, PackValueNotice(slot, notice), value.value);
+        value.told = value.toldPage ? notice : 0;
     }
     return true;
 }

@@ -133,7 +133,7 @@ bool CHidWnd::UploadSlotLighting(int slot, const PageRequestTag& tag) {
 bool CHidWnd::PrepareUpload(int slot, const PageRequestTag& tag) {
     // The names and the profile as they are now, or nothing: a profile that
     // could not be read is never sent as the empty record.
-    const bool read = m_bSettingsRead && RefreshFromDisk();
+    const bool read = m_bSettingsRead && ReadSettings(false);
     if (slot != m_settings.Profile) {
         // Made for a profile the keyboard has left: its work stays offered as
         // not yet sent, and keeps what the keyboard changed there meanwhile.
@@ -145,8 +145,6 @@ bool CHidWnd::PrepareUpload(int slot, const PageRequestTag& tag) {
         return false;
     }
     if (!read || !LoadCurrentProfile()) return false;
-    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n)
-        ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName, nullptr);
     KeepKeyboardLightingInFile(slot, tag, m_settings.CurrentData);
     return true;
 }

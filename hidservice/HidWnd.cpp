@@ -209,7 +209,7 @@ void CHidWnd::RecordCurrentSlot() {
     const DWORD error = GetLastError();
     ReportNotKept(L"could not record the current slot in", ConfigFilePath(), error);
     m_bSlotUnrecorded = true;
-    if (!m_bSlotFailureTold) m_bSlotFailureTold = PostToSettingsPage(WM_SLOT_UNRECORDED, error, 0) != FALSE;
+    if (!m_bSlotFailureTold) m_bSlotFailureTold = PostToSettingsPage(WM_SLOT_UNRECORDED, error, 0) != nullptr;
     ArmRetry();
 }
 
@@ -248,9 +248,9 @@ std::wstring CHidWnd::ProfileName(int slot) const {
     return m_settings.ProfileInfo[slot % PROFILE_SLOT_COUNT].ProfileName;
 }
 
-BOOL CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
+HWND CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND page = FindSettingsPage();
-    return page && ::PostMessageW(page, message, wParam, lParam);
+    return page && ::PostMessageW(page, message, wParam, lParam) ? page : nullptr;
 }
 
 WORD CHidWnd::NextNotice() { return m_lastNotice = NextOrderNumber(m_lastNotice); }
@@ -258,8 +258,8 @@ WORD CHidWnd::NextNotice() { return m_lastNotice = NextOrderNumber(m_lastNotice)
 void CHidWnd::TellChoice() {
     // A page that was not there to hear of it reads the slot from config.ini.
     const WORD notice = NextNotice();
-    HWND page = FindSettingsPage();
-    if (!page || !::PostMessageW(page, WM_PROFILE_SELECTED, notice, m_settings.Profile)) return;
+    HWND page = PostToSettingsPage(WM_PROFILE_SELECTED, notice, m_settings.Profile);
+    if (!page) return;
     m_lastChoiceNotice = notice;
     m_choiceToldPage = page;
 }

@@ -61,7 +61,8 @@ private:
     BOOL LoadCurrentProfile();
     // A slot's file as LoadCurrentProfile reads it, into data.
     StoreReadResult LoadSlotProfile(int slot, tagPROFILE_DATA& data) const;
-    BOOL PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The page the message was posted to; null when there is none.
+    HWND PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam);
     std::wstring ProfileName(int slot) const;
     std::wstring CurrentProfileName() const { return ProfileName(m_settings.Profile); }
     // config.ini's profile descriptors as they are on disk now, before acting

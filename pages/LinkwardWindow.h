@@ -4,3 +4,4 @@
 #include <windows.h>
 
 BOOL PostToLinkward(UINT message, WPARAM wParam, LPARAM lParam);
+bool IsLinkwardRunning();

@@ -186,7 +186,7 @@ BOOL CPageInfoDlg::SendSavedWork(int slot, const NotSentWork& work) {
 
 bool CPageInfoDlg::IsUploadPending(int slot) const {
     // A Linkward that ended meanwhile answers nothing more.
-    return m_pendingUpload[slot] != 0 && FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid");
+    return m_pendingUpload[slot] != 0 && IsLinkwardRunning();
 }
 
 LRESULT CPageInfoDlg::OnUploadEnded(WPARAM request, LPARAM) {

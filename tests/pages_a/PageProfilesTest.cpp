@@ -353,6 +353,13 @@ bool ClickUntilTold(SettingLibrary& library, const RECT& button, const testsuppo
 
 bool Contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
+// Opens the page in the slot while a file it reads is held: it tells of the
+// file it could not read, once, and the message is answered.
+bool OpenToldOfOneFailure(SettingLibrary& page, int slot) {
+    testsupport::MessageBoxAnswer told;
+    return page.OpenPage(slot) && page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000);
+}
+
 // The page on profile 1, whose keys differ from what its file holds now.
 void OpenWithUnsavedKeys(SettingLibrary& page) {
     WriteDefaultSlot1();
@@ -577,9 +584,7 @@ TEST(PageSettingsMenu, ALanguageChosenAfterConfigWasHeldWritesTheLanguageAlone) 
     {
         LockedFile held(testsupport::DataFolder() + L"config.ini");
         ASSERT_TRUE(held.Open());
-        testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(page.OpenPage(1));
-        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        ASSERT_TRUE(OpenToldOfOneFailure(page, 1));
     }
     page.Click(kSettingRect);
     HWND menu = nullptr;
@@ -946,9 +951,7 @@ TEST(PageProfileRead, OnlyTheLightingValueChangedGoesOverAProfileReadLate) {
     {
         LockedFile held(file);
         ASSERT_TRUE(held.Open());
-        testsupport::MessageBoxAnswer told;
-        ASSERT_TRUE(page.OpenPage(1));
-        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        ASSERT_TRUE(OpenToldOfOneFailure(page, 1));
         page.Click(kBacklightRect);
         HWND lighting = nullptr;
         ASSERT_TRUE(page.PumpUntil([&] {

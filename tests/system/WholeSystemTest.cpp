@@ -203,6 +203,18 @@ HWND PlacedKeyDialog(HWND page) {
     return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
+// Profile 1 chosen on the page (the default profile's PC mode locks the
+// keys), then the key at the point clicked: its assignment dialog once it
+// shows beside the page, null when either did not happen.
+HWND OpenKeyOnProfile1(HWND page, POINT key) {
+    const POINT profile1 = LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_PROFILE_1", page);
+    if (!testsupport::ClickAt(profile1) ||
+        !testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000) ||
+        !testsupport::ClickAt(key))
+        return nullptr;
+    return PlacedKeyDialog(page);
+}
+
 // Device code at matrix position `index` in the key map's data reports
 // (0B n and six bytes each); -1 when that report was not written.
 int KeyMapCode(const std::vector<WirebayLine>& reports, int index) {
@@ -480,14 +492,9 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
     ASSERT_TRUE(system.StartOnPage());
     HWND page = system.page;
     CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
-    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
     const POINT profile1 = LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page);
-    ASSERT_TRUE(testsupport::ClickAt(profile1));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
-
-    ASSERT_TRUE(testsupport::ClickAt(key));
-    HWND dialog = PlacedKeyDialog(page);
-    ASSERT_NE(dialog, nullptr) << "the key assignment dialog did not open beside the page";
+    HWND dialog = OpenKeyOnProfile1(page, LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page));
+    ASSERT_NE(dialog, nullptr) << "key 45's dialog did not open beside the page on profile 1";
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
     testsupport::TypeKey('B');
@@ -530,14 +537,8 @@ TEST(WholeSystem, TheSaveQuestionsYesOnAProfileButtonSendsTheProfileItLeaves) {
     ASSERT_TRUE(system.StartOnPage());
     HWND page = system.page;
     CXmlDoc &buttons = PageButtons(), &keyboard = KeyButtons();
-    const POINT key = LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000)) << "profile 1 not chosen";
-    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 1; }, 20000));
-
-    ASSERT_TRUE(testsupport::ClickAt(key));
-    HWND dialog = PlacedKeyDialog(page);
-    ASSERT_NE(dialog, nullptr) << "the key assignment dialog did not open beside the page";
+    HWND dialog = OpenKeyOnProfile1(page, LayoutPoint(keyboard, L"KEYBOARD", L"BUTTON_45", page));
+    ASSERT_NE(dialog, nullptr) << "key 45's dialog did not open beside the page on profile 1";
     testsupport::TypeKey('B');
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000));
