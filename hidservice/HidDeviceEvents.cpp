@@ -32,69 +32,47 @@ enum { FIELD_EFFECT, FIELD_DIRECTION, FIELD_BRIGHTNESS };
 }  // namespace
 
 void CHidWnd::TakeKeyboardLighting(int field, BYTE value) {
-    KeyboardValue taken;
-    taken.reported = true;
-    taken.value = value;
     // Before config.ini could be read Linkward knows no slot to keep it for.
-    if (!m_bSlotKnown) {
-        m_lightingOfUnknownSlot[field] = taken;
-        ArmRetry();
-        return;
-    }
-    const int slot = m_settings.Profile;
-    m_keyboardLighting[slot][field] = taken;
-    if (!SaveKeyboardLighting(slot)) ArmRetry();
+    UnsavedLighting& unsaved = m_bSlotKnown ? m_unsavedLighting[m_settings.Profile] : m_lightingOfUnknownSlot;
+    unsaved.pending[field] = true;
+    unsaved.value[field] = value;
+    if (!m_bSlotKnown || !SaveKeyboardLighting(m_settings.Profile)) ArmRetry();
 }
 
 bool CHidWnd::SaveKeyboardLighting(int slot) {
-    KeyboardValue(&values)[KEYBOARD_LIGHTING_FIELDS] = m_keyboardLighting[slot];
-    bool unsaved = false;
-    for (const KeyboardValue& value : values) unsaved = unsaved || (value.reported && !value.saved);
-    if (!unsaved) return true;
-    // The slot's file as it is now, under its name as it is now, gets the
-    // values changed. A file that could not be read is not written over,
-    // and the page hears only of what was saved.
+    UnsavedLighting& unsaved = m_unsavedLighting[slot];
+    if (!unsaved.Any()) return true;
     if (!m_bSettingsRead) return false;
+    // The slot's file, under its name as it is now, gets the fields the
+    // keyboard changed and nothing else, in one hold of the data folder's
+    // lock: a save of the page's meanwhile keeps its own. A file that could
+    // not be read is not written over, and the page hears only of what was
+    // saved.
     RefreshFromDisk();
-    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA);
-    if (LoadSlotProfile(slot, *data) == STORE_UNREADABLE) return false;
+    const UnsavedLighting saving = unsaved;
+    std::unique_ptr<tagPROFILE_DATA> saved(new tagPROFILE_DATA);
+    bool writeFailed = false;
+    const StoreReadResult read = ChangeProfileFile(
+        ProfileName(slot).c_str(), slot,
+        [&](tagPROFILE_DATA& data, StoreReadResult) {
+            for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field)
+                if (saving.pending[field]) data.Lighting.*kLightingFields[field].field = saving.value[field];
+            *saved = data;
+            return true;
+        },
+        &writeFailed);
+    if (read == STORE_UNREADABLE || writeFailed) {
+        unsaved.error = GetLastError();
+        return false;
+    }
+    unsaved = UnsavedLighting();
+    if (slot == m_settings.Profile) {
+        ClampProfileData(*saved, 0);
+        m_settings.CurrentData = *saved;
+    }
     for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field)
-        if (values[field].reported && !values[field].saved)
-            data->Lighting.*kLightingFields[field].field = values[field].value;
-    if (!WriteProfileFile(*data, ProfileName(slot).c_str(), nullptr)) return false;
-    if (slot == m_settings.Profile) m_settings.CurrentData = *data;
-    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
-        KeyboardValue& value = values[field];
-        if (!value.reported || value.saved) continue;
-        value.saved = true;
-        const WORD notice = NextNotice();
-        value.toldPage = PostToSettingsPage(kLightingFields[field].notice, PackValueNotice(slot, notice), value.value);
-        value.told = value.toldPage ? notice : 0;
-    }
+        if (saving.pending[field]) PostToSettingsPage(kLightingFields[field].notice, slot, saving.value[field]);
     return true;
-}
-
-bool CHidWnd::KeepKeyboardLighting(int slot, const PageRequestTag& tag, tagLIGHT_SETTING& lighting) {
-    const HWND page = FindSettingsPage();
-    bool changed = false;
-    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
-        KeyboardValue& value = m_keyboardLighting[slot][field];
-        if (!value.reported) continue;
-        // Heard of: kept in the file before the asking page could be told, or
-        // told to it before it made the request (a request as documented
-        // says nothing, and is taken as made). Then the page's value is the
-        // later one.
-        const bool heard = value.saved && (value.toldPage == nullptr || value.toldPage != page || !tag.Present() ||
-                                           !IsOrderedAfter(value.told, tag.heard));
-        if (heard) {
-            value.reported = false;
-            continue;
-        }
-        BYTE& held = lighting.*kLightingFields[field].field;
-        changed = changed || held != value.value;
-        held = value.value;
-    }
-    return changed;
 }
 
 LRESULT CHidWnd::OnDeviceEvent(WPARAM wParam, LPARAM lParam) {

@@ -12,6 +12,8 @@
 #include "ProfileFile.h"
 #include "Messages.h"
 #include "ProgressDlg.h"
+#include "NotKept.h"
+#include "PlayedMacro.h"
 
 namespace {
 
@@ -72,91 +74,104 @@ LRESULT CHidWnd::OnUploadProgressShow(WPARAM, LPARAM) {
 }
 
 LRESULT CHidWnd::OnProfileUpload(WPARAM wParam, LPARAM lParam) {
-    const ProfileUploadRequest request = UnpackProfileUpload(wParam, lParam);
-    const bool sent = UploadProfile(request);
+    const PageRequest request = TakeAnnouncement(REQUEST_UPLOAD, -1);
+    // A request as documented is for the slot chosen last before it.
+    const int slot = request.slot >= 0 && request.slot < PROFILE_SLOT_COUNT ? request.slot : m_settings.Profile;
+    const UploadResult result = UploadProfile(slot, (wParam & 0xFF) != 0, (lParam & 0xFF) != 0);
     EndUpload();
-    TellUploadEnded(request.tag, sent);
+    ClearSentMarks(slot, request, result.sent);
+    Answer(request, result.outcome, result.keySlot);
     return 1;
 }
 
-bool CHidWnd::UploadProfile(const ProfileUploadRequest& request) {
-    // A request as documented is for the slot chosen last before it.
-    const int slot = request.slot >= 0 ? request.slot : m_settings.Profile;
-    if (!PrepareUpload(slot, request.tag)) return false;
+CHidWnd::UploadResult CHidWnd::UploadProfile(int slot, bool lighting, bool reset) {
+    UploadResult result;
+    result.outcome = PrepareUpload(slot);
+    if (result.outcome != OUTCOME_DONE) return result;
     SetProgress(20);
     const tagPROFILE_DATA& data = m_settings.CurrentData;
     m_driver.BeginUpload(slot);
-    if (request.reset) {
+    if (reset) {
         m_driver.SendReset();
         SetProgress(40);
     }
+    int unreadMacroKey = -1;
     if (slot != 0) {
-        UploadKeyMapAndMacros(data);
+        unreadMacroKey = UploadKeyMapAndMacros(data);
         m_driver.Wait(200);
         SetProgress(50);
     }
     SetProgress(60);
-    const bool lighting = request.lighting || request.reset;
+    lighting = lighting || reset;
     if (lighting) UploadLighting(data, (BYTE)slot, 70);
     SetProgress(90);
     SetProgress(100);
-    const bool sent = m_driver.EndUpload();
-    // What the page saved up to this request is on the keyboard now.
-    if (sent && lighting && request.tag.Present()) ClearNotSent(slot, request.tag.request, true);
-    return sent;
+    result.outcome = EndDriverUpload();
+    if (result.outcome != OUTCOME_DONE) return result;
+    // Sent whole but for a macro the keyboard keeps its old one of.
+    result.sent.reset = reset;
+    result.sent.lighting = lighting;
+    result.sent.keys = unreadMacroKey < 0;
+    if (unreadMacroKey >= 0) {
+        result.outcome = OUTCOME_MACRO_UNREADABLE;
+        result.keySlot = unreadMacroKey;
+    }
+    return result;
 }
 
-LRESULT CHidWnd::OnLightingUpload(WPARAM slotParam, LPARAM tagParam) {
+LRESULT CHidWnd::OnLightingUpload(WPARAM slotParam, LPARAM) {
     const int slot = (int)(slotParam & 0xFF);
+    const PageRequest request = TakeAnnouncement(REQUEST_LIGHTING, slot);
     // A slot outside the four names no profile: nothing to upload.
     if (slot >= PROFILE_SLOT_COUNT) return 1;
-    const PageRequestTag tag = UnpackRequestTag(tagParam);
     ShowLoadingBar();
     SetProgress(20);
-    const bool sent = UploadSlotLighting(slot, tag);
+    const UploadResult result = UploadSlotLighting(slot);
     SetProgress(100);
     EndUpload();
-    TellUploadEnded(tag, sent);
+    ClearSentMarks(slot, request, result.sent);
+    Answer(request, result.outcome);
     return 1;
 }
 
-bool CHidWnd::UploadSlotLighting(int slot, const PageRequestTag& tag) {
-    if (!PrepareUpload(slot, tag)) return false;
+CHidWnd::UploadResult CHidWnd::UploadSlotLighting(int slot) {
+    UploadResult result;
+    result.outcome = PrepareUpload(slot);
+    if (result.outcome != OUTCOME_DONE) return result;
     m_driver.BeginUpload(slot);
     UploadLighting(m_settings.CurrentData, (BYTE)slot, 50);
-    const bool sent = m_driver.EndUpload();
+    result.outcome = EndDriverUpload();
     // The lighting is on the keyboard; key changes saved with it are not.
-    if (sent && tag.Present()) ClearNotSent(slot, tag.request, false);
-    return sent;
+    result.sent.lighting = result.outcome == OUTCOME_DONE;
+    return result;
 }
 
-bool CHidWnd::PrepareUpload(int slot, const PageRequestTag& tag) {
+RequestOutcome CHidWnd::EndDriverUpload() {
+    switch (m_driver.EndUpload()) {
+    case CUSBDriver::UPLOAD_WHOLE: return OUTCOME_DONE;
+    case CUSBDriver::UPLOAD_STOPPED: return OUTCOME_OTHER_PROFILE;
+    default: return OUTCOME_UNPLUGGED;
+    }
+}
+
+void CHidWnd::ClearSentMarks(int slot, const PageRequest& request, const SentParts& sent) {
+    // Only the page's marks name requests: one as documented marked nothing.
+    if (!request.Present() || !(sent.lighting || sent.keys || sent.reset)) return;
+    if (ClearNotSent(slot, (int)request.number, sent)) return;
+    ReportNotKept(L"could not clear what was sent from", ConfigFilePath());
+    m_uncleared.push_back({slot, (int)request.number, sent});
+    ArmRetry();
+}
+
+RequestOutcome CHidWnd::PrepareUpload(int slot) {
     // The names and the profile as they are now, or nothing: a profile that
     // could not be read is never sent as the empty record.
-    const bool read = m_bSettingsRead && ReadSettings(false);
-    if (slot != m_settings.Profile) {
-        // Made for a profile the keyboard has left: its work stays offered as
-        // not yet sent, and keeps what the keyboard changed there meanwhile.
-        // A page that should have known is told where the keyboard is.
-        std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA);
-        if (read && slot >= 0 && slot < PROFILE_SLOT_COUNT && LoadSlotProfile(slot, *data) != STORE_UNREADABLE)
-            KeepKeyboardLightingInFile(slot, tag, *data);
-        if (!MadeBeforeLatestChoice(tag)) TellChoice();
-        return false;
-    }
-    if (!read || !LoadCurrentProfile()) return false;
-    KeepKeyboardLightingInFile(slot, tag, m_settings.CurrentData);
-    return true;
-}
-
-void CHidWnd::KeepKeyboardLightingInFile(int slot, const PageRequestTag& tag, tagPROFILE_DATA& data) {
-    // The file may hold the page's older value of what the keyboard changed
-    // since: the keyboard's goes back in, and is what the keyboard keeps.
-    if (!KeepKeyboardLighting(slot, tag, data.Lighting)) return;
-    if (WriteProfileFile(data, ProfileName(slot).c_str(), nullptr)) return;
-    for (KeyboardValue& value : m_keyboardLighting[slot])
-        if (value.reported) value.saved = false;
-    ArmRetry();
+    if (!m_bSettingsRead || !ReadSettings(false)) return OUTCOME_CONFIG_UNREADABLE;
+    // Made for a profile the keyboard has left: its work stays offered as
+    // not yet sent.
+    if (slot != m_settings.Profile) return OUTCOME_OTHER_PROFILE;
+    if (!LoadCurrentProfile()) return OUTCOME_PROFILE_UNREADABLE;
+    return OUTCOME_DONE;
 }
 
 void CHidWnd::TakePendingLighting(tagLIGHT_SETTING& lighting) const {
@@ -185,8 +200,9 @@ void CHidWnd::UploadLighting(const tagPROFILE_DATA& data, BYTE slot, int progres
     }
 }
 
-void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
+int CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
     SetProgress(20);
+    int unreadMacroKey = -1;
     std::vector<std::wstring> macros;
     ListMacroFiles(macros, L"Macros\\", L".macro");
     tagMACRO_INFO* macro = new tagMACRO_INFO;
@@ -194,16 +210,13 @@ void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
         const tagKEY_SETTING& key = data.ButtonSet[slot];
         if (key.byBtnFun != KEYFUNC_MACRO) continue;
         if (macros.empty()) continue;  // no macro file to send for this key
-        // The file the key names, found as the file system and the page find
-        // it; a key naming none plays the first listed.
-        const int listed = FindMacroName(macros, key.MacroName);
-        const std::wstring& name = macros[listed < 0 ? 0 : listed];
+        const std::wstring name = PlayedMacroName(macros, key);
         ZeroMemory(macro, sizeof *macro);
         // A macro file that is there but cannot be read sends nothing: the
-        // keyboard keeps the macro it has for the key, and the upload is not
-        // whole. A missing one sends the empty macro.
+        // keyboard keeps the macro it has for the key, and the key map is not
+        // sent whole. A missing one sends the empty macro.
         if (ReadMacroFileRetrying(*macro, name.c_str()) == STORE_UNREADABLE) {
-            m_driver.NoteNotSent();
+            if (unreadMacroKey < 0) unreadMacroKey = slot;
             continue;
         }
         m_driver.SendMacro(BuildMacroBlock(*macro), (BYTE)KeyMatrixIndex(slot));
@@ -215,4 +228,5 @@ void CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
     SetProgress(50);
     m_driver.SendKeyMap(map);
     SetProgress(70);
+    return unreadMacroKey;
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "IniFile.h"
+#include "NotKept.h"
 #include "Messages.h"
 #include "ConfigFile.h"
 #include "DataFolder.h"
@@ -14,13 +15,12 @@
 
 namespace {
 
-// Linkward has no window to tell the user in: what it could not keep goes
-// to the debugger; the page tells the user when a save of its own fails.
-void ReportNotKept(const wchar_t* what, const std::wstring& path, DWORD error = GetLastError()) {
-    SetLastError(error);
-    const std::wstring reason = CXmlDoc::LastErrorText();
-    OutputDebugStringW(FormatText(L"Linkward: %s %s: %s\n", what, path.c_str(), reason.c_str()).c_str());
-}
+// The retry timer ticks often; each try comes only once its gap has passed.
+const UINT kRetryTickMs = 250;
+const DWORD kFirstRetryGapMs = 250;
+const DWORD kLongestRetryGapMs = 4000;
+// How long the keyboard's lighting values are kept for a file that cannot take them.
+const ULONGLONG kLightingKeptForMs = 60000;
 
 bool FolderExists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());
@@ -49,6 +49,7 @@ BEGIN_MESSAGE_MAP(CHidWnd, CWnd)
     ON_MESSAGE(WM_UPLOAD_PROGRESS_SHOW, &CHidWnd::OnUploadProgressShow)
     ON_MESSAGE(WM_LIGHTING_UPLOAD, &CHidWnd::OnLightingUpload)
     ON_MESSAGE(WM_PROFILE_SELECTED, &CHidWnd::OnProfileSelected)
+    ON_MESSAGE(WM_PAGE_REQUEST, &CHidWnd::OnPageRequest)
     ON_MESSAGE(WM_DEVICE_EVENT, &CHidWnd::OnDeviceEvent)
     ON_MESSAGE(WM_LAUNCH_PROGRAM, &CHidWnd::OnLaunchProgram)
     ON_MESSAGE(WM_SETTINGS_RELOAD, &CHidWnd::OnSettingsReload)
@@ -83,12 +84,17 @@ void CHidWnd::StartWithSettings() {
         RecordCurrentSlot();
     } else {
         m_bSlotKnown = true;
+        UnsavedLighting& unsaved = m_unsavedLighting[m_settings.Profile];
         for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
-            if (m_lightingOfUnknownSlot[field].reported)
-                m_keyboardLighting[m_settings.Profile][field] = m_lightingOfUnknownSlot[field];
-            m_lightingOfUnknownSlot[field] = KeyboardValue();
+            if (!m_lightingOfUnknownSlot.pending[field]) continue;
+            unsaved.pending[field] = true;
+            unsaved.value[field] = m_lightingOfUnknownSlot.value[field];
         }
+        m_lightingOfUnknownSlot = UnsavedLighting();
     }
+    // A page that made requests of an earlier Linkward waits for answers that
+    // will never come: config.ini's marks now say what is not sent.
+    PostToSettingsPage(WM_LINKWARD_STARTED, 0, m_settings.Profile);
     LoadCurrentProfile();
     if (AnythingPending()) ArmRetry();
     // A data folder too deep for its files gets none of them: a first run
@@ -253,61 +259,113 @@ HWND CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
     return page && ::PostMessageW(page, message, wParam, lParam) ? page : nullptr;
 }
 
-WORD CHidWnd::NextNotice() { return m_lastNotice = NextOrderNumber(m_lastNotice); }
-
 void CHidWnd::TellChoice() {
     // A page that was not there to hear of it reads the slot from config.ini.
-    const WORD notice = NextNotice();
-    HWND page = PostToSettingsPage(WM_PROFILE_SELECTED, notice, m_settings.Profile);
-    if (!page) return;
-    m_lastChoiceNotice = notice;
-    m_choiceToldPage = page;
+    PostToSettingsPage(WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, m_settings.Profile);
 }
 
-bool CHidWnd::MadeBeforeLatestChoice(const PageRequestTag& tag) const {
-    // A page that came after the notice read the choice from config.ini.
-    return tag.Present() && m_lastChoiceNotice != 0 && m_choiceToldPage == FindSettingsPage() &&
-           IsOrderedAfter(m_lastChoiceNotice, tag.heard);
+LRESULT CHidWnd::OnPageRequest(WPARAM number, LPARAM what) {
+    m_announced = UnpackAnnouncement(number, what);
+    // The page asks where the keyboard is when it opens: nothing follows.
+    if (m_announced.kind == REQUEST_OPENED) Answer(TakeAnnouncement(REQUEST_OPENED, -1), OUTCOME_DONE);
+    return 1;
 }
 
-void CHidWnd::TellUploadEnded(const PageRequestTag& tag, bool sent) {
-    if (tag.Present()) PostToSettingsPage(WM_UPLOAD_ENDED, tag.request, sent ? 1 : 0);
+PageRequest CHidWnd::TakeAnnouncement(PageRequestKind kind, int slot) {
+    // Whatever it announced, the page's next request ends the announcement.
+    PageRequest announced = m_announced;
+    m_announced = PageRequest();
+    if (announced.kind != kind || (slot >= 0 && announced.slot != slot)) return PageRequest();
+    return announced;
+}
+
+void CHidWnd::Answer(const PageRequest& request, RequestOutcome outcome, int keySlot) {
+    if (!request.Present()) return;
+    RequestAnswer answer;
+    answer.number = request.number;
+    answer.outcome = outcome;
+    answer.currentSlot = m_settings.Profile;
+    answer.keySlot = keySlot;
+    WPARAM wParam;
+    LPARAM lParam;
+    PackAnswer(answer, wParam, lParam);
+    PostToSettingsPage(WM_REQUEST_ANSWERED, wParam, lParam);
 }
 
 void CHidWnd::ArmRetry() {
-    if (m_bRetryArmed || !m_hWnd) return;
-    m_bRetryArmed = SetTimer(TIMER_RETRY_SAVES, 250) != 0;
+    if (!m_hWnd) return;
+    if (m_lightingSince == 0 && (m_lightingOfUnknownSlot.Any() || AnyUnsavedLighting()))
+        m_lightingSince = GetTickCount64();
+    if (m_bRetryArmed) return;
+    m_retryGapMs = kFirstRetryGapMs;
+    m_retryDue = GetTickCount64() + m_retryGapMs;
+    m_bRetryArmed = SetTimer(TIMER_RETRY_SAVES, kRetryTickMs) != 0;
 }
 
-bool CHidWnd::AnythingPending() const {
-    if (!m_bSettingsRead || m_bSlotUnrecorded) return true;
-    for (const auto& slot : m_keyboardLighting)
-        for (const KeyboardValue& value : slot)
-            if (value.reported && !value.saved) return true;
+bool CHidWnd::AnyUnsavedLighting() const {
+    for (const UnsavedLighting& slot : m_unsavedLighting)
+        if (slot.Any()) return true;
     return false;
 }
 
+bool CHidWnd::AnythingPending() const {
+    return !m_bSettingsRead || m_bSlotUnrecorded || !m_uncleared.empty() || AnyUnsavedLighting() ||
+           m_lightingOfUnknownSlot.Any();
+}
+
 void CHidWnd::RetryPending() {
+    const ULONGLONG now = GetTickCount64();
+    if (now < m_retryDue) return;
     if (!m_bSettingsRead) StartWithSettings();
     if (m_bSettingsRead) {
         if (m_bSlotUnrecorded) RecordCurrentSlot();
+        std::vector<SentMarks> uncleared;
+        uncleared.swap(m_uncleared);
+        for (const SentMarks& marks : uncleared)
+            if (!ClearNotSent(marks.slot, marks.request, marks.sent)) m_uncleared.push_back(marks);
         for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) SaveKeyboardLighting(slot);
     }
-    if (AnythingPending()) return;
-    KillTimer(TIMER_RETRY_SAVES);
-    m_bRetryArmed = false;
+    GiveUpOldLighting(now);
+    if (!AnythingPending()) {
+        KillTimer(TIMER_RETRY_SAVES);
+        m_bRetryArmed = false;
+        return;
+    }
+    // What failed again is tried less often: a file that stays unwritable
+    // costs Linkward a few reads a minute.
+    m_retryGapMs = m_retryGapMs * 2 > kLongestRetryGapMs ? kLongestRetryGapMs : m_retryGapMs * 2;
+    m_retryDue = GetTickCount64() + m_retryGapMs;
 }
 
-LRESULT CHidWnd::OnProfileSelected(WPARAM slotParam, LPARAM tagParam) {
+void CHidWnd::GiveUpOldLighting(ULONGLONG now) {
+    if (!AnyUnsavedLighting() && !m_lightingOfUnknownSlot.Any()) {
+        m_lightingSince = 0;
+        return;
+    }
+    if (m_lightingSince == 0 || now - m_lightingSince < kLightingKeptForMs) return;
+    // The keyboard keeps what it reported; only its copy in the file is lost.
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
+        if (!m_unsavedLighting[slot].Any()) continue;
+        const DWORD error = m_unsavedLighting[slot].error;
+        m_unsavedLighting[slot] = UnsavedLighting();
+        ReportNotKept(L"gave up keeping the keyboard's lighting in", ProfileFilePath(ProfileName(slot).c_str()), error);
+        PostToSettingsPage(WM_KEYBOARD_CHANGE_NOT_KEPT, slot, error);
+    }
+    m_lightingOfUnknownSlot = UnsavedLighting();
+    m_lightingSince = 0;
+}
+
+LRESULT CHidWnd::OnProfileSelected(WPARAM slotParam, LPARAM) {
     const BYTE slot = (BYTE)(slotParam & 0xFF);
+    const PageRequest request = TakeAnnouncement(REQUEST_CHOICE, slot);
     // A slot outside the four is no slot at all.
     if (slot >= PROFILE_SLOT_COUNT) return 1;
-    // A choice the page made before it heard of the keyboard's came before
-    // that one: the keyboard's stays, and the page follows it.
-    if (MadeBeforeLatestChoice(UnpackRequestTag(tagParam))) return 1;
+    // The page's choice comes after everything before it in the queue: it is
+    // the current slot now.
     m_settings.Profile = slot;
     m_bSlotKnown = true;
     RecordCurrentSlot();
+    Answer(request, OUTCOME_DONE);
     return 1;
 }
 

@@ -5,10 +5,12 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
+#include "ConfigFile.h"
 #include "LinkedPrograms.h"
+#include "PageRequests.h"
 #include "ProfileRecords.h"
-#include "RequestOrder.h"
 #include "StoreRead.h"
 #include "USBDriver.h"
 #include "Wnd.h"
@@ -76,39 +78,57 @@ private:
     // config.ini names the current slot. When it cannot be written it is
     // tried again on the retry timer, and the page told once.
     void RecordCurrentSlot();
-
-    // The one order (RequestOrder.h): each notice to the page gets the next number.
-    WORD NextNotice();
-    // The current slot, to the page: a choice it has not heard of.
+    // The current slot, to the page.
     void TellChoice();
-    // The page made the request before it had heard of the latest choice
-    // made here: that choice came after it.
-    bool MadeBeforeLatestChoice(const PageRequestTag& tag) const;
-    void TellUploadEnded(const PageRequestTag& tag, bool sent);
+
+    // The page's requests (PageRequests.h). WM_PAGE_REQUEST: the announcement
+    // of the page's next request, kept until that request comes.
+    LRESULT OnPageRequest(WPARAM number, LPARAM what);
+    // The announcement of the request that came, when it announced one of
+    // this kind (and slot, unless -1); a request no announcement matches is
+    // one as documented, answered by nothing.
+    PageRequest TakeAnnouncement(PageRequestKind kind, int slot);
+    void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0);
 
     // Retrying what could not be saved yet: the settings at start-up, the
-    // current slot in config.ini, the keyboard's lighting values.
+    // current slot in config.ini, the marks of work sent, the keyboard's
+    // lighting values. Each try comes later than the one before, so that a
+    // file that stays unwritable never keeps Linkward busy; the keyboard's
+    // values are given up after a while, and the page told.
     void ArmRetry();
     void RetryPending();
     bool AnythingPending() const;
+    bool AnyUnsavedLighting() const;
+    // The keyboard's values that waited too long are dropped, and the page told.
+    void GiveUpOldLighting(ULONGLONG now);
 
     // Requests of the settings page and the plug notices.
     LRESULT OnUploadProgressShow(WPARAM wParam, LPARAM lParam);
     LRESULT OnProfileUpload(WPARAM wParam, LPARAM lParam);
-    LRESULT OnLightingUpload(WPARAM slot, LPARAM tag);
-    LRESULT OnProfileSelected(WPARAM slot, LPARAM tag);
+    LRESULT OnLightingUpload(WPARAM slot, LPARAM lParam);
+    LRESULT OnProfileSelected(WPARAM slot, LPARAM lParam);
     LRESULT OnSettingsReload(WPARAM wParam, LPARAM lParam);
     LRESULT OnDevicePlugChanged(WPARAM wParam, LPARAM state);
-    // Whether every report reached the keyboard.
-    bool UploadProfile(const ProfileUploadRequest& request);
-    bool UploadSlotLighting(int slot, const PageRequestTag& tag);
-    // An upload is sent for the slot it was made for, from files read now,
-    // with the keyboard's values its maker had not heard of. FALSE when the
-    // keyboard is on another profile or something could not be read: nothing
-    // may then be sent.
-    bool PrepareUpload(int slot, const PageRequestTag& tag);
-    void UploadKeyMapAndMacros(const tagPROFILE_DATA& data);
+    // How an upload ended, and what of the work it carried reached the keyboard.
+    struct UploadResult {
+        RequestOutcome outcome = OUTCOME_DONE;
+        int keySlot = 0;  // the key whose macro could not be read
+        SentParts sent;
+    };
+    UploadResult UploadProfile(int slot, bool lighting, bool reset);
+    UploadResult UploadSlotLighting(int slot);
+    // An upload is sent for the slot it was made for, from files read now.
+    // Anything but OUTCOME_DONE when the keyboard is on another profile or
+    // something could not be read: nothing may then be sent.
+    RequestOutcome PrepareUpload(int slot);
+    // OUTCOME_DONE, OUTCOME_OTHER_PROFILE or OUTCOME_UNPLUGGED, as the driver saw the upload end.
+    RequestOutcome EndDriverUpload();
+    // The macros of the macro keys and the key map; the key whose macro file
+    // could not be read, or -1.
+    int UploadKeyMapAndMacros(const tagPROFILE_DATA& data);
     void UploadLighting(const tagPROFILE_DATA& data, BYTE slot, int progressBeforeLighting);
+    // Clears in config.ini the marks of what the request sent; retried until done.
+    void ClearSentMarks(int slot, const PageRequest& request, const SentParts& sent);
     BOOL NotifyFramePlug(int state);
     void EndUpload();
 
@@ -122,25 +142,17 @@ private:
     // A lighting value the keyboard reported: saved into the current slot's
     // file, told to the page once saved.
     void TakeKeyboardLighting(int field, BYTE value);
-    // The keyboard's lighting values of one slot and field: kept until the
-    // slot's file holds them, and over every upload whose maker had not heard
-    // of them.
-    struct KeyboardValue {
-        bool reported = false;
-        BYTE value = 0;
-        bool saved = false;
-        WORD told = 0;  // the notice that told the page, 0 when none did
-        HWND toldPage = nullptr;
-    };
     static const int KEYBOARD_LIGHTING_FIELDS = 3;
-    // Saves the slot's unsaved values into its file and tells the page of
-    // them. False when they could not be saved yet.
+    // The keyboard's lighting values of one slot not saved yet.
+    struct UnsavedLighting {
+        bool pending[KEYBOARD_LIGHTING_FIELDS] = {};
+        BYTE value[KEYBOARD_LIGHTING_FIELDS] = {};
+        DWORD error = ERROR_SUCCESS;  // why the last save failed
+        bool Any() const { return pending[0] || pending[1] || pending[2]; }
+    };
+    // Saves the slot's unsaved values into its file, changing those fields
+    // alone, and tells the page of them. False when they could not be saved yet.
     bool SaveKeyboardLighting(int slot);
-    // Puts over the lighting the slot's values the request's maker had not
-    // heard of; the others give way to the page's. TRUE when it changed any.
-    bool KeepKeyboardLighting(int slot, const PageRequestTag& tag, tagLIGHT_SETTING& lighting);
-    // KeepKeyboardLighting over data, and into the slot's file when it changed.
-    void KeepKeyboardLightingInFile(int slot, const PageRequestTag& tag, tagPROFILE_DATA& data);
     // What the keyboard reported during an upload, over the lighting it sends.
     void TakePendingLighting(tagLIGHT_SETTING& lighting) const;
     void HandleKeyFunction(int matrixIndex, BOOL pressed);
@@ -155,16 +167,24 @@ private:
     CUSBDriver m_driver;
     tagSETTING_INFO m_settings;
     tagLINKEXE_INFO m_linkExe[PROFILE_SLOT_COUNT];
-    KeyboardValue m_keyboardLighting[PROFILE_SLOT_COUNT][KEYBOARD_LIGHTING_FIELDS];
+    UnsavedLighting m_unsavedLighting[PROFILE_SLOT_COUNT];
     // Reported before Linkward knew the current slot: kept for the slot
     // config.ini names once it can be read.
-    KeyboardValue m_lightingOfUnknownSlot[KEYBOARD_LIGHTING_FIELDS];
+    UnsavedLighting m_lightingOfUnknownSlot;
+    // Marks of work sent that config.ini could not clear yet.
+    struct SentMarks {
+        int slot;
+        int request;
+        SentParts sent;
+    };
+    std::vector<SentMarks> m_uncleared;
+    PageRequest m_announced;
     bool m_bSettingsRead = false;    // config.ini has been read
     bool m_bSlotKnown = false;       // read from config.ini, or chosen since
     bool m_bSlotUnrecorded = false;  // config.ini does not name the current slot yet
     bool m_bSlotFailureTold = false;
     bool m_bRetryArmed = false;
-    WORD m_lastNotice = 0;
-    WORD m_lastChoiceNotice = 0;  // the notice of the latest choice made here
-    HWND m_choiceToldPage = nullptr;
+    ULONGLONG m_retryDue = 0;       // the next try, in GetTickCount64's time
+    DWORD m_retryGapMs = 0;         // and the gap after it
+    ULONGLONG m_lightingSince = 0;  // the keyboard's values have waited since; 0 none
 };

@@ -38,10 +38,11 @@ public:
 
     // An upload of one slot's settings, from BeginUpload to EndUpload: it
     // stops before its next report once the keyboard has reported another
-    // profile that the window has not handled yet. EndUpload is TRUE when
-    // every report of it reached the keyboard.
+    // profile that the window has not handled yet. EndUpload tells whether
+    // every report of it reached the keyboard, and if not, why.
+    enum UploadEnd { UPLOAD_WHOLE, UPLOAD_STOPPED, UPLOAD_UNREACHED };
     void BeginUpload(int slot);
-    bool EndUpload();
+    UploadEnd EndUpload();
     bool UploadStopped() const { return m_bUploadStopped; }
     // What the keyboard reported and the window has not handled yet.
     const CPendingReports& PendingReports() const { return m_pending; }

@@ -54,12 +54,13 @@ void CUSBDriver::BeginUpload(int slot) {
     m_bUploadIncomplete = false;
 }
 
-bool CUSBDriver::EndUpload() {
-    const bool whole = m_uploadSlot >= 0 && !m_bUploadStopped && !m_bUploadIncomplete;
+CUSBDriver::UploadEnd CUSBDriver::EndUpload() {
+    // A report the keyboard's choice stopped was never tried.
+    const UploadEnd end = m_bUploadStopped ? UPLOAD_STOPPED : m_bUploadIncomplete ? UPLOAD_UNREACHED : UPLOAD_WHOLE;
     m_uploadSlot = -1;
     m_bUploadStopped = false;
     m_bUploadIncomplete = false;
-    return whole;
+    return end;
 }
 
 void CUSBDriver::NoteEventHandled(BYTE code, BYTE subCode, BYTE value) {

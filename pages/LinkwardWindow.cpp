@@ -1,14 +1,10 @@
 #include "LinkwardWindow.h"
 
-namespace {
-
-HWND LinkwardWindow() { return FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"); }
-
-}  // namespace
+HWND FindLinkward() { return FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"); }
 
 BOOL PostToLinkward(UINT message, WPARAM wParam, LPARAM lParam) {
-    HWND linkward = LinkwardWindow();
+    HWND linkward = FindLinkward();
     return linkward && PostMessageW(linkward, message, wParam, lParam);
 }
 
-bool IsLinkwardRunning() { return LinkwardWindow() != nullptr; }
+bool IsLinkwardRunning() { return FindLinkward() != nullptr; }

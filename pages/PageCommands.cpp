@@ -1,12 +1,12 @@
 // What the page's buttons do, and its three sub-dialogs.
 #include "PageInfoDlg.h"
 
+#include <memory>
+
 #include "ConfigFile.h"
 #include "LibraryState.h"
-#include "LinkwardWindow.h"
 #include "Messages.h"
 #include "PopupMenus.h"
-#include "RequestOrder.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
 #include "WarningDlg.h"
@@ -92,27 +92,29 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageInfoDlg::OnProfileButton(int slot) {
-    // The click comes after any choice the keyboard made before it.
-    m_nKeyboardSlot = -1;
+    const unsigned words = m_current.WordChanges();
     if (!AskSaveChanges()) {
         // The edits could not be saved: they stay, on their own profile.
         CheckProfileButton(m_Settings.Profile);
         return;
     }
-    if (m_nKeyboardSlot >= 0) {
-        // The keyboard chose while the question was open, after the click:
-        // its choice is followed once the click's command ends.
+    if (m_current.WordChanges() != words && m_current.LinkwardSlot() != slot) {
+        // Linkward named another profile while the question was open, after
+        // the click: it is followed once the click's command ends.
         CheckProfileButton(m_Settings.Profile);
         return;
     }
     // The user's choice is the current slot from now on. Linkward takes it in
     // its order, after whatever the question sent, and records it in
     // config.ini; without Linkward the page records it for the next start.
-    if (!PostToLinkward(WM_PROFILE_SELECTED, slot, PackRequestTag(NextRequest())) && !WriteConfigProfile(slot)) {
-        const DWORD error = GetLastError();
-        CheckProfileButton(m_Settings.Profile);
-        TellSaveFailure(ConfigFilePath(), error);
-        return;
+    if (!m_current.Send(m_current.Prepare(REQUEST_CHOICE, slot))) {
+        if (!WriteConfigProfile(slot)) {
+            const DWORD error = GetLastError();
+            CheckProfileButton(m_Settings.Profile);
+            TellSaveFailure(ConfigFilePath(), error);
+            return;
+        }
+        m_current.ChoiceRecorded(slot);
     }
     SwitchProfile(slot);
 }
@@ -152,28 +154,34 @@ void CPageInfoDlg::ResetProfile() {
 BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     const int slot = m_Settings.Profile;
     const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
+    // While the file cannot be read the saved copy is what was shown, and
+    // only what the user changed since counts; otherwise it is what the file
+    // holds now (a read that fails leaves the copy as it was).
+    std::unique_ptr<tagPROFILE_DATA> file(new tagPROFILE_DATA(m_SavedSettings.CurrentData));
     bool changed = true;
     if (wcscmp(name, m_SavedSettings.ProfileInfo[slot].ProfileName) == 0) {
-        // While the file cannot be read the saved copy is what was shown, and
-        // only what the user changed since counts; otherwise it is what the
-        // file holds now (a read that fails leaves the copy as it was).
-        tagPROFILE_DATA& saved = m_SavedSettings.CurrentData;
         if (EnsureCurrentProfileRead(false)) {
-            ReadProfileFileRetrying(name, nullptr, saved);
-            ClampProfileData(saved, 0);
+            *file = m_SavedSettings.CurrentData;
+            ReadProfileFileRetrying(name, nullptr, *file);
+            ClampProfileData(*file, 0);
         }
-        changed = IsProfileChanged(m_Settings.CurrentData, saved) || m_bImported;
+        changed = IsProfileChanged(m_Settings.CurrentData, *file) || m_bImported;
     }
     if (changed) {
         if (AskYes(this, WARN_SAVE_CHANGE)) return ApplySettings(0);
-        m_Settings = m_SavedSettings;
+        // No gives up the profile's unsaved edits, and nothing already
+        // written: a language chosen meanwhile stays chosen.
+        m_Settings.CurrentData = *file;
+        m_SavedSettings.CurrentData = *file;
         ForgetImport();
         return TRUE;
     }
-    // Saved earlier but not on the keyboard yet (and not on its way): sent
-    // now, or kept for a later showing.
+    if (!offerNotSent) return TRUE;
+    // Saved earlier but not on the keyboard yet (and not on its way): offered
+    // where sending it now could succeed, or kept for a later showing.
+    TellLost(m_current.TakeLost());
     const NotSentWork notSent = ReadNotSent(slot);
-    if (!offerNotSent || !notSent.mark || IsUploadPending(slot)) return TRUE;
+    if (!notSent.Any() || m_current.UploadUnderWay(slot) || !m_current.CouldSendAgain(slot)) return TRUE;
     if (!AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT")) return TRUE;
     return SendSavedWork(slot, notSent);
 }

@@ -39,8 +39,10 @@ BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
     ON_MESSAGE(WM_LIGHT_EFFECT_CHANGED, &CPageInfoDlg::OnLightEffectChanged)
     ON_MESSAGE(WM_LIGHT_DIRECTION_CHANGED, &CPageInfoDlg::OnLightDirectionChanged)
     ON_MESSAGE(WM_LIGHT_BRIGHTNESS_CHANGED, &CPageInfoDlg::OnLightBrightnessChanged)
-    ON_MESSAGE(WM_UPLOAD_ENDED, &CPageInfoDlg::OnUploadEnded)
+    ON_MESSAGE(WM_REQUEST_ANSWERED, &CPageInfoDlg::OnRequestAnswered)
+    ON_MESSAGE(WM_LINKWARD_STARTED, &CPageInfoDlg::OnLinkwardStarted)
     ON_MESSAGE(WM_SLOT_UNRECORDED, &CPageInfoDlg::OnSlotUnrecorded)
+    ON_MESSAGE(WM_KEYBOARD_CHANGE_NOT_KEPT, &CPageInfoDlg::OnKeyboardChangeNotKept)
     ON_MESSAGE(WM_TIMER, &CPageInfoDlg::OnTimer)
 END_MESSAGE_MAP()
 
@@ -94,6 +96,8 @@ BOOL CPageInfoDlg::OnInitDialog() {
 
     StartTrayProgram();
     if (m_Settings.Profile == 0) EnableKeyButtons(FALSE);
+    // config.ini records the current slot; Linkward's answer says which it is.
+    m_current.AskWhichIsCurrent(m_Settings.Profile);
     StartupMark("page profile and tray");
     return TRUE;
 }

@@ -13,8 +13,8 @@
 #include "LightingDlg.h"
 #include "MacroDlg.h"
 #include "ConfigFile.h"
+#include "CurrentProfile.h"
 #include "ProfileRecords.h"
-#include "RequestOrder.h"
 #include "SkinFactory.h"
 
 class CBtnMenu;
@@ -63,8 +63,8 @@ public:
     // FALSE, once the user has been told, when either could not be written or
     // the profile could not be read: nothing is sent and the edits stay
     // unsaved. The saved work is marked as not yet on the keyboard until
-    // Linkward has sent it: when the keyboard has left the profile nothing is
-    // sent, and when Linkward is not running the user is told.
+    // Linkward has sent it; Linkward's answer, when it did not send it, or
+    // Linkward not running, is told.
     BOOL ApplySettings(int resetFlag);
     // Offers to save when the keys differ from the saved profile file or an
     // import is not saved yet; otherwise, when offerNotSent, to send work saved
@@ -106,8 +106,10 @@ protected:
     LRESULT OnLightEffectChanged(WPARAM slot, LPARAM effect);
     LRESULT OnLightDirectionChanged(WPARAM slot, LPARAM direction);
     LRESULT OnLightBrightnessChanged(WPARAM slot, LPARAM brightness);
-    LRESULT OnUploadEnded(WPARAM request, LPARAM sent);
+    LRESULT OnRequestAnswered(WPARAM number, LPARAM how);
+    LRESULT OnLinkwardStarted(WPARAM, LPARAM slot);
     LRESULT OnSlotUnrecorded(WPARAM error, LPARAM);
+    LRESULT OnKeyboardChangeNotKept(WPARAM slot, LPARAM error);
     LRESULT OnTimer(WPARAM, LPARAM);
 
 private:
@@ -129,29 +131,25 @@ private:
 
     // A sub-dialog or the lighting dialog is open, or a UserAction lives.
     bool IsUserBusy() const;
-    // The profile the keyboard chose, once the user is not busy. Edits of the
-    // profile it left are asked about first; when their save fails, the page
-    // stays and follows after the user's next action.
-    void FollowKeyboardProfile();
-    // Linkward told the page that the keyboard chose another profile than the
-    // page shows, and the page has not followed yet.
-    bool KeyboardHasLeft() const;
+    // The profile Linkward named as current, once the user is not busy.
+    // Edits of the profile it left are asked about first; when their save
+    // fails, the page stays and follows after the user's next action.
+    void FollowLinkward();
     // A lighting value the keyboard changed and Linkward saved: it is the
     // current slot's stored value, not an edit of the user's.
-    void TakeKeyboardLighting(WPARAM notice, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
-    // A notice of Linkward's has been handled: requests made from now on know of it.
-    void NoteHeard(WORD notice);
-    // The number of the next request to Linkward, with what the page has heard.
-    PageRequestTag NextRequest();
-    // Asks Linkward to send the slot's saved work (the key map and macros
-    // too when keys). FALSE, once the user has been told, when Linkward is
-    // not running.
-    BOOL SendWork(int slot, const PageRequestTag& request, bool keys, bool reset);
+    void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
+    // Asks Linkward to send the request's saved work (the key map and macros
+    // too for an upload); when Linkward is not running, the user is told.
+    void SendWork(const PageRequest& request, bool reset);
     // Work saved earlier and not yet on the keyboard, sent now. FALSE, once
     // the user has been told, when config.ini could not take its new number.
     BOOL SendSavedWork(int slot, const NotSentWork& work);
-    // Linkward has not answered the request sending the slot's work yet.
-    bool IsUploadPending(int slot) const;
+    // Tells the user why the slot's work was not sent, and notes it, so that
+    // it is offered again only where sending it again could succeed.
+    void TellNotSent(int slot, RequestOutcome outcome, int keySlot = 0);
+    // The requests a Linkward that ended will never answer: the work still
+    // marked is told as not sent.
+    void TellLost(const std::vector<PageRequest>& lost);
     void TellSaveFailure(const std::wstring& path, DWORD error);
     void TellReadFailure(const std::wstring& path, DWORD error);
     // The file the page could not read: config.ini, else the current profile.
@@ -170,12 +168,21 @@ private:
     // An import shown is saved, or given up.
     void ForgetImport();
 
-    enum SaveOutcome { SAVE_FAILED, SAVED_FOR_CURRENT_SLOT, SAVED_FOR_LEFT_PROFILE };
-    // config.ini's language, the slot marked with work as not yet on the
-    // keyboard, then the current slot's profile file; SAVE_FAILED, once the
-    // user has been told and with config.ini as it was, when any of them could
-    // not be written. before receives the mark the slot had.
-    SaveOutcome SaveCurrentProfile(const NotSentWork& work, NotSentWork& before);
+    // config.ini's language, the slot marked with the request's work as not
+    // yet on the keyboard, then the current slot's profile file: the page's
+    // keys and colours, and the lighting values the user changed (all of
+    // them after a reset or an import) over what it holds; the page then
+    // shows what the file holds. FALSE, once the user
+    // has been told and with config.ini as it was, when any of them could not
+    // be written. before receives the mark the slot had.
+    BOOL SaveCurrentProfile(const PageRequest& request, bool reset, NotSentWork& before);
+    // Each lighting value the user left as shown takes the one the file holds.
+    static void KeepLightingNotEdited(const tagLIGHT_SETTING& shown, const tagLIGHT_SETTING& held,
+                                      tagLIGHT_SETTING& edited);
+    // The record just saved, as the page's live and saved record, its looks refreshed.
+    void ShowSavedProfile(tagPROFILE_DATA& saved);
+    // The macro file the slot's key plays, as Linkward finds it.
+    std::wstring MacroPlayedBy(int slot, int keySlot) const;
 
     void LoadLanguage();
     void SetPageShape(CSkinPicture& mask);
@@ -232,14 +239,9 @@ private:
     tagSETTING_INFO m_SavedSettings;
 
     int m_nSelectedKey = -1;
-    int m_nKeyboardSlot = -1;  // chosen on the keyboard and not followed yet; -1 none
     int m_nUserActions = 0;
-    // The page's place in the one order of the two programs' acts.
-    WORD m_lastRequest = 0;  // the number of the last request to Linkward
-    WORD m_lastHeard = 0;    // the last of Linkward's notices handled
-    // Per slot: the request sending its saved work that Linkward has not
-    // answered yet; 0 none.
-    WORD m_pendingUpload[PROFILE_SLOT_COUNT] = {};
+    // Linkward's word on the current profile, and the page's requests to it.
+    CCurrentProfile m_current;
     bool m_bImported = false;  // an import shown and not saved yet
     // Imported while the current slot's file could not be read: goes over it once read.
     std::unique_ptr<tagPROFILE_IMPORT> m_pUnreadImport;

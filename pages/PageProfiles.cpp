@@ -2,18 +2,21 @@
 // notices from Linkward and the sub-dialogs.
 #include "PageInfoDlg.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "KeyFunctions.h"
 #include "LibraryState.h"
 #include "LinkwardWindow.h"
+#include "MacroFile.h"
 #include "MacroFiles.h"
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
-#include "RequestOrder.h"
+#include "PlayedMacro.h"
 #include "SaveFailure.h"
 #include "StringFormat.h"
 
@@ -66,7 +69,8 @@ BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
         LoadLanguage();
         SetCaptions();
     }
-    SwitchProfile(read->Profile);
+    // Linkward's word, when it gave one, is newer than config.ini's record.
+    SwitchProfile(m_current.LinkwardSlot() >= 0 ? m_current.LinkwardSlot() : read->Profile);
     return FALSE;
 }
 
@@ -98,9 +102,7 @@ void CPageInfoDlg::ForgetImport() {
     m_pUnreadImport.reset();
 }
 
-bool CPageInfoDlg::KeyboardHasLeft() const { return m_nKeyboardSlot >= 0 && m_nKeyboardSlot != m_Settings.Profile; }
-
-CPageInfoDlg::SaveOutcome CPageInfoDlg::SaveCurrentProfile(const NotSentWork& work, NotSentWork& before) {
+BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, NotSentWork& before) {
     const int slot = m_Settings.Profile;
     const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
     // The language goes with the save when config.ini holds another; the
@@ -115,84 +117,177 @@ CPageInfoDlg::SaveOutcome CPageInfoDlg::SaveCurrentProfile(const NotSentWork& wo
     DWORD error = GetLastError();
     std::wstring failed = ConfigFilePath();
     if (choices) {
-        if (!MarkNotSent(slot, work, &before)) {
-            error = GetLastError();
-        } else if (!WriteProfileFile(m_Settings.CurrentData, name, nullptr)) {
-            error = GetLastError();
+        const int number = (int)request.number;
+        const bool keyEdits = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
+        const BOOL marked = ChangeNotSent(
+            slot,
+            [&](NotSentWork& work) {
+                work.lighting = number;
+                if (request.kind == REQUEST_UPLOAD) {
+                    work.keys = number;
+                    if (reset || work.reset) work.reset = number;
+                } else if (keyEdits) {
+                    // Saved with the lighting, which alone is sent.
+                    work.keys = NotSentWork::UNCARRIED;
+                }
+            },
+            &before);
+        // The keys and key colours are the page's alone; the lighting values
+        // Linkward saves from the keyboard too, so only those the user
+        // changed go over what the file holds now (after a reset or an
+        // import, all of them).
+        const bool whole = reset || m_bImported;
+        std::unique_ptr<tagPROFILE_DATA> saved(new tagPROFILE_DATA);
+        bool writeFailed = false;
+        StoreReadResult read = STORE_UNREADABLE;
+        if (marked) {
+            read = ChangeProfileFile(
+                name, slot,
+                [&](tagPROFILE_DATA& file, StoreReadResult) {
+                    const tagLIGHT_SETTING held = file.Lighting;
+                    file = m_Settings.CurrentData;
+                    if (!whole) KeepLightingNotEdited(m_SavedSettings.CurrentData.Lighting, held, file.Lighting);
+                    *saved = file;
+                    return true;
+                },
+                &writeFailed);
+        }
+        error = GetLastError();
+        if (marked && read != STORE_UNREADABLE && !writeFailed) {
+            ShowSavedProfile(*saved);
+            return TRUE;
+        }
+        if (marked) {
             failed = ProfileFilePath(name);
             WriteNotSent(slot, before);
-        } else {
-            return KeyboardHasLeft() ? SAVED_FOR_LEFT_PROFILE : SAVED_FOR_CURRENT_SLOT;
         }
         if (heldLanguage != m_Settings.Language) WriteConfigLanguage(heldLanguage);
     }
     TellSaveFailure(failed, error);
-    return SAVE_FAILED;
+    return FALSE;
 }
 
-PageRequestTag CPageInfoDlg::NextRequest() {
-    m_lastRequest = NextOrderNumber(m_lastRequest);
-    PageRequestTag tag;
-    tag.request = m_lastRequest;
-    tag.heard = m_lastHeard;
-    return tag;
+void CPageInfoDlg::KeepLightingNotEdited(const tagLIGHT_SETTING& shown, const tagLIGHT_SETTING& held,
+                                         tagLIGHT_SETTING& edited) {
+    for (const tagLIGHTING_FIELD& field : LIGHTING_FIELDS)
+        if (GetLightingValue(edited, field) == GetLightingValue(shown, field))
+            SetLightingValue(edited, field, GetLightingValue(held, field));
 }
 
-void CPageInfoDlg::NoteHeard(WORD notice) {
-    // A notice as documented carries no number.
-    if (notice) m_lastHeard = notice;
+void CPageInfoDlg::ShowSavedProfile(tagPROFILE_DATA& saved) {
+    // What the file holds now: the user's changes, and what the keyboard
+    // changed meanwhile that the page had not heard of yet.
+    ClampProfileData(saved, m_Settings.Profile);
+    const bool keysMoved = IsProfileChanged(saved, m_Settings.CurrentData) != FALSE;
+    const bool lightingMoved = memcmp(&saved.Lighting, &m_Settings.CurrentData.Lighting, sizeof saved.Lighting) != 0;
+    m_Settings.CurrentData = saved;
+    m_SavedSettings.CurrentData = saved;
+    if (lightingMoved && m_bSubDialogStarted[SUB_LIGHTING]) ReloadLightingDialog();
+    if (keysMoved) RefreshKeyStates();
 }
 
-BOOL CPageInfoDlg::SendWork(int slot, const PageRequestTag& request, bool keys, bool reset) {
-    bool posted;
-    if (keys) {
-        ProfileUploadRequest upload;
-        upload.lighting = 1;
-        upload.reset = reset ? 1 : 0;
-        upload.tag = request;
-        upload.slot = slot;
-        WPARAM wParam;
-        LPARAM lParam;
-        PackProfileUpload(upload, wParam, lParam);
-        posted = PostToLinkward(WM_UPLOAD_PROGRESS_SHOW, 0, 0) && PostToLinkward(WM_PROFILE_UPLOAD, wParam, lParam);
-    } else {
-        posted = PostToLinkward(WM_LIGHTING_UPLOAD, slot, PackRequestTag(request)) != FALSE;
-    }
-    if (!posted) {
-        // Saved and marked: it is offered again, and the user knows why.
-        UserAction telling(*this);
-        ShowNotSent(m_hWnd);
-        return FALSE;
-    }
-    m_pendingUpload[slot] = request.request;
-    return TRUE;
+void CPageInfoDlg::SendWork(const PageRequest& request, bool reset) {
+    if (m_current.Send(request, reset)) return;
+    // Saved and marked: it is offered again once Linkward runs.
+    TellNotSent(request.slot, OUTCOME_NO_LINKWARD);
 }
 
 BOOL CPageInfoDlg::SendSavedWork(int slot, const NotSentWork& work) {
-    // The mark takes the new request's number: Linkward clears it once it
+    // The marks take the new request's number: Linkward clears each once it
     // has sent that request whole.
-    const PageRequestTag request = NextRequest();
-    NotSentWork renumbered = work;
-    renumbered.mark = request.request;
-    if (!MarkNotSent(slot, renumbered)) {
+    const bool keys = work.keys != 0 || work.reset != 0;
+    const PageRequest request = m_current.Prepare(keys ? REQUEST_UPLOAD : REQUEST_LIGHTING, slot);
+    const int number = (int)request.number;
+    bool reset = false;
+    const BOOL marked = ChangeNotSent(slot, [&](NotSentWork& marks) {
+        marks.lighting = number;
+        if (keys) marks.keys = number;
+        reset = marks.reset != 0;
+        if (reset) marks.reset = number;
+    });
+    if (!marked) {
         const DWORD error = GetLastError();
         TellSaveFailure(ConfigFilePath(), error);
         return FALSE;
     }
-    // Without Linkward it stays marked, and the user is told: nothing is lost.
-    SendWork(slot, request, work.keys, work.reset);
+    SendWork(request, reset);
     return TRUE;
 }
 
-bool CPageInfoDlg::IsUploadPending(int slot) const {
-    // A Linkward that ended meanwhile answers nothing more.
-    return m_pendingUpload[slot] != 0 && IsLinkwardRunning();
+void CPageInfoDlg::TellNotSent(int slot, RequestOutcome outcome, int keySlot) {
+    std::wstring file;
+    std::function<bool()> couldSucceed;
+    const std::wstring name = m_Settings.ProfileInfo[slot].ProfileName;
+    switch (outcome) {
+    case OUTCOME_CONFIG_UNREADABLE:
+        file = ConfigFilePath();
+        couldSucceed = [] {
+            CIniDocument config;
+            return ReadConfigDocument(config) != STORE_UNREADABLE;
+        };
+        break;
+    case OUTCOME_PROFILE_UNREADABLE:
+        file = ProfileFilePath(name.c_str());
+        couldSucceed = [name] {
+            std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+            return ReadProfileFileRetrying(name.c_str(), nullptr, *data) != STORE_UNREADABLE;
+        };
+        break;
+    case OUTCOME_MACRO_UNREADABLE: {
+        const std::wstring macro = MacroPlayedBy(slot, keySlot);
+        MacroFilePath(file, macro.c_str());
+        couldSucceed = [macro] {
+            std::unique_ptr<tagMACRO_INFO> read(new tagMACRO_INFO{});
+            return ReadMacroFileRetrying(*read, macro.c_str()) != STORE_UNREADABLE;
+        };
+        break;
+    }
+    case OUTCOME_NO_LINKWARD:
+    case OUTCOME_LINKWARD_STOPPED: couldSucceed = [] { return IsLinkwardRunning(); }; break;
+    default: break;
+    }
+    m_current.NoteNotSent(slot, outcome, couldSucceed);
+    UserAction telling(*this);
+    ShowNotSent(m_hWnd, name, outcome, file);
 }
 
-LRESULT CPageInfoDlg::OnUploadEnded(WPARAM request, LPARAM) {
-    // Sent whole or not, config.ini's mark says what is still to send.
-    for (WORD& pending : m_pendingUpload)
-        if (pending && pending == (WORD)request) pending = 0;
+std::wstring CPageInfoDlg::MacroPlayedBy(int slot, int keySlot) const {
+    // As Linkward found it: the key's record in the slot's file.
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    ResetProfileData(slot, *data);
+    if (slot == m_Settings.Profile) *data = m_SavedSettings.CurrentData;
+    else ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data);
+    std::vector<std::wstring> macros;
+    ListMacroFiles(macros, L"Macros\\", L".macro");
+    if (keySlot < 0 || keySlot >= PROFILE_KEY_COUNT) return std::wstring();
+    return PlayedMacroName(macros, data->ButtonSet[keySlot]);
+}
+
+void CPageInfoDlg::TellLost(const std::vector<PageRequest>& lost) {
+    bool told[PROFILE_SLOT_COUNT] = {};
+    for (const PageRequest& request : lost) {
+        const int slot = request.slot;
+        if (request.kind != REQUEST_UPLOAD && request.kind != REQUEST_LIGHTING) continue;
+        if (slot < 0 || slot >= PROFILE_SLOT_COUNT || told[slot]) continue;
+        told[slot] = true;
+        // What Linkward sent before it ended is no longer marked.
+        if (ReadNotSent(slot).Any()) TellNotSent(slot, OUTCOME_LINKWARD_STOPPED);
+    }
+}
+
+LRESULT CPageInfoDlg::OnRequestAnswered(WPARAM number, LPARAM how) {
+    const RequestAnswer answer = UnpackAnswer(number, how);
+    const PageRequest request = m_current.TakeAnswer(answer);
+    const bool upload = request.kind == REQUEST_UPLOAD || request.kind == REQUEST_LIGHTING;
+    if (upload && answer.outcome == OUTCOME_DONE) m_current.NoteSent(request.slot);
+    else if (upload) TellNotSent(request.slot, answer.outcome, answer.keySlot);
+    FollowLinkward();
+    return 1;
+}
+
+LRESULT CPageInfoDlg::OnLinkwardStarted(WPARAM, LPARAM slot) {
+    TellLost(m_current.LinkwardStarted((int)slot));
+    FollowLinkward();
     return 1;
 }
 
@@ -201,26 +296,24 @@ LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {
     return 1;
 }
 
+LRESULT CPageInfoDlg::OnKeyboardChangeNotKept(WPARAM slot, LPARAM error) {
+    if (slot >= PROFILE_SLOT_COUNT) return 1;
+    UserAction telling(*this);
+    ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
+    return 1;
+}
+
 BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
     // Linkward uploads what the file holds: unless it was written, and
     // marked as not yet sent, there is nothing to send, and the edits still
     // count as unsaved. A profile that could not be read is never saved over.
     if (!EnsureCurrentProfileRead()) return FALSE;
-    const int slot = m_Settings.Profile;
-    const PageRequestTag request = NextRequest();
-    NotSentWork work, before;
-    work.mark = request.request;
-    work.keys = true;
-    work.reset = resetFlag != 0;
-    const SaveOutcome saved = SaveCurrentProfile(work, before);
-    if (saved == SAVE_FAILED) return FALSE;
-    m_SavedSettings.CurrentData = m_Settings.CurrentData;
+    const PageRequest request = m_current.Prepare(REQUEST_UPLOAD, m_Settings.Profile);
+    NotSentWork before;
+    if (!SaveCurrentProfile(request, resetFlag != 0, before)) return FALSE;
     ForgetImport();
-    // Every report of an upload is for the profile the keyboard is on: work
-    // for another is offered when that profile is shown again.
-    if (saved == SAVED_FOR_LEFT_PROFILE) return TRUE;
     // A reset saved earlier and not sent yet still goes first.
-    SendWork(slot, request, true, work.reset || before.reset);
+    SendWork(request, resetFlag != 0 || before.reset != 0);
     return TRUE;
 }
 
@@ -298,7 +391,9 @@ CPageInfoDlg::UserAction::UserAction(CPageInfoDlg& page, bool followWhenEnded)
 }
 
 CPageInfoDlg::UserAction::~UserAction() {
-    if (--m_page.m_nUserActions == 0 && m_bFollowWhenEnded && m_page.m_nKeyboardSlot >= 0 && m_page.IsWindow())
+    const int named = m_page.m_current.LinkwardSlot();
+    if (--m_page.m_nUserActions == 0 && m_bFollowWhenEnded && named >= 0 && named != m_page.m_Settings.Profile &&
+        m_page.IsWindow())
         m_page.PostMessage(WM_USER_ACTION_ENDED);
 }
 
@@ -306,47 +401,52 @@ bool CPageInfoDlg::IsUserBusy() const {
     return m_nUserActions > 0 || g_bSubDialogOpen || (m_dlgLighting.GetSafeHwnd() && m_dlgLighting.IsWindowVisible());
 }
 
-LRESULT CPageInfoDlg::OnProfileSelected(WPARAM notice, LPARAM lParam) {
-    NoteHeard((WORD)notice);
-    if (lParam < 0 || lParam >= PROFILE_SLOT_COUNT) return 1;
+LRESULT CPageInfoDlg::OnProfileSelected(WPARAM wParam, LPARAM lParam) {
     // What the user opened or is answering acts on the profile it was opened
-    // for: the keyboard's choice waits until it ends.
-    m_nKeyboardSlot = (int)lParam;
-    FollowKeyboardProfile();
+    // for: Linkward's word is followed once it ends.
+    m_current.TakeNotice(wParam, lParam);
+    FollowLinkward();
     return 1;
 }
 
 LRESULT CPageInfoDlg::OnUserActionEnded(WPARAM, LPARAM) {
-    FollowKeyboardProfile();
+    FollowLinkward();
     return 1;
 }
 
-void CPageInfoDlg::FollowKeyboardProfile() {
-    if (m_nKeyboardSlot < 0 || IsUserBusy()) return;
-    if (m_nKeyboardSlot != m_Settings.Profile) {
-        // Edits of the profile the keyboard left are asked about, as before a
-        // profile button's switch; a yes saves them into that profile's file.
-        // When that save fails the choice stays remembered: the page follows
-        // once the user has saved or given up the edits. Work already saved
-        // waits for that profile's next showing: sent now it would reach the
-        // keyboard's new profile.
-        UserAction asking(*this, false);
-        if (!AskSaveChanges(false)) return;
-    }
-    // The keyboard may have chosen again while the question was open.
-    // Linkward has the choice already, and config.ini records it.
-    const int slot = m_nKeyboardSlot;
-    m_nKeyboardSlot = -1;
+void CPageInfoDlg::FollowLinkward() {
+    // Without config.ini's names the page could not name the profile's file:
+    // it follows once it has read them.
+    if (m_current.LinkwardSlot() < 0 || m_current.LinkwardSlot() == m_Settings.Profile || IsUserBusy() ||
+        m_bConfigUnread)
+        return;
+    // Edits of the profile Linkward left are asked about, as before a
+    // profile button's switch; a yes saves them into that profile's file and
+    // asks Linkward to send them, which it does only if that profile is
+    // current again. When the save fails the page stays: it follows once
+    // the user has saved or given up the edits.
+    UserAction asking(*this, false);
+    if (!AskSaveChanges(false)) return;
+    // Linkward may have named another while the question was open.
+    const int slot = m_current.LinkwardSlot();
     if (slot >= 0 && slot != m_Settings.Profile) SwitchProfile(slot);
 }
 
-void CPageInfoDlg::TakeKeyboardLighting(WPARAM notice, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest) {
-    NoteHeard(ValueNoticeNumber(notice));
+void CPageInfoDlg::TakeKeyboardLighting(WPARAM slotParam, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest) {
     // A slot the page does not show reads the saved value when it is loaded.
-    const int slot = ValueNoticeSlot(notice);
+    const int slot = (int)(slotParam & 0xFF);
     if (slot != m_Settings.Profile || value < 0 || value > highest) return;
-    m_Settings.CurrentData.Lighting.*field = (BYTE)value;
-    m_SavedSettings.CurrentData.Lighting.*field = (BYTE)value;
+    // The file tells which is newer: the keyboard's value, or one the page
+    // saved since Linkward saved it.
+    BYTE taken = (BYTE)value;
+    std::unique_ptr<tagPROFILE_DATA> file(new tagPROFILE_DATA(m_SavedSettings.CurrentData));
+    if (!m_bProfileUnread &&
+        ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *file) == STORE_READ) {
+        ClampProfileData(*file, slot);
+        taken = file->Lighting.*field;
+    }
+    m_Settings.CurrentData.Lighting.*field = taken;
+    m_SavedSettings.CurrentData.Lighting.*field = taken;
     // A lighting dialog not yet begun loads the record when it is made.
     if (m_bSubDialogStarted[SUB_LIGHTING]) ReloadLightingDialog();
 }
@@ -370,20 +470,15 @@ LRESULT CPageInfoDlg::OnDeviceToggleChanged(WPARAM, LPARAM) { return 0; }
 
 LRESULT CPageInfoDlg::OnLightingUpload(WPARAM, LPARAM) {
     // As Apply: nothing is sent and nothing counts as saved unless the files
-    // hold it, and nothing is sent for a profile the keyboard has left.
+    // hold it. The file gets the key edits too; the lighting upload does not
+    // send them, and they stay marked as not sent.
     UserAction applying(*this);
     if (!EnsureCurrentProfileRead()) return 1;
-    const int slot = m_Settings.Profile;
-    const PageRequestTag request = NextRequest();
-    NotSentWork work, before;
-    work.mark = request.request;
-    // The file gets the key edits too; the lighting upload does not send them.
-    work.keys = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
-    const SaveOutcome saved = SaveCurrentProfile(work, before);
-    if (saved == SAVE_FAILED) return 1;
+    const PageRequest request = m_current.Prepare(REQUEST_LIGHTING, m_Settings.Profile);
+    NotSentWork before;
+    if (!SaveCurrentProfile(request, false, before)) return 1;
     ForgetImport();
-    if (saved == SAVED_FOR_CURRENT_SLOT) SendWork(slot, request, false, false);
-    m_SavedSettings.CurrentData.Lighting = m_Settings.CurrentData.Lighting;
+    SendWork(request, false);
     return 1;
 }
 

@@ -53,9 +53,39 @@ void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error) {
     ShowFileFailure(owner, path, error, ERROR_READ_FAULT, L"The file could not be read. ");
 }
 
-void ShowNotSent(HWND owner) {
-    MessageBoxW(owner,
-                L"The profile is saved, but it was not sent to the keyboard: Linkward is not running.\r\n\r\n"
-                L"It is offered again when you leave the profile, or sent with the next Apply.",
-                nullptr, MB_OK | MB_ICONWARNING);
+void ShowNotSent(HWND owner, const std::wstring& profile, RequestOutcome outcome, const std::wstring& file) {
+    std::wstring lead = L" is saved, but it is not on the keyboard: ";
+    std::wstring why, then = L"It is offered again when you leave the profile, or sent with the next Apply.";
+    switch (outcome) {
+    case OUTCOME_NO_LINKWARD:
+        why = L"Linkward is not running.";
+        then = L"It is offered again when you leave the profile while Linkward runs, or sent with the next Apply.";
+        break;
+    case OUTCOME_LINKWARD_STOPPED: why = L"Linkward ended before it sent it."; break;
+    case OUTCOME_OTHER_PROFILE:
+        why = L"the keyboard is on another profile.";
+        then = L"It is offered again when you leave the profile while the keyboard is on it.";
+        break;
+    case OUTCOME_UNPLUGGED: why = L"the keyboard could not be reached. Check that it is plugged in."; break;
+    case OUTCOME_CONFIG_UNREADABLE:
+    case OUTCOME_PROFILE_UNREADABLE:
+        why = L"this file could not be read:\r\n" + file;
+        then = L"It is offered again when you leave the profile once the file can be read.";
+        break;
+    case OUTCOME_MACRO_UNREADABLE:
+        lead = L" is saved, but not all of it is on the keyboard: ";
+        why = L"the macro file of one of its keys could not be read:\r\n" + file +
+              L"\r\n\r\nThe rest was sent; the keyboard keeps its old macro for that key.";
+        then = L"It is offered again when you leave the profile once the file can be read.";
+        break;
+    default: why = L"it was not sent whole."; break;
+    }
+    const std::wstring text = L"\"" + profile + L"\"" + lead + why + L"\r\n\r\n" + then;
+    MessageBoxW(owner, text.c_str(), nullptr, MB_OK | MB_ICONWARNING);
+}
+
+void ShowKeyboardChangeNotKept(HWND owner, const std::wstring& path, DWORD error) {
+    ShowFileFailure(owner, path, error, ERROR_WRITE_FAULT,
+                    L"A lighting change made on the keyboard could not be saved into this file; the keyboard keeps "
+                    L"it. ");
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "CurrentProfile.h"
+
 // The platform's text for the error ("Error <n>" when it has none).
 std::wstring SystemErrorText(DWORD error);
 // The same, but for a time-out of the data folder's lock, which is told as
@@ -23,6 +25,8 @@ void ShowSaveFailure(HWND owner, const std::wstring& path, DWORD error);
 // The same for a file that could not be read.
 void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error);
 
-// The profile was saved but could not be sent: Linkward, which alone talks to
-// the keyboard, is not running. It stays offered as not yet sent.
-void ShowNotSent(HWND owner);
+// The profile was saved but not sent, or not all of it (outcome, as
+// Linkward or the page found it); file: the file at fault, where one is.
+void ShowNotSent(HWND owner, const std::wstring& profile, RequestOutcome outcome, const std::wstring& file);
+// A lighting change made on the keyboard could not be kept in the profile's file.
+void ShowKeyboardChangeNotKept(HWND owner, const std::wstring& path, DWORD error);

@@ -174,17 +174,16 @@ CIniDocument CurrentConfig() {
     return config;
 }
 
-void SetFlag(CIniDocument& config, const std::wstring& key, bool on) {
-    if (on) config.SetInt(kNotSent, key.c_str(), 1);
+// A part of a mark: its key holds the request's number; no key, no mark.
+void SetPart(CIniDocument& config, const std::wstring& key, int request) {
+    if (request != 0) config.SetInt(kNotSent, key.c_str(), request);
     else config.RemoveKey(kNotSent, key.c_str());
 }
 
 void SetNotSent(CIniDocument& config, int slot, const NotSentWork& work) {
-    const bool marked = work.mark > 0;
-    if (marked) config.SetInt(kNotSent, NotSentKey(slot).c_str(), work.mark);
-    else config.RemoveKey(kNotSent, NotSentKey(slot).c_str());
-    SetFlag(config, NotSentKeysKey(slot), marked && work.keys);
-    SetFlag(config, NotSentResetKey(slot), marked && work.reset);
+    SetPart(config, NotSentKey(slot), work.lighting);
+    SetPart(config, NotSentKeysKey(slot), work.keys);
+    SetPart(config, NotSentResetKey(slot), work.reset);
 }
 
 }  // namespace
@@ -262,23 +261,20 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
 
 NotSentWork ReadNotSent(const CIniDocument& config, int slot) {
     NotSentWork work;
-    work.mark = config.GetInt(kNotSent, NotSentKey(slot).c_str(), 0);
-    if (work.mark <= 0) return NotSentWork();
-    work.keys = config.GetInt(kNotSent, NotSentKeysKey(slot).c_str(), 0) != 0;
-    work.reset = config.GetInt(kNotSent, NotSentResetKey(slot).c_str(), 0) != 0;
+    work.lighting = config.GetInt(kNotSent, NotSentKey(slot).c_str(), 0);
+    work.keys = config.GetInt(kNotSent, NotSentKeysKey(slot).c_str(), 0);
+    work.reset = config.GetInt(kNotSent, NotSentResetKey(slot).c_str(), 0);
     return work;
 }
 
 NotSentWork ReadNotSent(int slot) { return ReadNotSent(CurrentConfig(), slot); }
 
-BOOL MarkNotSent(int slot, const NotSentWork& work, NotSentWork* before) {
+BOOL ChangeNotSent(int slot, const std::function<void(NotSentWork&)>& change, NotSentWork* before) {
     return ChangeConfig([&](CIniDocument& config) {
-        const NotSentWork held = ReadNotSent(config, slot);
-        if (before) *before = held;
-        NotSentWork marked = work;
-        marked.keys = work.keys || held.keys || work.reset || held.reset;
-        marked.reset = work.reset || held.reset;
-        SetNotSent(config, slot, marked);
+        NotSentWork work = ReadNotSent(config, slot);
+        if (before) *before = work;
+        change(work);
+        SetNotSent(config, slot, work);
     });
 }
 
@@ -286,9 +282,10 @@ BOOL WriteNotSent(int slot, const NotSentWork& work) {
     return ChangeConfig([&](CIniDocument& config) { SetNotSent(config, slot, work); });
 }
 
-BOOL ClearNotSent(int slot, int mark, bool keysSent) {
-    return ChangeConfig([&](CIniDocument& config) {
-        const NotSentWork held = ReadNotSent(config, slot);
-        if (held.mark == mark && (keysSent || !held.keys)) SetNotSent(config, slot, NotSentWork());
+BOOL ClearNotSent(int slot, int request, const SentParts& sent) {
+    return ChangeNotSent(slot, [&](NotSentWork& work) {
+        if (sent.lighting && work.lighting == request) work.lighting = 0;
+        if (sent.keys && work.keys == request) work.keys = 0;
+        if (sent.reset && work.reset == request) work.reset = 0;
     });
 }

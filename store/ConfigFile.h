@@ -70,26 +70,37 @@ void ReadProfileInfo(int descriptor, tagPROFILE_ICONINFO& info);
 // not be written.
 BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info);
 
-// Work saved into a slot's profile file that has not reached the keyboard.
-// The page marks it before it saves, with the number of the request it makes
-// to send it; Linkward clears the mark once that request, or a later one of
-// the mark's number, has been sent whole. The mark outlives both programs.
+// Work saved into a slot's profile file that has not reached the keyboard,
+// in three parts: each names the request of the page that carries it to the
+// keyboard, or is 0 when that part is on the keyboard. The page marks a part
+// before it saves it; Linkward clears a part once the request it names has
+// sent that part whole, and no other request does. The marks outlive both
+// programs: a part whose request was lost stays marked until it is sent.
 struct NotSentWork {
-    int mark = 0;        // the request's number; 0: everything saved is on the keyboard
-    bool keys = false;   // more than the lighting: the key map and macros too
-    bool reset = false;  // the keyboard's reset command goes first
+    // A part saved with no request to carry it yet (key edits saved by a
+    // lighting APPLY, which sends the lighting alone); no request has this number.
+    static constexpr int UNCARRIED = 1;
+    int lighting = 0;  // the lighting and the key colours
+    int keys = 0;      // the key map and the macros
+    int reset = 0;     // the keyboard's reset command, which goes first
+    bool Any() const { return lighting != 0 || keys != 0 || reset != 0; }
     bool operator==(const NotSentWork& other) const {
-        return mark == other.mark && keys == other.keys && reset == other.reset;
+        return lighting == other.lighting && keys == other.keys && reset == other.reset;
     }
 };
 NotSentWork ReadNotSent(const CIniDocument& config, int slot);
 // The slot's mark as config.ini holds it now; none when it cannot be read.
 NotSentWork ReadNotSent(int slot);
-// Marks the slot with work's number, keeping the keys and reset already
-// marked; before receives the mark that was there.
-BOOL MarkNotSent(int slot, const NotSentWork& work, NotSentWork* before = nullptr);
-// The slot's mark becomes exactly work (a mark of 0 removes it).
+// Reads the slot's mark, lets change edit it and writes it back, in one hold
+// of the lock; before (may be null) receives the mark as it was.
+BOOL ChangeNotSent(int slot, const std::function<void(NotSentWork&)>& change, NotSentWork* before = nullptr);
+// The slot's mark becomes exactly work.
 BOOL WriteNotSent(int slot, const NotSentWork& work);
-// Clears the slot's mark when it still has that number and what was sent
-// covers it: a lighting upload (keysSent false) covers no keys.
-BOOL ClearNotSent(int slot, int mark, bool keysSent);
+// What one request sent whole.
+struct SentParts {
+    bool lighting = false;
+    bool keys = false;
+    bool reset = false;
+};
+// Clears each part of the slot's mark that names request and was sent.
+BOOL ClearNotSent(int slot, int request, const SentParts& sent);

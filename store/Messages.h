@@ -13,6 +13,9 @@ const unsigned WM_DEVICE_REOPEN = 0x900;         // close and reopen the HID lin
 const unsigned WM_DEVICE_EVENT = 0x656;          // decoder -> Linkward: wParam value, lParam sub-code << 16 | event
 const unsigned WM_LAUNCH_PROGRAM = 0x660;        // Linkward -> itself: lParam key slot
 const unsigned WM_DEVICE_STATUS_REPLY = 0x5567;  // decoder -> "Orvek RT-P52 Keyboard_Hid": wParam 1 or 0
+// The page announces its next request (PageRequests.h): wParam its number,
+// lParam what it asks and for which slot.
+const unsigned WM_PAGE_REQUEST = 0x66C;
 
 // Transport library -> the driver's window: wParam 1, lParam four 32-bit values.
 const unsigned WM_HID_NOTIFY = 0x502;
@@ -22,9 +25,15 @@ const unsigned WM_LIGHT_EFFECT_CHANGED = 0x65A;      // wParam slot, lParam effe
 const unsigned WM_LIGHT_DIRECTION_CHANGED = 0x65C;   // wParam slot, lParam direction
 const unsigned WM_LIGHT_BRIGHTNESS_CHANGED = 0x65D;  // wParam slot, lParam brightness
 const unsigned WM_DEVICE_TOGGLE_CHANGED = 0x460;     // wParam 1 or 0
-// An upload the page asked for has ended: wParam the request's number, lParam
-// 1 when every report of it reached the keyboard, 0 when it was not sent whole.
-const unsigned WM_UPLOAD_ENDED = 0x669;
+// A request the page announced has ended (PageRequests.h): wParam its
+// number, lParam how, and the slot current after it.
+const unsigned WM_REQUEST_ANSWERED = 0x669;
+// Linkward has started (lParam the current slot): requests made of an earlier
+// Linkward will never be answered, and config.ini's marks say what is not sent.
+const unsigned WM_LINKWARD_STARTED = 0x66D;
+// A lighting change made on the keyboard could not be kept in the slot's
+// profile file (wParam the slot, lParam the error): Linkward has given up.
+const unsigned WM_KEYBOARD_CHANGE_NOT_KEPT = 0x66E;
 // config.ini could not be made to name the current slot (wParam the error);
 // Linkward tries again until it can.
 const unsigned WM_SLOT_UNRECORDED = 0x66B;

@@ -80,7 +80,6 @@ TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
         {"0D 03 06 00 00 00 00 00", 0},  // 6 is PC mode
         {"0D 03 01 00 00 00 00 00", 1},
     };
-    WORD notice = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.report);
         windows->Clear();
@@ -89,8 +88,7 @@ TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
         auto posted = windows->Messages(L"page", kProfileSelected);
         ASSERT_EQ(posted.size(), 1u);
-        EXPECT_TRUE(IsOrderedAfter((WORD)posted[0].wParam, notice)) << "each notice numbered after the last";
-        notice = (WORD)posted[0].wParam;
+        EXPECT_EQ(posted[0].wParam, NOTICE_FROM_ANSWERING_LINKWARD);
         EXPECT_EQ(posted[0].lParam, c.slot);
     }
     // Out of range and the current slot: nothing changes, nothing is posted.
@@ -125,7 +123,7 @@ TEST_F(LinkwardKeyboard, LightingChangesAreSavedIntoTheCurrentSlotsOwnProfile) {
         ASSERT_TRUE(Input(c.report));
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", c.notice).empty(); }, 5000));
         auto posted = windows->Messages(L"page", c.notice);
-        EXPECT_EQ(ValueNoticeSlot(posted[0].wParam), 0);  // PC mode is current
+        EXPECT_EQ(int(posted[0].wParam), 0);  // PC mode is current
         EXPECT_EQ(posted[0].lParam, c.noticeValue);
         std::unique_ptr<tagPROFILE_DATA> saved = ReadSaved(L"Profile 0");
         EXPECT_EQ(saved->Lighting.byLightEffect, c.effect);
@@ -156,7 +154,7 @@ TEST_F(LinkwardKeyboard, SlotChosenOnThePageIsTheOneALightingChangeGoesTo) {
     ASSERT_TRUE(session->Post(kProfileSelected, 9, 0));
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
     ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));
-    EXPECT_EQ(ValueNoticeSlot(windows->Messages(L"page", 0x65A)[0].wParam), 2);
+    EXPECT_EQ(int(windows->Messages(L"page", 0x65A)[0].wParam), 2);
 
     std::unique_ptr<tagPROFILE_DATA> slot2 = ReadSaved(L"Profile 2");
     EXPECT_EQ(slot2->Lighting.byLightEffect, 3);
@@ -254,7 +252,7 @@ TEST_F(LinkwardKeyboard, ALightingChangeThatCouldNotBeSavedIsSavedOnceItCanBe) {
     EXPECT_NE(ReadSaved(L"Profile 2")->Lighting.byLightEffect, 3) << "saved into the profile the keyboard went to";
     auto effect = windows->Messages(L"page", 0x65A);
     ASSERT_EQ(effect.size(), 1u);
-    EXPECT_EQ(ValueNoticeSlot(effect[0].wParam), 0);
+    EXPECT_EQ(int(effect[0].wParam), 0);
     EXPECT_EQ(effect[0].lParam, 3);
 }
 
@@ -272,10 +270,11 @@ TEST_F(LinkwardKeyboard, AChoiceConfigCannotRecordIsRecordedOnceItCan) {
         EXPECT_EQ(ConfigInt(L"Profile"), 0);
 
         const size_t from = session->WirebayLog().size();
-        ASSERT_TRUE(session->Post(WM_LIGHTING_UPLOAD, 2, PackRequestTag(Request(1, LastNotice(*windows)))));
-        bool sent = false;
-        ASSERT_TRUE(WaitForUploadEnd(*session, *windows, 1, sent));
-        EXPECT_TRUE(sent);
+        const PageRequest lighting = Request(REQUEST_LIGHTING, 2, 1);
+        ASSERT_TRUE(PostRequest(*session, lighting));
+        RequestAnswer answer;
+        ASSERT_TRUE(WaitForAnswer(*session, *windows, lighting, answer));
+        EXPECT_EQ(answer.outcome, OUTCOME_DONE);
         EXPECT_FALSE(session->Reports(from).empty());
         ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", 0x65A).empty(); }, 5000));

@@ -1,5 +1,7 @@
 #include "LinkwardSession.h"
 
+#include "KeyFunctions.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -139,6 +141,14 @@ std::vector<Received> FakeWindows::Messages(const std::wstring& window, UINT mes
     return found;
 }
 
+std::vector<Received> FakeWindows::Messages(const std::wstring& window) const {
+    Pump();
+    std::vector<Received> found;
+    for (const Received& r : g_received)
+        if (r.window == window) found.push_back(r);
+    return found;
+}
+
 void FakeWindows::Clear() { g_received.clear(); }
 
 LinkwardSession::LinkwardSession(const std::wstring& name, SessionOptions options, const std::wstring& install)
@@ -167,6 +177,19 @@ bool LinkwardSession::Start() {
             return Window() != nullptr && SendMessageTimeoutW(Window(), WM_NULL, 0, 0, SMTO_NORMAL, 100, nullptr) != 0;
         },
         testsupport::kProgramStartMs);
+}
+
+void LinkwardSession::Kill() {
+    m_linkward.Terminate();
+    m_linkward.Wait(testsupport::kProgramStartMs);
+}
+
+bool LinkwardSession::StartAgain() {
+    SessionOptions options = m_options;
+    m_options.startTray = false;
+    const bool started = Start();
+    m_options = options;
+    return started;
 }
 
 bool LinkwardSession::Launch() {
@@ -284,45 +307,45 @@ void SetCurrentSlot(int slot) {
     if (HWND linkward = FindWindowW(nullptr, kHidTitle)) PostMessageW(linkward, profileSelected, slot, 0);
 }
 
-PageRequestTag Request(WORD number, WORD heard) {
-    PageRequestTag tag;
-    tag.request = number;
-    tag.heard = heard;
-    return tag;
+std::unique_ptr<tagPROFILE_DATA> MarkedProfile(int slot) {
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(slot, *data, TRUE);
+    tagKEY_SETTING& key = data->ButtonSet[kMarkedKey];
+    key.bySelFunc = KEYCLASS_KEYBOARD;
+    key.byBtnFun = KEYFUNC_SINGLE_KEY;
+    key.byKeyNumber = MarkedCode(slot);
+    return data;
 }
 
-WORD LastNotice(const FakeWindows& windows) {
-    windows.Messages(L"page", 0);  // delivers what was posted
-    WORD last = 0;
-    for (const Received& r : g_received) {
-        if (r.window != L"page") continue;
-        if (r.message == WM_PROFILE_SELECTED) last = (WORD)r.wParam;
-        else if (r.message == WM_LIGHT_EFFECT_CHANGED || r.message == WM_LIGHT_DIRECTION_CHANGED ||
-                 r.message == WM_LIGHT_BRIGHTNESS_CHANGED)
-            last = ValueNoticeNumber(r.wParam);
+PageRequest Request(PageRequestKind kind, int slot, WORD count) {
+    PageRequest request;
+    request.number = MAKELONG(count, 0x7E57);
+    request.kind = kind;
+    request.slot = slot;
+    return request;
+}
+
+bool PostRequest(const LinkwardSession& session, const PageRequest& request, BYTE reset) {
+    WPARAM number;
+    LPARAM what;
+    PackAnnouncement(request, number, what);
+    if (request.kind == REQUEST_UPLOAD && !session.Post(WM_UPLOAD_PROGRESS_SHOW)) return false;
+    if (!session.Post(WM_PAGE_REQUEST, number, what)) return false;
+    switch (request.kind) {
+    case REQUEST_CHOICE: return session.Post(WM_PROFILE_SELECTED, request.slot, 0);
+    case REQUEST_UPLOAD: return session.Post(WM_PROFILE_UPLOAD, 1, reset);
+    case REQUEST_LIGHTING: return session.Post(WM_LIGHTING_UPLOAD, request.slot, 0);
+    default: return true;
     }
-    return last;
 }
 
-bool PostUpload(const LinkwardSession& session, int slot, const PageRequestTag& tag, BYTE reset) {
-    ProfileUploadRequest upload;
-    upload.lighting = 1;
-    upload.reset = reset;
-    upload.tag = tag;
-    upload.slot = slot;
-    WPARAM wParam;
-    LPARAM lParam;
-    PackProfileUpload(upload, wParam, lParam);
-    return session.Post(WM_UPLOAD_PROGRESS_SHOW) && session.Post(WM_PROFILE_UPLOAD, wParam, lParam);
-}
-
-bool WaitForUploadEnd(const LinkwardSession& session, const FakeWindows& windows, WORD request, bool& sent,
-                      DWORD timeoutMs) {
+bool WaitForAnswer(const LinkwardSession& session, const FakeWindows& windows, const PageRequest& request,
+                   RequestAnswer& answer, DWORD timeoutMs) {
     return session.WaitFor(
         [&] {
-            for (const Received& r : windows.Messages(L"page", WM_UPLOAD_ENDED)) {
-                if (r.wParam != request) continue;
-                sent = r.lParam == 1;
+            for (const Received& r : windows.Messages(L"page", WM_REQUEST_ANSWERED)) {
+                if (DWORD(r.wParam) != request.number) continue;
+                answer = UnpackAnswer(r.wParam, r.lParam);
                 return true;
             }
             return false;

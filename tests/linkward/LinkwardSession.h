@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "RequestOrder.h"
+#include "PageRequests.h"
+#include "ProfileRecords.h"
 #include "TestSupport.h"
 
 namespace linkward {
@@ -46,6 +47,8 @@ public:
     ~FakeWindows();
     static void Pump();
     std::vector<Received> Messages(const std::wstring& window, UINT message) const;
+    // Everything the window received, in order.
+    std::vector<Received> Messages(const std::wstring& window) const;
     void Clear();
     HWND Page() const { return m_page; }
     HWND Frame() const { return m_frame; }
@@ -72,6 +75,12 @@ public:
     bool Launch();
     // Posts WM_CLOSE to the hidden window and waits for the program to end.
     bool Close();
+    // Ends Linkward at once, as a crash would; the tray program stays.
+    void Kill();
+    // Linkward again after Kill, on the same keyboard and logs; its keyboard
+    // follows the control file's lines from the first again, so a test that
+    // restarts it adds none before.
+    bool StartAgain();
     HWND Window() const;
     bool Running() const { return m_linkward.Running(); }
 
@@ -107,18 +116,21 @@ private:
 // Ends the tray program Linkward started by itself, if any.
 void CloseStrayTray();
 
-// The page's requests as the page makes them: numbered in its order, with the
-// last of Linkward's notices it had handled.
-PageRequestTag Request(WORD number, WORD heard);
-// The number of the last notice Linkward posted to the page window (a profile
-// choice or a lighting value); 0 when none came.
-WORD LastNotice(const FakeWindows& windows);
-// The loading bar, then the upload of the slot's profile (lighting included).
-bool PostUpload(const LinkwardSession& session, int slot, const PageRequestTag& tag, BYTE reset = 0);
-// Waits for Linkward's answer to the page's request; sent tells whether it
-// reached the keyboard whole.
-bool WaitForUploadEnd(const LinkwardSession& session, const FakeWindows& windows, WORD request, bool& sent,
-                      DWORD timeoutMs = 30000);
+// The page's requests as the page makes them: numbered as a page numbers
+// them, announced with WM_PAGE_REQUEST, then posted as documented (an upload
+// with the loading bar first).
+PageRequest Request(PageRequestKind kind, int slot, WORD count);
+bool PostRequest(const LinkwardSession& session, const PageRequest& request, BYTE reset = 0);
+// Waits for Linkward's answer to the page's request.
+bool WaitForAnswer(const LinkwardSession& session, const FakeWindows& windows, const PageRequest& request,
+                   RequestAnswer& answer, DWORD timeoutMs = 30000);
+
+// Every slot's key 44 (key 45 on the keyboard picture) produces a code of its
+// own in its marked profile, so that a key map tells whose profile it came from.
+const int kMarkedKey = 44;
+inline BYTE MarkedCode(int slot) { return BYTE(0x04 + slot); }  // A, B, C, D
+// The slot's defaults, with key 44 marked.
+std::unique_ptr<tagPROFILE_DATA> MarkedProfile(int slot);
 
 // config.ini [Setting] key as a number (-1 when missing).
 int ConfigInt(const wchar_t* key);

@@ -1,7 +1,7 @@
 // One order for the page's requests and the keyboard's own acts: Linkward
 // takes them as its queue gives them, knows which slot each request was made
-// for and what the page had heard of when it made it, and sends nothing for a
-// profile the keyboard left.
+// for, sends nothing for a profile the keyboard left, and answers each
+// announced request once.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -19,20 +19,10 @@ using namespace linkward;
 
 namespace {
 
-// Every slot's key 44 produces a code of its own, so that a key map tells
-// whose profile it came from.
-const int kMarkedKey = 44;
-BYTE MarkedCode(int slot) { return BYTE(0x04 + slot); }  // A, B, C, D
-
 std::wstring SlotName(int slot) { return FormatText(L"Profile %d", slot); }
 
 std::unique_ptr<tagPROFILE_DATA> SlotProfile(int slot, BYTE effect) {
-    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
-    SetProfileDefaults(slot, *data, TRUE);
-    tagKEY_SETTING& key = data->ButtonSet[kMarkedKey];
-    key.bySelFunc = KEYCLASS_KEYBOARD;
-    key.byBtnFun = KEYFUNC_SINGLE_KEY;
-    key.byKeyNumber = MarkedCode(slot);
+    std::unique_ptr<tagPROFILE_DATA> data = MarkedProfile(slot);
     data->Lighting.byLightEffect = effect;
     return data;
 }
@@ -98,11 +88,17 @@ protected:
         return at;
     }
     // The page marks its work before it asks for it to be sent.
-    void MarkWork(int slot, WORD request) {
-        NotSentWork work;
-        work.mark = request;
-        work.keys = true;
-        ASSERT_TRUE(MarkNotSent(slot, work));
+    void MarkWork(const PageRequest& request) {
+        ASSERT_TRUE(ChangeNotSent(request.slot, [&](NotSentWork& work) {
+            work.lighting = (int)request.number;
+            if (request.kind == REQUEST_UPLOAD) work.keys = (int)request.number;
+        }));
+    }
+    RequestOutcome AnswerTo(const PageRequest& request, int* currentSlot = nullptr) {
+        RequestAnswer answer;
+        if (!WaitForAnswer(*session, windows, request, answer)) return RequestOutcome(0);
+        if (currentSlot) *currentSlot = answer.currentSlot;
+        return answer.outcome;
     }
 
     FakeWindows windows;
@@ -114,57 +110,64 @@ protected:
 // While Linkward sends a long upload (profile 1, per-key colours) the page
 // chooses profile 2, applies it and chooses profile 3. Queued behind the
 // upload, each runs after it in the order made: profile 2 is sent whole, and
-// config.ini ends on profile 3.
+// config.ini ends on profile 3. Each request is answered once, in order.
 TEST_F(LinkwardOrder, RequestsMadeDuringAnUploadRunAfterItInOrder) {
     ASSERT_NO_FATAL_FAILURE(WriteSlot(1, 19));
     const size_t from = session->WirebayLog().size();
-    ASSERT_NO_FATAL_FAILURE(MarkWork(1, 1));
-    ASSERT_TRUE(PostUpload(*session, 1, Request(1, 0)));
+    const PageRequest first = Request(REQUEST_UPLOAD, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(MarkWork(first));
+    ASSERT_TRUE(PostRequest(*session, first));
     ASSERT_NE(WaitForWrite(from, 0x0A, 0x04), 0u) << "the first upload did not begin";
 
-    ASSERT_TRUE(session->Post(WM_PROFILE_SELECTED, 2, PackRequestTag(Request(2, 0))));
-    ASSERT_NO_FATAL_FAILURE(MarkWork(2, 3));
-    ASSERT_TRUE(PostUpload(*session, 2, Request(3, 0)));
-    ASSERT_TRUE(session->Post(WM_PROFILE_SELECTED, 3, PackRequestTag(Request(4, 0))));
+    const PageRequest choice2 = Request(REQUEST_CHOICE, 2, 2), second = Request(REQUEST_UPLOAD, 2, 3),
+                      choice3 = Request(REQUEST_CHOICE, 3, 4);
+    ASSERT_TRUE(PostRequest(*session, choice2));
+    ASSERT_NO_FATAL_FAILURE(MarkWork(second));
+    ASSERT_TRUE(PostRequest(*session, second));
+    ASSERT_TRUE(PostRequest(*session, choice3));
 
-    bool firstSent = false, secondSent = false;
-    ASSERT_TRUE(WaitForUploadEnd(*session, windows, 1, firstSent));
-    ASSERT_TRUE(WaitForUploadEnd(*session, windows, 3, secondSent));
-    EXPECT_TRUE(firstSent);
-    EXPECT_TRUE(secondSent) << "profile 2's upload was dropped";
+    int current = -1;
+    EXPECT_EQ(AnswerTo(first), OUTCOME_DONE);
+    EXPECT_EQ(AnswerTo(choice2, &current), OUTCOME_DONE);
+    EXPECT_EQ(current, 2);
+    EXPECT_EQ(AnswerTo(second), OUTCOME_DONE) << "profile 2's upload was dropped";
+    EXPECT_EQ(AnswerTo(choice3, &current), OUTCOME_DONE);
+    EXPECT_EQ(current, 3);
+    std::vector<DWORD> answered;
+    for (const Received& r : windows.Messages(L"page", WM_REQUEST_ANSWERED)) answered.push_back(DWORD(r.wParam));
+    EXPECT_EQ(answered, (std::vector<DWORD>{first.number, choice2.number, second.number, choice3.number}));
     EXPECT_EQ(KeyMapsSent(session->Reports(from)), (std::vector<int>{MarkedCode(1), MarkedCode(2)}));
     EXPECT_TRUE(session->WaitFor([] { return ConfigInt(L"Profile") == 3; }, 5000)) << ConfigInt(L"Profile");
-    EXPECT_EQ(ReadNotSent(1).mark, 0) << "profile 1 was sent: its mark goes";
-    EXPECT_EQ(ReadNotSent(2).mark, 0);
+    EXPECT_FALSE(ReadNotSent(1).Any()) << "profile 1 was sent: its mark goes";
+    EXPECT_FALSE(ReadNotSent(2).Any());
 }
 
 // The keyboard reports profile 2 while profile 1 is being sent (an Apply's
 // key map, a lighting APPLY's key colours): not one more report of profile 1
-// goes out after it, the page hears that the upload was not sent whole, and
-// its work stays marked as not yet on the keyboard.
+// goes out after it, the page hears that the keyboard is on another profile,
+// and its work stays marked as not yet on the keyboard.
 TEST_F(LinkwardOrder, TheKeyboardsChoiceStopsAnUploadBeforeItsNextReport) {
     ASSERT_NO_FATAL_FAILURE(WriteSlot(1, 19));
     const struct {
         const char* what;
-        bool lightingOnly;
+        PageRequestKind kind;
         BYTE first, second;  // a report well inside the upload
-    } uploads[] = {{"Apply", false, 0x0A, 0x04}, {"lighting APPLY", true, 0x0A, 0x0C}};
-    WORD request = 6;
+    } uploads[] = {{"Apply", REQUEST_UPLOAD, 0x0A, 0x04}, {"lighting APPLY", REQUEST_LIGHTING, 0x0A, 0x0C}};
+    WORD count = 6;
     for (const auto& upload : uploads) {
         SCOPED_TRACE(upload.what);
         SetCurrentSlot(1);
         ASSERT_TRUE(session->WaitFor([] { return ConfigInt(L"Profile") == 1; }, 5000));
         windows.Clear();
-        ASSERT_NO_FATAL_FAILURE(MarkWork(1, ++request));
+        const PageRequest request = Request(upload.kind, 1, ++count);
+        ASSERT_NO_FATAL_FAILURE(MarkWork(request));
         const size_t from = session->WirebayLog().size();
-        if (upload.lightingOnly) ASSERT_TRUE(session->Post(WM_LIGHTING_UPLOAD, 1, PackRequestTag(Request(request, 0))));
-        else ASSERT_TRUE(PostUpload(*session, 1, Request(request, 0)));
+        ASSERT_TRUE(PostRequest(*session, request));
         ASSERT_NE(WaitForWrite(from, upload.first, upload.second), 0u);
         ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
 
-        bool sent = true;
-        ASSERT_TRUE(WaitForUploadEnd(*session, windows, request, sent));
-        EXPECT_FALSE(sent);
+        int current = -1;
+        EXPECT_EQ(AnswerTo(request, &current), OUTCOME_OTHER_PROFILE);
         const std::vector<WirebayLine> log = session->WirebayLog();
         size_t input = 0;
         for (size_t i = from; i < log.size(); ++i)
@@ -177,92 +180,63 @@ TEST_F(LinkwardOrder, TheKeyboardsChoiceStopsAnUploadBeforeItsNextReport) {
         // config.ini records the choice before the page is told of it.
         EXPECT_TRUE(session->WaitFor([&] { return !windows.Messages(L"page", WM_PROFILE_SELECTED).empty(); }, 5000));
         EXPECT_EQ(ConfigInt(L"Profile"), 2);
-        EXPECT_EQ(ReadNotSent(1).mark, request) << "what was not sent whole stays offered";
+        EXPECT_EQ(ReadNotSent(1).lighting, (int)request.number) << "what was not sent whole stays offered";
     }
 }
 
 // The keyboard chooses profile 2 a moment before the page's Apply of profile 1
-// reaches Linkward: the Apply was made before the page heard of the choice,
-// for a profile the keyboard has left. Nothing of it is sent (profile 2's
-// file neither), and it stays marked for profile 1.
-TEST_F(LinkwardOrder, AnApplyForAProfileTheKeyboardLeftSendsNothing) {
-    ASSERT_NO_FATAL_FAILURE(MarkWork(1, 4));
+// reaches Linkward: nothing of it is sent (profile 2's file neither), the
+// answer says the keyboard is on profile 2, and the work stays marked for
+// profile 1. The refusal is no new choice: the page's choice of profile 3
+// made next is taken, and the keyboard's was told once.
+TEST_F(LinkwardOrder, AnApplyForAProfileTheKeyboardLeftIsRefusedAndChoosesNothing) {
+    const PageRequest apply = Request(REQUEST_UPLOAD, 1, 4), choice = Request(REQUEST_CHOICE, 3, 5);
+    ASSERT_NO_FATAL_FAILURE(MarkWork(apply));
     const size_t from = session->WirebayLog().size();
     ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
-    ASSERT_TRUE(PostUpload(*session, 1, Request(4, 0)));
-    bool sent = true;
-    ASSERT_TRUE(WaitForUploadEnd(*session, windows, 4, sent));
-    EXPECT_FALSE(sent);
+    ASSERT_TRUE(PostRequest(*session, apply));
+    ASSERT_TRUE(PostRequest(*session, choice));
+    int current = -1;
+    EXPECT_EQ(AnswerTo(apply, &current), OUTCOME_OTHER_PROFILE);
+    EXPECT_EQ(current, 2);
+    EXPECT_EQ(AnswerTo(choice, &current), OUTCOME_DONE);
+    EXPECT_EQ(current, 3);
     const std::vector<WirebayLine> reports = session->Reports(from);
     EXPECT_TRUE(reports.empty()) << reports.front().text;
-    EXPECT_EQ(ReadNotSent(1).mark, 4);
+    EXPECT_EQ(ReadNotSent(1).keys, (int)apply.number);
+    EXPECT_EQ(ConfigInt(L"Profile"), 3);
+    const std::vector<Received> notices = windows.Messages(L"page", WM_PROFILE_SELECTED);
+    ASSERT_EQ(notices.size(), 1u) << "the refusal was told as another choice";
+    EXPECT_EQ(notices[0].lParam, 2);
+    EXPECT_EQ(notices[0].wParam, NOTICE_FROM_ANSWERING_LINKWARD);
+}
+
+// Linkward is busy (a newly attached collection's 3 s sequence) when the
+// keyboard chooses profile 3 and, a moment later, the page chooses profile 2:
+// the page's choice is the later one in Linkward's queue, so it is the current
+// slot, in Linkward and config.ini, and a lighting change then goes to its
+// file. The keyboard's notice reaches the page before the answer to its choice.
+TEST_F(LinkwardOrder, APageChoiceQueuedAfterTheKeyboardsIsTheCurrentSlot) {
+    windows.Clear();
+    const PageRequest choice = Request(REQUEST_CHOICE, 2, 1);
+    ASSERT_TRUE(session->Control("attach 4"));
+    ASSERT_TRUE(Input("0D 03 03 00 00 00 00 00"));
+    ASSERT_TRUE(PostRequest(*session, choice));
+    int current = -1;
+    ASSERT_EQ(AnswerTo(choice, &current), OUTCOME_DONE);
+    EXPECT_EQ(current, 2);
     EXPECT_EQ(ConfigInt(L"Profile"), 2);
-}
-
-// A profile chosen on the page before it heard of the keyboard's choice came
-// before that one: the keyboard's stays, in Linkward and config.ini, and a
-// lighting change goes to its file. Chosen after the page heard of it, or
-// asked as documented, it is taken.
-TEST_F(LinkwardOrder, APageChoiceMadeBeforeItHeardOfTheKeyboardsGivesWay) {
-    ASSERT_TRUE(Input("0D 03 02 00 00 00 00 00"));
-    ASSERT_TRUE(session->WaitFor([&] { return LastNotice(windows) != 0; }, 5000));
-    const WORD choice = LastNotice(windows);
-    const struct {
-        const char* what;
-        LPARAM tag;
-        int slot;
-        int current;  // afterwards
-    } cases[] = {
-        {"made before it heard", PackRequestTag(Request(1, WORD(choice - 1))), 3, 2},
-        {"made after it heard", PackRequestTag(Request(2, choice)), 3, 3},
-        {"as documented", 0, 0, 0},
-    };
-    BYTE effect = 1;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(session->Post(WM_PROFILE_SELECTED, c.slot, c.tag));
-        char report[32];
-        snprintf(report, sizeof report, "0D 00 01 01 %02X 00 00 00", effect);
-        ASSERT_TRUE(Input(report));
-        ASSERT_TRUE(session->WaitFor([&] { return SavedEffect(c.current) == effect; }, 5000))
-            << "saved into profile " << c.current << "? " << (int)SavedEffect(c.current);
-        EXPECT_EQ(ConfigInt(L"Profile"), c.current);
-        ++effect;
+    const std::vector<Received> page = windows.Messages(L"page");
+    size_t notice = page.size(), answer = page.size();
+    for (size_t i = 0; i < page.size(); ++i) {
+        if (page[i].message == WM_PROFILE_SELECTED && page[i].lParam == 3) notice = i;
+        if (page[i].message == WM_REQUEST_ANSWERED) answer = i;
     }
-}
-
-// The keyboard changes the effect to 3 and Linkward saves it; the page, not
-// having heard of it, then saves profile 1 with its old effect 5 and applies
-// it. The Apply does not undo the keyboard's change: effect 3 is sent and
-// back in the file. An effect the page set after hearing of it is the page's.
-TEST_F(LinkwardOrder, AnApplyMadeBeforeItHeardOfAKeyboardChangeDoesNotUndoIt) {
-    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
-    ASSERT_TRUE(session->WaitFor([&] { return !windows.Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty(); }, 5000));
-    ASSERT_EQ(SavedEffect(1), 3);
-    const WORD change = LastNotice(windows);
-    const struct {
-        const char* what;
-        WORD heard;
-        BYTE pagesEffect;
-        BYTE kept;
-    } cases[] = {
-        {"made before the page heard", WORD(change - 1), 5, 3},
-        {"made after the page heard", change, 7, 7},
-    };
-    WORD request = 10;
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_NO_FATAL_FAILURE(WriteSlot(1, c.pagesEffect));
-        const size_t from = session->WirebayLog().size();
-        ASSERT_TRUE(PostUpload(*session, 1, Request(++request, c.heard)));
-        bool sent = false;
-        ASSERT_TRUE(WaitForUploadEnd(*session, windows, request, sent));
-        EXPECT_TRUE(sent);
-        const auto lighting = LightingSent(session->Reports(from));
-        ASSERT_EQ(lighting.size(), 1u);
-        EXPECT_EQ(lighting[0][2], c.kept);
-        EXPECT_EQ(SavedEffect(1), c.kept);
-    }
+    ASSERT_LT(notice, page.size()) << "the keyboard's choice was not told";
+    EXPECT_LT(notice, answer);
+    ASSERT_TRUE(Input("0D 00 01 01 07 00 00 00"));
+    ASSERT_TRUE(session->WaitFor([] { return SavedEffect(2) == 7; }, 5000)) << (int)SavedEffect(3);
+    EXPECT_NE(SavedEffect(3), 7);
 }
 
 // The keyboard changes the effect while the key map is being sent: the
@@ -270,12 +244,11 @@ TEST_F(LinkwardOrder, AnApplyMadeBeforeItHeardOfAKeyboardChangeDoesNotUndoIt) {
 // holds it afterwards.
 TEST_F(LinkwardOrder, ALightingValueTheKeyboardReportsDuringAnUploadIsKept) {
     const size_t from = session->WirebayLog().size();
-    ASSERT_TRUE(PostUpload(*session, 1, Request(1, 0)));
+    const PageRequest upload = Request(REQUEST_UPLOAD, 1, 1);
+    ASSERT_TRUE(PostRequest(*session, upload));
     ASSERT_NE(WaitForWrite(from, 0x0A, 0x04), 0u);
     ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
-    bool sent = false;
-    ASSERT_TRUE(WaitForUploadEnd(*session, windows, 1, sent));
-    EXPECT_TRUE(sent);
+    EXPECT_EQ(AnswerTo(upload), OUTCOME_DONE);
     const auto lighting = LightingSent(session->Reports(from));
     ASSERT_EQ(lighting.size(), 1u);
     EXPECT_EQ(lighting[0][2], 3) << "the upload undid the keyboard's effect";

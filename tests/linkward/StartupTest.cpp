@@ -217,10 +217,11 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
         ASSERT_TRUE(session.Attach({2}));
         ASSERT_TRUE(session.Control("input 2 0D 00 01 01 03 00 00 00"));
         const size_t from = session.WirebayLog().size();
-        ASSERT_TRUE(PostUpload(session, 1, Request(1, 0)));
-        bool sent = true;
-        ASSERT_TRUE(WaitForUploadEnd(session, windows, 1, sent));
-        EXPECT_FALSE(sent);
+        const PageRequest upload = Request(REQUEST_UPLOAD, 1, 1);
+        ASSERT_TRUE(PostRequest(session, upload));
+        RequestAnswer answer;
+        ASSERT_TRUE(WaitForAnswer(session, windows, upload, answer));
+        EXPECT_EQ(answer.outcome, OUTCOME_CONFIG_UNREADABLE);
         EXPECT_TRUE(session.Reports(from).empty());
         EXPECT_EQ(testsupport::FolderEntries(DataFolder() + L"Profiles\\"), files) << "a file made from defaults";
         EXPECT_EQ(ReadFileBytes(DataFolder() + L"Profiles\\Gaming.profile"), gamingFile);

@@ -8,7 +8,7 @@
 #include "DataFolder.h"
 #include "Messages.h"
 #include "ProfileRecords.h"
-#include "RequestOrder.h"
+#include "PageRequests.h"
 #include "TestSupport.h"
 
 namespace pagehost {
@@ -26,24 +26,81 @@ HWND FindPage() {
     return frame ? FindWindowExW(frame, nullptr, nullptr, kFrameTitle) : nullptr;
 }
 
-// What the page sees of Linkward taking an upload: the mark of the work it
-// sent cleared, and the answer.
-void AnswerUpload(int slot, const PageRequestTag& tag, bool keys) {
-    if (!tag.Present() || g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
-    const bool sent = g_linkwardAnswer == LINKWARD_SENDS;
-    if (sent) ClearNotSent(slot, tag.request, keys);
-    PostMessageW(FindPage(), WM_UPLOAD_ENDED, tag.request, sent ? 1 : 0);
+// The announcement of the page's next request, which the request takes.
+PageRequest g_announced;
+// The current slot as Linkward holds it: the one config.ini records (a choice
+// on the keyboard is recorded there before the page hears of it), or the last
+// one read while config.ini cannot be read.
+int g_linkwardSlot = 0;
+// An outcome every upload is given, whatever the answer set; OUTCOME_DONE: none.
+RequestOutcome g_uploadOutcome = OUTCOME_DONE;
+int g_unreadMacroKey = 0;
+
+int LinkwardSlot() {
+    const int recorded = ConfigInt(L"Setting", L"Profile", -1);
+    if (recorded >= 0) g_linkwardSlot = recorded;
+    return g_linkwardSlot;
+}
+
+// As Linkward answers an announced request: with how it ended and the slot
+// current after it.
+void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0) {
+    if (!request.Present() || g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
+    RequestAnswer answer;
+    answer.number = request.number;
+    answer.outcome = outcome;
+    answer.currentSlot = LinkwardSlot();
+    answer.keySlot = keySlot;
+    WPARAM wParam;
+    LPARAM lParam;
+    PackAnswer(answer, wParam, lParam);
+    PostMessageW(FindPage(), WM_REQUEST_ANSWERED, wParam, lParam);
+}
+
+// What the page sees of Linkward taking an upload: the marks of the work it
+// sent cleared, and the answer. An upload for a profile the keyboard has
+// left is not sent.
+void AnswerUpload(const PageRequest& request, int slot, bool keys) {
+    if (g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
+    if (g_uploadOutcome != OUTCOME_DONE) {
+        Answer(request, g_uploadOutcome, g_unreadMacroKey);
+        return;
+    }
+    const bool sent = g_linkwardAnswer == LINKWARD_SENDS && slot == LinkwardSlot();
+    if (sent && request.Present()) {
+        SentParts parts;
+        parts.lighting = parts.reset = true;
+        parts.keys = keys;
+        ClearNotSent(slot, (int)request.number, parts);
+    }
+    Answer(request, sent ? OUTCOME_DONE : OUTCOME_OTHER_PROFILE);
+}
+
+PageRequest TakeAnnouncement() {
+    const PageRequest announced = g_announced;
+    g_announced = PageRequest();
+    return announced;
 }
 
 LRESULT CALLBACK LinkwardProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message >= WM_USER) g_linkwardRecord.push_back({message, wParam, lParam});
+    if (message == WM_PAGE_REQUEST) {
+        g_announced = UnpackAnnouncement(wParam, lParam);
+        if (g_announced.kind == REQUEST_OPENED) Answer(TakeAnnouncement(), OUTCOME_DONE);
+        return 0;
+    }
+    const bool request =
+        message == WM_PROFILE_SELECTED || message == WM_PROFILE_UPLOAD || message == WM_LIGHTING_UPLOAD;
+    const PageRequest announced = request ? TakeAnnouncement() : PageRequest();
+    if (message >= WM_USER) g_linkwardRecord.push_back({message, wParam, lParam, announced.number, announced.slot});
     if (message == WM_PROFILE_SELECTED && g_linkwardAnswer != LINKWARD_RECORDS_ONLY) {
-        WriteConfigProfile(int(wParam & 0xFF));
+        g_linkwardSlot = int(wParam & 0xFF);
+        WriteConfigProfile(g_linkwardSlot);
+        Answer(announced, OUTCOME_DONE);
     } else if (message == WM_PROFILE_UPLOAD) {
-        const ProfileUploadRequest request = UnpackProfileUpload(wParam, lParam);
-        AnswerUpload(request.slot, request.tag, true);
+        const int slot = announced.slot >= 0 ? announced.slot : LinkwardSlot();
+        AnswerUpload(announced, slot, true);
     } else if (message == WM_LIGHTING_UPLOAD) {
-        AnswerUpload(int(wParam & 0xFF), UnpackRequestTag(lParam), false);
+        AnswerUpload(announced, int(wParam & 0xFF), false);
     }
     return DefWindowProcW(wnd, message, wParam, lParam);
 }
@@ -189,6 +246,10 @@ RECT ProfileRect(int slot) { return Rect(5, 30 + slot * 25, 80, 20); }
 
 SettingLibrary::SettingLibrary() {
     g_linkwardAnswer = LINKWARD_SENDS;
+    g_announced = PageRequest();
+    g_linkwardSlot = 0;
+    g_uploadOutcome = OUTCOME_DONE;
+    LinkwardSlot();
     g_linkwardRecord.clear();
     g_frameRecord.clear();
     m_folder = testsupport::ScratchFolder(L"SettingLibrary");
@@ -270,6 +331,11 @@ bool SettingLibrary::OpenPage(int slot) {
 HWND SettingLibrary::Page() const { return FindPage(); }
 
 void SettingLibrary::SetLinkwardAnswer(LinkwardAnswer answer) { g_linkwardAnswer = answer; }
+
+void SettingLibrary::SetUploadOutcome(RequestOutcome outcome, int keySlot) {
+    g_uploadOutcome = outcome;
+    g_unreadMacroKey = keySlot;
+}
 
 HWND ChildAt(HWND parent, const RECT& rect) {
     HWND found = nullptr;

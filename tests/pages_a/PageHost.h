@@ -9,12 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "PageRequests.h"
+
 namespace pagehost {
 
 struct PostedMessage {
     UINT message;
     WPARAM wParam;
     LPARAM lParam;
+    DWORD request = 0;     // the number of the page's announcement of it; 0 when unannounced
+    int requestSlot = -1;  // the slot the announcement named
 };
 
 // Fixture layout: a 400 x 300 page; key slot s at KeyRect(s).
@@ -37,10 +41,11 @@ extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, k
 // besides recording them.
 enum LinkwardAnswer {
     // As Linkward with the keyboard on the page's profile: a choice is recorded
-    // in config.ini, an upload's work is cleared from config.ini's marks and
-    // answered as sent.
+    // in config.ini, an upload's work is cleared from config.ini's marks, and
+    // each announced request is answered as done.
     LINKWARD_SENDS,
-    // As Linkward when the keyboard is elsewhere: every upload answered as not sent.
+    // As Linkward when the keyboard is elsewhere: every upload answered as not
+    // sent, the keyboard being on another profile.
     LINKWARD_SENDS_NOTHING,
     // Records only; nothing is answered or written.
     LINKWARD_RECORDS_ONLY,
@@ -94,6 +99,9 @@ public:
     bool Traced(const char* step) const;
 
     void SetLinkwardAnswer(LinkwardAnswer answer);
+    // Every upload from now on ends as outcome (keySlot: the key of an unread
+    // macro), nothing of it cleared; OUTCOME_DONE goes back to the answer set.
+    void SetUploadOutcome(RequestOutcome outcome, int keySlot = 0);
 
     // What the stand-in windows and the frame received.
     std::vector<PostedMessage> LinkwardMessages() const;

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "KeyFunctions.h"
+#include "MacroFile.h"
 #include "MessageBoxAnswer.h"
 #include "Messages.h"
 #include "PageHost.h"
 #include "ProfileFile.h"
 #include "QueueWatch.h"
-#include "RequestOrder.h"
+#include "PageRequests.h"
 #include "RealInput.h"
 #include "SymbolicLink.h"
 #include "TestSupport.h"
@@ -45,18 +46,18 @@ protected:
     SettingLibrary library;
 };
 
-// The loading bar, then the upload of the slot's lighting and keys, numbered
-// in the page's order and naming the slot it was made for.
+// The loading bar, then the upload of the slot's lighting and keys with the
+// documented values only, announced with a number of the page's and the slot
+// it was made for.
 void ExpectUploadRequest(const std::vector<PostedMessage>& posted, BYTE resetFlag, int slot = -1) {
     ASSERT_EQ(posted.size(), 2u);
     EXPECT_EQ(posted[0].message, WM_UPLOAD_PROGRESS_SHOW);
     EXPECT_EQ(posted[0].wParam, 0u);
     EXPECT_EQ(posted[1].message, WM_PROFILE_UPLOAD);
-    const ProfileUploadRequest request = UnpackProfileUpload(posted[1].wParam, posted[1].lParam);
-    EXPECT_EQ(request.lighting, 1);
-    EXPECT_EQ(request.reset, resetFlag);
-    EXPECT_TRUE(request.tag.Present());
-    if (slot >= 0) EXPECT_EQ(request.slot, slot);
+    EXPECT_EQ(posted[1].wParam, 1u);
+    EXPECT_EQ(posted[1].lParam, resetFlag) << "more than the reset flag in lParam";
+    EXPECT_NE(posted[1].request, 0u) << "not announced";
+    if (slot >= 0) EXPECT_EQ(posted[1].requestSlot, slot);
 }
 
 TEST_F(PageCommands, ApplyWritesConfigAndTheSlotsFileThenAsksForTheUpload) {
@@ -159,7 +160,8 @@ TEST_F(PageCommands, LightingApplyWritesAndForwardsTheSlot) {
     ASSERT_EQ(posted.size(), 1u);
     EXPECT_EQ(posted[0].message, WM_LIGHTING_UPLOAD);
     EXPECT_EQ(posted[0].wParam, 3u);
-    EXPECT_TRUE(UnpackRequestTag(posted[0].lParam).Present()) << "numbered in the page's order";
+    EXPECT_EQ(posted[0].lParam, 0) << "more than the documented values";
+    EXPECT_NE(posted[0].request, 0u) << "not announced";
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
@@ -502,25 +504,25 @@ TEST(PageSaveFailure, EachSaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
     EXPECT_FALSE(testsupport::FileExists(folder));
 }
 
-// A refusal puts the whole saved record back, the language code chosen since
-// included, and the new slot is loaded all the same.
-TEST_F(PageSaveQuestion, RefusedProfileSwitchRestoresTheSavedRecordThenLoadsTheSlot) {
+// A refusal gives up the profile's unsaved edits and loads the new slot all
+// the same; a language chosen in the menu before it stays chosen, through the
+// refusal and the next Apply.
+TEST_F(PageSaveQuestion, RefusedProfileSwitchKeepsTheLanguageChosenAndLoadsTheSlot) {
     WriteDefaultSlot1();
     Start(1);
     SendMessageW(library.Page(), WM_SETTINGMENU_SELECT, 0, (LPARAM)10102 << 16);
     ASSERT_EQ(ConfigInt(L"Setting", L"Language"), 106);
     ChangeSavedFile(KEYS_CHANGED);
 
-    EXPECT_EQ(PressAnswering(ProfileRect(2), VK_ESCAPE), 1);
-    ASSERT_TRUE(WaitForLinkward(1));
+    EXPECT_EQ(ClickAnswering(library, ProfileRect(2), VK_ESCAPE, [&] { return WaitForLinkward(1); }), 1);
     EXPECT_EQ(library.LinkwardMessages()[0].message, WM_PROFILE_SELECTED);
     EXPECT_EQ(library.LinkwardMessages()[0].wParam, 2u);
     EXPECT_EQ(SavedKey5(), KEYCLASS_DISABLE) << "the refusal wrote nothing";
 
-    library.Press(kApplyRect);
+    library.Click(kApplyRect);
     ASSERT_TRUE(WaitForLinkward(3));
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 2);
-    EXPECT_EQ(ConfigInt(L"Setting", L"Language"), 101) << "the language of the saved record";
+    EXPECT_EQ(ConfigInt(L"Setting", L"Language"), 106) << "the refusal undid the language chosen";
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
 }
 
@@ -733,15 +735,21 @@ TEST_F(PageCommands, WhileAKeyIsBeingAssignedThePageButtonsDoNothing) {
 }
 
 // The keyboard picks profile 1 while the reset question for slot 3 is open:
-// the yes resets slot 3's file, but nothing is sent, as the keyboard is on
-// profile 1 now; the page follows it. The next time the page shows profile 3
-// its reset is offered again, and the yes sends it with the reset command.
+// the yes resets slot 3's file, and Linkward does not send it, as the keyboard
+// is on profile 1 now, which the user is told; the page follows it. The next
+// time the page shows profile 3 its reset is offered again, and the yes sends
+// it with the reset command.
 TEST_F(PageReset, AResetConfirmedWhileTheKeyboardSwitchesResetsTheSlotItAskedAbout) {
     Start(3);
     auto reset = [&] { return testsupport::FileExists(ProfilePath(L"Profile 3")); };
-    ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, reset, [&] { KeyboardChooses(library.Page(), 1); }), 1);
-    library.PumpPending();
-    EXPECT_TRUE(library.LinkwardMessages().empty()) << "profile 3's reset is not sent to the keyboard on profile 1";
+    {
+        testsupport::MessageBoxAnswer told;
+        ASSERT_EQ(ClickAnswering(library, kResetRect, VK_RETURN, reset, [&] { KeyboardChooses(library.Page(), 1); }),
+                  1);
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"another profile"));
+    }
+    ExpectUploadRequest(library.LinkwardMessages(), 1, 3);
     static tagPROFILE_DATA written;
     ASSERT_TRUE(ReadProfileFile(L"Profile 3", nullptr, written));
     EXPECT_EQ(written.Lighting.byLightColor, 0x00FF00u);
@@ -760,18 +768,23 @@ TEST_F(PageReset, AResetConfirmedWhileTheKeyboardSwitchesResetsTheSlotItAskedAbo
 
 // An edit of profile 2, the user clicks profile 3 and the save question opens;
 // the keyboard picks profile 1 meanwhile, after the click. Yes saves profile
-// 2's file without sending it (the keyboard has left it), and the page follows
-// the later choice, the keyboard's.
+// 2's file, which Linkward does not send (the keyboard has left it) and the
+// user is told, and the page follows the later choice, the keyboard's.
 TEST_F(PageSaveQuestion, ASaveConfirmedWhileTheKeyboardSwitchesSavesTheEditedProfile) {
     WriteDefaultSlot(L"Profile 2");
     Start(2);
     ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
-    ASSERT_EQ(ClickAnswering(
-                  library, ProfileRect(3), VK_RETURN, [&] { return SavedKey5(L"Profile 2") == 0; },
-                  [&] { KeyboardChooses(library.Page(), 1); }),
-              1);
-    library.PumpPending();
-    EXPECT_TRUE(library.LinkwardMessages().empty()) << "nothing of profile 2 is sent, no choice of 3 is made";
+    {
+        testsupport::MessageBoxAnswer told;
+        ASSERT_EQ(ClickAnswering(
+                      library, ProfileRect(3), VK_RETURN, [&] { return SavedKey5(L"Profile 2") == 0; },
+                      [&] { KeyboardChooses(library.Page(), 1); }),
+                  1);
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"another profile"));
+    }
+    ExpectUploadRequest(library.LinkwardMessages(), 0, 2);
+    library.ClearRecords();
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
     EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
     // The page shows profile 1: Apply writes its file.
@@ -782,9 +795,12 @@ TEST_F(PageSaveQuestion, ASaveConfirmedWhileTheKeyboardSwitchesSavesTheEditedPro
     EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
-// Effect, direction and brightness changed on the keyboard are what Linkward
-// saved for the current slot: they stay through the lighting panel's reload
-// and go out with the next Apply. A change for another slot is that slot's.
+// Effect, direction and brightness changed on the keyboard, as Linkward
+// passes them on: saved into the slot's file, then told to the page. They are
+// the current slot's saved lighting: they stay through the lighting panel's
+// reload and go out with the next Apply. A change for another slot is that
+// slot's, and a notice of a value the file no longer holds (saved over since
+// Linkward told it) is old news: the file's value is shown and kept.
 TEST_F(PageCommands, KeyboardLightingChangesBecomeTheCurrentProfilesSavedLighting) {
     static tagPROFILE_DATA data;
     EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
@@ -794,6 +810,10 @@ TEST_F(PageCommands, KeyboardLightingChangesBecomeTheCurrentProfilesSavedLightin
     ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
     Start(1);
     HWND page = library.Page();
+    data.Lighting.byLightEffect = 3;
+    data.Lighting.byLightEffectDirect = 1;
+    data.Lighting.byLightBright = 4;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
     PostMessageW(page, WM_LIGHT_EFFECT_CHANGED, 1, 3);
     PostMessageW(page, WM_LIGHT_DIRECTION_CHANGED, 1, 1);
     PostMessageW(page, WM_LIGHT_BRIGHTNESS_CHANGED, 1, 4);
@@ -808,6 +828,16 @@ TEST_F(PageCommands, KeyboardLightingChangesBecomeTheCurrentProfilesSavedLightin
     EXPECT_EQ(data.Lighting.byLightEffect, 3);
     EXPECT_EQ(data.Lighting.byLightEffectDirect, 1);
     EXPECT_EQ(data.Lighting.byLightBright, 4);
+
+    data.Lighting.byLightEffect = 6;
+    ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+    PostMessageW(page, WM_LIGHT_EFFECT_CHANGED, 1, 3);
+    library.PumpPending();
+    library.ClearRecords();
+    library.Click(kApplyRect);
+    ASSERT_TRUE(WaitForLinkward(2));
+    ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, data));
+    EXPECT_EQ(data.Lighting.byLightEffect, 6) << "an old notice went over the file's newer value";
 }
 
 TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {
@@ -853,8 +883,8 @@ TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) 
 
 // The keyboard switches while profile 1 holds edits whose save fails: the
 // page stays on profile 1 and asks no more for now, the switch remembered.
-// Once the edits are saved (an Apply, sent nowhere: the keyboard is on
-// profile 2) the page follows.
+// Once the edits are saved (an Apply, which Linkward does not send, as the
+// keyboard is on profile 2) the page follows.
 TEST(PageFollowsKeyboard, AFollowWhoseSaveFailsWaitsUntilTheEditsAreSaved) {
     SettingLibrary page;
     ASSERT_NO_FATAL_FAILURE(OpenWithUnsavedKeys(page));
@@ -870,10 +900,14 @@ TEST(PageFollowsKeyboard, AFollowWhoseSaveFailsWaitsUntilTheEditsAreSaved) {
         page.PumpUntil([] { return false; }, 300);
         EXPECT_EQ(yes.Answered(), 1) << "the question came again at once";
     }
-    page.Click(kApplyRect);
-    ASSERT_TRUE(page.PumpUntil([&] { return SavedKey5() == 0; }));
-    page.PumpPending();
-    EXPECT_TRUE(page.LinkwardMessages().empty()) << "profile 1 was sent to the keyboard on profile 2";
+    {
+        testsupport::MessageBoxAnswer told;
+        page.Click(kApplyRect);
+        ASSERT_TRUE(page.PumpUntil([&] { return SavedKey5() == 0; }));
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), L"another profile")) << "profile 1 was sent to the keyboard on profile 2";
+    }
+    page.ClearRecords();
     // The page shows profile 2 now: its Apply writes profile 2's file.
     page.Click(kApplyRect);
     ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
@@ -1055,11 +1089,12 @@ TEST(PageProfileRead, AConfigHeldAtStartIsToldAndNothingIsSavedFromDefaults) {
 
 namespace {
 
-// Work Linkward could not send (the keyboard was on another profile) is
-// offered as not yet on the keyboard each time the user leaves its profile,
-// also after the page was started again: No keeps it offered; Yes sends it,
-// ahead of the choice it was asked for, and then it is offered no more.
-TEST(PageNotSent, WorkNotSentIsOfferedUntilItIsSent) {
+// Work Linkward could not send (the keyboard was on another profile) is told
+// once, then offered as not yet on the keyboard each time the user leaves its
+// profile while Linkward has it current, also after the page was started
+// again: No keeps it offered; Yes sends it, ahead of the choice it was asked
+// for, and then it is offered no more.
+TEST(PageNotSent, WorkNotSentIsToldThenOfferedUntilItIsSent) {
     WriteDefaultSlot1();
     auto leaveProfile1 = [](SettingLibrary& page, WORD answer) {
         page.ClearRecords();
@@ -1072,14 +1107,18 @@ TEST(PageNotSent, WorkNotSentIsOfferedUntilItIsSent) {
         SettingLibrary page;
         ASSERT_TRUE(page.OpenPage(1));
         page.SetLinkwardAnswer(LINKWARD_SENDS_NOTHING);
+        testsupport::MessageBoxAnswer told;
         page.Click(kApplyRect);
-        ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
-        page.PumpPending();  // Linkward's answer: not sent
-        ASSERT_NE(ReadNotSent(1).mark, 0);
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
+            << "Linkward's answer was not told";
+        EXPECT_NE(told.LastText().find(L"another profile"), std::wstring::npos);
+        EXPECT_NE(told.LastText().find(L"Profile 1"), std::wstring::npos);
+        ASSERT_TRUE(ReadNotSent(1).Any());
         EXPECT_EQ(leaveProfile1(page, VK_ESCAPE), 1) << "the work was not offered";
         ASSERT_EQ(page.LinkwardMessages().size(), 1u);
         EXPECT_EQ(page.LinkwardMessages()[0].message, WM_PROFILE_SELECTED) << "No sent something";
-        EXPECT_NE(ReadNotSent(1).mark, 0);
+        EXPECT_TRUE(ReadNotSent(1).Any());
+        EXPECT_EQ(told.Answered(), 1) << "told more than once";
     }
 
     StartInSlot(1);
@@ -1090,15 +1129,158 @@ TEST(PageNotSent, WorkNotSentIsOfferedUntilItIsSent) {
     ASSERT_EQ(posted.size(), 3u);
     ExpectUploadRequest({posted[0], posted[1]}, 0, 1);
     EXPECT_EQ(posted[2].message, WM_PROFILE_SELECTED);
-    EXPECT_EQ(ReadNotSent(1).mark, 0) << "sent, and no longer marked";
+    EXPECT_FALSE(ReadNotSent(1).Any()) << "sent, and still marked";
 
     page.Click(ProfileRect(1));
     ASSERT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == 1; }));
     EXPECT_EQ(leaveProfile1(page, VK_RETURN), 0) << "offered again once sent";
 }
 
+// The slot the page showed when Apply was clicked: the one its upload was
+// announced for.
+int AppliedSlot(SettingLibrary& page) {
+    page.ClearRecords();
+    page.Click(kApplyRect);
+    if (!page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; })) return -1;
+    return page.LinkwardMessages()[1].requestSlot;
+}
+
+// Linkward takes the user's click after whatever it was doing: a notice of the
+// keyboard's choice that comes before Linkward's answer to the click is older
+// than the click, and the page stays where the user clicked. A notice after
+// the answer is followed, and so is one from a Linkward that answers nothing.
+TEST_F(PageCommands, ANoticeOlderThanTheUsersClickIsNotFollowed) {
+    Start(1);
+    library.SetLinkwardAnswer(LINKWARD_RECORDS_ONLY);
+    library.Click(ProfileRect(2));
+    ASSERT_TRUE(WaitForLinkward(1));
+    const PostedMessage choice = library.LinkwardMessages()[0];
+    ASSERT_EQ(choice.message, WM_PROFILE_SELECTED);
+    ASSERT_NE(choice.request, 0u);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
+    library.PumpPending();
+    EXPECT_EQ(AppliedSlot(library), 2) << "the keyboard's older choice undid the click";
+
+    RequestAnswer answer;
+    answer.number = choice.request;
+    answer.currentSlot = 2;
+    WPARAM wParam;
+    LPARAM lParam;
+    PackAnswer(answer, wParam, lParam);
+    PostMessageW(library.Page(), WM_REQUEST_ANSWERED, wParam, lParam);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
+    library.PumpPending();
+    EXPECT_EQ(AppliedSlot(library), 3) << "a choice made after the click was not followed";
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
+    library.PumpPending();
+    EXPECT_EQ(AppliedSlot(library), 0) << "a notice as documented was not followed";
+}
+
+// Linkward's answers belong to the request they name: an answer with this
+// page's count but another page's number (an earlier page's, say) leaves this
+// page's request under way, told nothing and offered nothing. Its own answer,
+// not sent, is told once, and then the work is offered.
+TEST(PageNotSent, AnAnswerToAnotherPagesRequestIsNoAnswerOfThisPages) {
+    WriteDefaultSlot1();
+    SettingLibrary page;
+    ASSERT_TRUE(page.OpenPage(1));
+    page.SetLinkwardAnswer(LINKWARD_RECORDS_ONLY);
+    ASSERT_EQ(AppliedSlot(page), 1);
+    const DWORD number = page.LinkwardMessages()[1].request;
+    auto answer = [&](DWORD answered) {
+        RequestAnswer notSent;
+        notSent.number = answered;
+        notSent.outcome = OUTCOME_OTHER_PROFILE;
+        notSent.currentSlot = 1;
+        WPARAM wParam;
+        LPARAM lParam;
+        PackAnswer(notSent, wParam, lParam);
+        PostMessageW(page.Page(), WM_REQUEST_ANSWERED, wParam, lParam);
+    };
+    auto chosen = [&](int slot) {
+        return [&page, slot] {
+            for (const PostedMessage& posted : page.LinkwardMessages())
+                if (posted.message == WM_PROFILE_SELECTED && posted.wParam == WPARAM(slot)) return true;
+            return false;
+        };
+    };
+    testsupport::MessageBoxAnswer told;
+    answer(number ^ 0x10000);
+    page.PumpPending();
+    ASSERT_TRUE(ReadNotSent(1).Any());
+    EXPECT_EQ(ClickAnswering(page, ProfileRect(2), VK_ESCAPE, chosen(2)), 0) << "offered while under way";
+    EXPECT_EQ(told.Answered(), 0) << "another page's answer was told";
+
+    page.ClearRecords();
+    page.Click(ProfileRect(1));
+    ASSERT_TRUE(page.PumpUntil(chosen(1)));
+    answer(number);
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    page.ClearRecords();
+    EXPECT_EQ(ClickAnswering(page, ProfileRect(2), VK_ESCAPE, chosen(2)), 1) << "not offered once answered";
+    EXPECT_EQ(told.Answered(), 1);
+}
+
+// Every upload Linkward did not send whole is told once, in words that say why
+// and name the file at fault. Leaving the profile then offers it again only
+// where sending it again could succeed: while the macro file it could not read
+// is still held by another program it is not offered; once free, it is.
+TEST(PageNotSent, EachNotSentIsToldOnceWithItsCauseAndOfferedWhereItCouldBeSent) {
+    const int macroKey = 44;
+    const std::wstring macroPath = testsupport::DataFolder() + L"Macros\\Held.macro";
+    const struct {
+        const char* what;
+        RequestOutcome outcome;
+        const wchar_t* told;
+        bool macroHeld;
+    } cases[] = {
+        {"unplugged", OUTCOME_UNPLUGGED, L"plugged in", false},
+        {"config.ini unread", OUTCOME_CONFIG_UNREADABLE, L"config.ini", false},
+        {"profile unread", OUTCOME_PROFILE_UNREADABLE, L"Profile 1.profile", false},
+        {"macro unread", OUTCOME_MACRO_UNREADABLE, L"Held.macro", true},
+    };
+    static tagPROFILE_DATA data;
+    static tagMACRO_INFO macro;
+    ASSERT_TRUE(WriteMacroFile(macro, L"Held"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteNotSent(1, NotSentWork()));
+        EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+        ResetProfileData(1, data);
+        data.ButtonSet[macroKey].bySelFunc = KEYCLASS_MACRO;
+        data.ButtonSet[macroKey].byBtnFun = KEYFUNC_MACRO;
+        CopyTextField(data.ButtonSet[macroKey].MacroName, L"Held");
+        ASSERT_TRUE(WriteProfileFile(data, L"Profile 1", nullptr));
+        StartInSlot(1);
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(1));
+        page.SetUploadOutcome(c.outcome, macroKey);
+        auto leave = [&](int to) {
+            page.ClearRecords();
+            return ClickAnswering(page, ProfileRect(to), VK_ESCAPE,
+                                  [to] { return ConfigInt(L"Setting", L"Profile") == to; });
+        };
+        testsupport::MessageBoxAnswer told;
+        {
+            testsupport::HeldFile held(macroPath, c.macroHeld ? 0 : FILE_SHARE_READ);
+            ASSERT_TRUE(held.Open());
+            page.Click(kApplyRect);
+            ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+            EXPECT_TRUE(Contains(told.LastText(), c.told)) << testing::PrintToString(told.LastText());
+            EXPECT_TRUE(ReadNotSent(1).Any());
+            EXPECT_EQ(leave(2), c.macroHeld ? 0 : 1) << "offered where it could not be sent, or not where it could";
+        }
+        if (c.macroHeld) {
+            EXPECT_EQ(leave(1), 0);
+            EXPECT_EQ(leave(2), 1) << "not offered once the macro file could be read";
+        }
+        EXPECT_EQ(told.Answered(), 1) << "told more than once";
+    }
+}
+
 // Without Linkward the profile is saved all the same, and the user is told
-// that it did not reach the keyboard: it stays marked as not yet sent.
+// that it did not reach the keyboard: it stays marked as not yet sent. CLOSE
+// does not offer it (sending it could not succeed) and loses nothing.
 TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
     Start(1);
     DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
@@ -1109,13 +1291,11 @@ TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
     EXPECT_NE(told.LastText().find(L"Linkward is not running"), std::wstring::npos);
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
-    EXPECT_NE(ReadNotSent(1).mark, 0);
-    // CLOSE offers it; the yes cannot send it either, and is told so, but
-    // nothing is lost by closing: it stays marked for the next start.
+    EXPECT_TRUE(ReadNotSent(1).Any());
     auto closed = [&] { return !library.FrameMessages(WM_CLOSE).empty(); };
-    EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_RETURN, closed), 1);
-    EXPECT_EQ(told.Answered(), 2);
-    EXPECT_NE(ReadNotSent(1).mark, 0);
+    EXPECT_EQ(ClickAnswering(library, kCloseRect, VK_RETURN, closed), 0) << "offered what cannot be sent";
+    EXPECT_EQ(told.Answered(), 1);
+    EXPECT_TRUE(ReadNotSent(1).Any());
 }
 
 // The keyboard's profile key pressed twice in a row (to 2, then 3): Linkward
@@ -1124,8 +1304,8 @@ TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
 TEST_F(PageCommands, FollowingTheKeyboardLeavesTheChoiceToLinkward) {
     Start(1);
     ASSERT_TRUE(WriteConfigProfile(3));
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 1, 2);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, 2, 3);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 2);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
     library.PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "the page told Linkward of a choice it made itself";
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);

@@ -661,45 +661,52 @@ TEST_F(ConfigTest, AnAnsiConfigKeepsItsEncodingUnlessItCannotHoldAName) {
     EXPECT_EQ(Value(L"Setting", L"Profile"), L"1");
 }
 
-// Work saved and not yet on the keyboard: a mark keeps the keys and reset it
-// had, and only the send of its own number, covering what it marks, clears it.
-TEST_F(ConfigTest, NotSentMarksGoOnlyWithTheSendOfTheirOwnNumber) {
-    NotSentWork lighting;
-    lighting.mark = 3;
-    ASSERT_TRUE(MarkNotSent(1, lighting));
-    EXPECT_EQ(ReadNotSent(1), lighting);
-    NotSentWork reset;
-    reset.mark = 4;
-    reset.keys = reset.reset = true;
+// Work saved and not yet on the keyboard, part by part: each part is cleared
+// only by the send of the request it names, and only where that send covered
+// it; a part no request carries stays.
+TEST_F(ConfigTest, NotSentPartsGoOnlyWithTheSendOfTheirOwnRequest) {
+    const int keysRequest = 0x20004, lightingRequest = 0x20005;
+    NotSentWork marked;
+    marked.keys = marked.reset = keysRequest;
+    marked.lighting = lightingRequest;
     NotSentWork before;
-    ASSERT_TRUE(MarkNotSent(1, reset, &before));
-    EXPECT_EQ(before, lighting);
-    NotSentWork later;
-    later.mark = 5;
-    ASSERT_TRUE(MarkNotSent(1, later));
-    EXPECT_EQ(ReadNotSent(1).mark, 5);
-    EXPECT_TRUE(ReadNotSent(1).keys && ReadNotSent(1).reset) << "a later mark keeps what the earlier one marked";
-    EXPECT_EQ(ReadNotSent(2).mark, 0) << "one slot's mark is not another's";
+    ASSERT_TRUE(ChangeNotSent(
+        1, [&](NotSentWork& work) { work = marked; }, &before));
+    EXPECT_EQ(before, NotSentWork());
+    EXPECT_EQ(ReadNotSent(1), marked);
+    EXPECT_FALSE(ReadNotSent(2).Any()) << "one slot's mark is not another's";
 
+    SentParts all;
+    all.lighting = all.keys = all.reset = true;
+    SentParts lightingOnly;
+    lightingOnly.lighting = true;
+    NotSentWork lightingLeft;
+    lightingLeft.lighting = lightingRequest;
     const struct {
         const char* what;
-        int mark;
-        bool keysSent;
-        int left;
+        int request;
+        SentParts sent;
+        NotSentWork left;
     } sends[] = {
-        {"an earlier request's send", 4, true, 5},
-        {"a lighting send of a mark with keys", 5, false, 5},
-        {"its own send", 5, true, 0},
+        {"another request's send", 0x20003, all, marked},
+        {"the key request's lighting upload", keysRequest, lightingOnly, marked},
+        {"the key request's upload", keysRequest, all, lightingLeft},
+        {"the lighting request's upload", lightingRequest, lightingOnly, NotSentWork()},
     };
     for (const auto& send : sends) {
         SCOPED_TRACE(send.what);
-        ASSERT_TRUE(ClearNotSent(1, send.mark, send.keysSent));
-        EXPECT_EQ(ReadNotSent(1).mark, send.left);
+        ASSERT_TRUE(ClearNotSent(1, send.request, send.sent));
+        EXPECT_EQ(ReadNotSent(1), send.left);
     }
-    EXPECT_EQ(ReadNotSent(1), NotSentWork());
-    ASSERT_TRUE(WriteNotSent(1, lighting));
-    ASSERT_TRUE(ClearNotSent(1, 3, false));
-    EXPECT_EQ(ReadNotSent(1).mark, 0) << "a lighting send covers a mark of the lighting";
+    EXPECT_EQ(Value(L"NotSent", L"Slot_1"), L"<missing>") << "a slot with nothing unsent keeps no key";
+
+    NotSentWork uncarried;
+    uncarried.lighting = 7;
+    uncarried.keys = NotSentWork::UNCARRIED;
+    ASSERT_TRUE(WriteNotSent(1, uncarried));
+    ASSERT_TRUE(ClearNotSent(1, 7, all));
+    EXPECT_EQ(ReadNotSent(1).keys, NotSentWork::UNCARRIED) << "keys saved with no request to carry them were cleared";
+    EXPECT_EQ(ReadNotSent(1).lighting, 0);
 }
 
 // Another program beside the test: tests/store_profile/config_neighbour.cpp.

@@ -11,6 +11,7 @@
 #include "ConfigFile.h"
 #include "DataFolder.h"
 #include "KeyCodes.h"
+#include "KeyFunctions.h"
 #include "LinkwardSession.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
@@ -18,6 +19,7 @@
 #include "ScreenGrab.h"
 #include "SkinLookup.h"
 #include "StagedAssets.h"
+#include "StringFormat.h"
 #include "TestSupport.h"
 
 using namespace linkward;
@@ -97,8 +99,10 @@ HWND ShownPage(HWND frame) {
 
 // Linkward on the simulated keyboard and Shellward showing its frame.
 struct RunningSystem {
+    // attached: the keyboard's five collections are there from Linkward's first open.
+    explicit RunningSystem(bool attached = true) : linkward(L"system", SessionOptions{attached}) {}
     Installation installation;
-    LinkwardSession linkward{L"system", SessionOptions{true}};
+    LinkwardSession linkward;
     std::unique_ptr<testsupport::ChildProcess> shellward;
     HWND frame = nullptr;
     HWND page = nullptr;
@@ -463,6 +467,23 @@ HWND ShownWindow(const wchar_t* title, HWND parent = nullptr) {
     return window && IsWindowVisible(window) ? window : nullptr;
 }
 
+// A message box the page opened (the platform's, captioned "Error"), read
+// and answered with Enter as a user would; its text, or empty when none came.
+std::wstring AnswerMessageBox(DWORD timeoutMs = 20000) {
+    HWND box = nullptr;
+    if (!testsupport::WaitFor(
+            [&] { return (box = FindWindowW(L"#32770", L"Error")) != nullptr && IsWindowVisible(box); }, timeoutMs))
+        return std::wstring();
+    wchar_t text[2048] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 2048);
+    for (int press = 0; press < 5 && IsWindow(box); ++press) {
+        SetForegroundWindow(box);
+        testsupport::TypeKey(VK_RETURN);
+        testsupport::WaitFor([&] { return !IsWindow(box); }, 2000);
+    }
+    return IsWindow(box) ? std::wstring() : text;
+}
+
 }  // namespace
 
 namespace {
@@ -481,7 +502,8 @@ int KeyMapUploads(const std::vector<WirebayLine>& reports) {
 // Key 45 is opened on profile 1; the keyboard switches to profile 2 while the
 // dialog is open; B is pressed and OK clicked. The key is profile 1's: the
 // page asks to save it before it follows the keyboard, and the yes saves it
-// into profile 1's file but sends nothing, as the keyboard is on profile 2.
+// into profile 1's file but sends nothing, as the keyboard is on profile 2,
+// which the user is told.
 // Profile 1 chosen again, leaving it offers the saved work as what it is, not
 // yet on the keyboard (another question than the save's), and the yes sends
 // it: the only key map sent since the OK.
@@ -509,6 +531,8 @@ TEST(WholeSystem, AKeyAssignedWhileTheKeyboardSwitchesProfileStaysWithItsProfile
                                      20000));
     EXPECT_NE(SavedProfile(L"Profile 2")->ButtonSet[slot].byKeyNumber, newCode);
     EXPECT_EQ(ConfigInt(L"Profile"), 2) << "the page's save moved config.ini off the keyboard's profile";
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "the save not sent was not told";
 
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(question) || !IsWindow(question); }, 20000));
     ASSERT_TRUE(testsupport::ClickAt(profile1));
@@ -554,14 +578,14 @@ TEST(WholeSystem, TheSaveQuestionsYesOnAProfileButtonSendsTheProfileItLeaves) {
         << "the yes sent nothing";
     EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 60000));
     EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[slot].byKeyNumber, newCode);
-    EXPECT_EQ(ReadNotSent(1).mark, 0) << "sent whole, and no longer offered";
+    EXPECT_TRUE(testsupport::WaitFor([] { return !ReadNotSent(1).Any(); }, 20000)) << "sent whole, yet still offered";
     EXPECT_TRUE(system.Close());
 }
 
 // The lighting panel is open on profile 1 and its brightness dragged to the
 // left end; the keyboard switches to profile 2. The panel's APPLY keeps the
 // brightness in profile 1's file and sends nothing, as the keyboard is on
-// profile 2. Once the panel is closed the page shows profile 2, config.ini and
+// profile 2, and the user is told so. Once the panel is closed the page shows profile 2, config.ini and
 // Linkward stay on it: a lighting change made on the keyboard lands in profile
 // 2's file, and the page's next Apply sends profile 2's lighting.
 TEST(WholeSystem, ALightingApplyAfterTheKeyboardSwitchedIsSavedForItsProfileAndNotSent) {
@@ -593,6 +617,8 @@ TEST(WholeSystem, ALightingApplyAfterTheKeyboardSwitchedIsSavedForItsProfileAndN
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"LIGHTING", L"BUTTON_APPLY", lighting)));
     EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 1")->Lighting.byLightBright == 0; }, 20000))
         << "profile 1's file holds brightness " << (int)SavedProfile(L"Profile 1")->Lighting.byLightBright;
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "the APPLY not sent was not told";
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
     ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(lighting); }, 20000));
 
@@ -645,5 +671,191 @@ TEST(WholeSystem, ALightingChangeOnTheKeyboardIsWhatTheNextApplySends) {
         [&] { return (sent = LastLightingReport(system.linkward.Reports(linesBefore))).size() == 8; }, 60000));
     if (sent.size() == 8) EXPECT_EQ(sent[2], effect) << "Apply sent the page's old effect";
     EXPECT_EQ(SavedProfile(L"Profile 0")->Lighting.byLightEffect, effect);
+    EXPECT_TRUE(system.Close());
+}
+
+namespace {
+
+// Every profile but PC mode marked: key 45 types a letter of its own.
+void MarkProfiles() {
+    EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+    for (int slot = 1; slot < PROFILE_SLOT_COUNT; ++slot)
+        ASSERT_TRUE(WriteProfileFile(*MarkedProfile(slot), FormatText(L"Profile %d", slot).c_str(), nullptr));
+}
+
+// The reports 0A <second> (command channel) written since line `from`.
+int CommandsSent(const LinkwardSession& linkward, size_t from, BYTE second) {
+    int count = 0;
+    for (const WirebayLine& line : linkward.Reports(from))
+        count += line.kind == "W" && line.bytes.size() == 8 && line.bytes[0] == 0x0A && line.bytes[1] == second;
+    return count;
+}
+
+// The key map code of key 45 in the last key map sent since line `from`.
+int SentKey45(const LinkwardSession& linkward, size_t from) {
+    return KeyMapCode(linkward.Reports(from), KeyMatrixIndex(kMarkedKey));
+}
+
+// Linkward's thread is busy: it does not answer within a moment.
+bool LinkwardBusy(const LinkwardSession& linkward) {
+    DWORD_PTR answer = 0;
+    return SendMessageTimeoutW(linkward.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer) == 0;
+}
+
+// Key 45 of profile 1 given the M key, with real clicks and keys; false when
+// its dialog did not come and go.
+bool AssignMToKey45OfProfile1(HWND page);
+
+// The system started on its page, key 45 of profile 1 given M, and Apply
+// clicked: the log's line count before the click; 0 when a step failed.
+size_t ApplyMOnKey45OfProfile1(RunningSystem& system) {
+    if (!system.StartOnPage() || !AssignMToKey45OfProfile1(system.page)) return 0;
+    const size_t lines = system.linkward.WirebayLog().size();
+    return testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_APPLY", system.page)) ? lines : 0;
+}
+
+bool AssignMToKey45OfProfile1(HWND page) {
+    HWND dialog = OpenKeyOnProfile1(page, LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page));
+    if (!dialog) return false;
+    testsupport::TypeKey('M');
+    return testsupport::ClickAt(LayoutPoint(PageButtons(), L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)) &&
+           testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000);
+}
+
+const BYTE kM = 0x10;
+
+}  // namespace
+
+// On profile 1 the user gives key 45 the B key and opens the lighting panel;
+// the keyboard switches to profile 2; the user clicks profile 3 and answers
+// yes. Profile 1 is saved but not sent, as the keyboard is not on it, which
+// the user is told; the click is the latest act: config.ini, Linkward and the
+// page end on profile 3, whose key map the next Apply sends.
+TEST(WholeSystem, TheUsersLastClickWinsOverAnOlderKeyboardSwitch) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(AssignMToKey45OfProfile1(page));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    HWND lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_3", page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "profile 1's edit was not asked about";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "profile 1 not sent, and not told";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 3; }, 20000))
+        << "config.ini ends on profile " << ConfigInt(L"Profile");
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
+    EXPECT_EQ(SentKey45(system.linkward, linesBefore), -1) << "profile 1 was sent to the keyboard on profile 2";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == MarkedCode(3); }, 60000))
+        << "the Apply sent key 45 as " << SentKey45(system.linkward, linesBefore);
+    EXPECT_EQ(ConfigInt(L"Profile"), 3);
+    EXPECT_TRUE(system.Close());
+}
+
+// Linkward is busy (a collection newly attached: three seconds of its own)
+// when the keyboard switches to profile 3; a moment later the user clicks
+// profile 2 and Apply. The click came later: config.ini and Linkward take
+// profile 2, the Apply sends it, and the page stays on it, as a lighting change
+// on the keyboard and the next Apply show.
+TEST(WholeSystem, AProfileClickedWhileLinkwardIsBusyStaysChosenAndItsApplyIsSent) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    RunningSystem system(false);
+    ASSERT_TRUE(system.Start());
+    ASSERT_TRUE(system.linkward.Attach({2, 3}));
+    ASSERT_TRUE(system.PageShown());
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000));
+
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(system.linkward.Control("attach 4"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 03 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    EXPECT_TRUE(LinkwardBusy(system.linkward)) << "Linkward was not busy while the user clicked";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == MarkedCode(2); }, 60000))
+        << "the Apply of profile 2 sent key 45 as " << SentKey45(system.linkward, linesBefore);
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000));
+
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 00 01 01 03 00 00 00"));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 2")->Lighting.byLightEffect == 3; }, 20000))
+        << "Linkward left profile 2";
+    const size_t applyLines = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, applyLines) == MarkedCode(2); }, 60000))
+        << "the page went on to profile " << SentKey45(system.linkward, applyLines) - 4;
+    EXPECT_EQ(FindWindowW(L"#32770", L"Error"), nullptr) << "a not-sent was told";
+    EXPECT_TRUE(system.Close());
+}
+
+// Apply on profile 1 with key 45 given M; Linkward is killed while it sends the
+// key map, and started again. The page tells the user that Linkward ended
+// before it sent the profile; leaving profile 1 offers it as not yet on the
+// keyboard, and the yes sends it whole: config.ini marks it no longer.
+TEST(WholeSystem, WorkACrashLeftUnsentIsOfferedOnceLinkwardRunsAgain) {
+    RunningSystem system;
+    const size_t linesBefore = ApplyMOnKey45OfProfile1(system);
+    ASSERT_NE(linesBefore, 0u);
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CommandsSent(system.linkward, linesBefore, 0x04) == 1; }, 60000))
+        << "the key map was never begun";
+    system.linkward.Kill();
+    ASSERT_TRUE(ReadNotSent(1).Any()) << "the upload ended before Linkward was killed";
+    ASSERT_TRUE(system.linkward.StartAgain());
+    const std::wstring told = AnswerMessageBox(60000);
+    EXPECT_NE(told.find(L"Linkward ended"), std::wstring::npos) << "the page waits on for the old Linkward";
+
+    const size_t againLines = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "profile 1's unsent work was not offered";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, againLines) == kM; }, 60000))
+        << "the yes sent key 45 as " << SentKey45(system.linkward, againLines);
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000));
+    EXPECT_TRUE(testsupport::WaitFor([] { return !ReadNotSent(1).Any(); }, 20000)) << "sent whole, yet still marked";
+    EXPECT_TRUE(system.Close());
+}
+
+// Key 45 of profile 1 given M, Apply, then at once the lighting panel's APPLY:
+// both reach the keyboard whole, and nothing stays marked as not sent:
+// leaving profile 1 asks nothing.
+TEST(WholeSystem, AnApplyAndALightingApplyBothSentLeaveNothingMarked) {
+    RunningSystem system;
+    const size_t linesBefore = ApplyMOnKey45OfProfile1(system);
+    ASSERT_NE(linesBefore, 0u);
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    HWND lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
+    ASSERT_NE(lighting, nullptr);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"LIGHTING", L"BUTTON_APPLY", lighting)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CommandsSent(system.linkward, linesBefore, 0x0A) == 2; }, 60000))
+        << CommandsSent(system.linkward, linesBefore, 0x0A);
+    EXPECT_EQ(SentKey45(system.linkward, linesBefore), kM);
+    EXPECT_TRUE(testsupport::WaitFor([] { return !ReadNotSent(1).Any(); }, 20000)) << "sent whole, yet still marked";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !IsWindowVisible(lighting); }, 20000));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000)) << "a question held it up";
+    const HWND question = FindWindowW(nullptr, L"W7TQX_Warning");
+    EXPECT_FALSE(question && IsWindowVisible(question)) << "leaving profile 1 asked about work already sent";
     EXPECT_TRUE(system.Close());
 }

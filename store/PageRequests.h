@@ -1,0 +1,69 @@
+// The settings page's requests to Linkward and Linkward's answers.
+//
+// The page announces each request with WM_PAGE_REQUEST, which carries the
+// request's number and what it asks, and then posts the request itself as
+// its message is documented, with the documented values only: a Linkward
+// that knows nothing of announcements does what that message always meant.
+// Linkward pairs an announcement with the page's next request and answers it
+// once, with WM_REQUEST_ANSWERED, saying how it ended and which slot is
+// current after it. A request that came unannounced is answered by nothing.
+#pragma once
+#include <windows.h>
+
+enum PageRequestKind : BYTE {
+    REQUEST_NONE = 0,
+    REQUEST_OPENED = 1,    // the page opened: no message follows, the answer tells the current slot
+    REQUEST_CHOICE = 2,    // WM_PROFILE_SELECTED follows
+    REQUEST_UPLOAD = 3,    // WM_PROFILE_UPLOAD follows
+    REQUEST_LIGHTING = 4,  // WM_LIGHTING_UPLOAD follows
+};
+
+// Request numbers carry the page instance that made them in their high word,
+// so that no other page's request, and no request of an earlier page, is
+// ever taken for one of this page's. Never 0.
+struct PageRequest {
+    DWORD number = 0;
+    PageRequestKind kind = REQUEST_NONE;
+    int slot = -1;  // the slot the request was made for
+    bool Present() const { return number != 0; }
+};
+
+// A page instance's number: never 0, and hardly ever that of another page.
+WORD NewPageInstance();
+// The page's next request number after number (0 for its first).
+DWORD NextRequestNumber(WORD instance, DWORD number);
+
+// WM_PAGE_REQUEST: wParam the number, lParam the kind and the slot.
+void PackAnnouncement(const PageRequest& request, WPARAM& wParam, LPARAM& lParam);
+PageRequest UnpackAnnouncement(WPARAM wParam, LPARAM lParam);
+
+// How Linkward ended a request.
+enum RequestOutcome : BYTE {
+    OUTCOME_DONE = 1,            // the choice is taken; the upload reached the keyboard whole
+    OUTCOME_OTHER_PROFILE,       // not sent: the keyboard is on another profile, or went to one meanwhile
+    OUTCOME_UNPLUGGED,           // not sent whole: the keyboard could not be reached
+    OUTCOME_CONFIG_UNREADABLE,   // not sent: config.ini could not be read
+    OUTCOME_PROFILE_UNREADABLE,  // not sent: the slot's profile file could not be read
+    OUTCOME_MACRO_UNREADABLE,    // sent but for the macro of one key, whose file could not be read
+    // The page's own, never Linkward's: not sent because Linkward is not
+    // running, or because it ended before it answered.
+    OUTCOME_NO_LINKWARD = 0x80,
+    OUTCOME_LINKWARD_STOPPED,
+};
+
+// WM_REQUEST_ANSWERED: wParam the number, lParam the outcome, the slot
+// current after the request and, for an unread macro, the key slot.
+struct RequestAnswer {
+    DWORD number = 0;
+    RequestOutcome outcome = OUTCOME_DONE;
+    int currentSlot = 0;
+    int keySlot = 0;
+};
+void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam);
+RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam);
+
+// WM_PROFILE_SELECTED from Linkward carries this in wParam (0 as the notice
+// is documented) when Linkward answers announced requests: the page then
+// knows that a notice posted before the answer to its choice is older than
+// that choice.
+const WPARAM NOTICE_FROM_ANSWERING_LINKWARD = 1;
