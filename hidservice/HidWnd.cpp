@@ -20,7 +20,7 @@ const UINT kRetryTickMs = 250;
 const DWORD kFirstRetryGapMs = 250;
 const DWORD kLongestRetryGapMs = 4000;
 // How long the keyboard's lighting values are kept for a file that cannot take them.
-const ULONGLONG kLightingKeptForMs = 60000;
+const ULONGLONG kLightingKeptForMs = 30000;
 
 bool FolderExists(const std::wstring& path) {
     DWORD attributes = GetFileAttributesW(path.c_str());

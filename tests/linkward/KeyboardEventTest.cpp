@@ -299,3 +299,27 @@ TEST_F(LinkwardKeyboard, ALightingUploadForAProfileTheKeyboardHasLeftSendsNothin
         EXPECT_EQ(session->Reports(from).empty(), slot == 0);
     }
 }
+
+// A keyboard change on a profile whose file does not parse: Linkward tries to
+// save it now and then, answering its messages at once meanwhile, and gives up
+// after a while, telling the page; the file is never written over.
+TEST_F(LinkwardKeyboard, AChangeAProfileFileCannotTakeIsGivenUpAndToldWithoutKeepingLinkwardBusy) {
+    const std::wstring path = ProfileFilePath(L"Profile 0");
+    const std::vector<BYTE> broken = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, broken));
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    int probes = 0, slow = 0;
+    const bool told = session->WaitFor(
+        [&] {
+            DWORD_PTR answer = 0;
+            ++probes;
+            if (!SendMessageTimeoutW(session->Window(), WM_NULL, 0, 0, SMTO_NORMAL, 150, &answer)) ++slow;
+            return !windows->Messages(L"page", WM_KEYBOARD_CHANGE_NOT_KEPT).empty();
+        },
+        60000);
+    ASSERT_TRUE(told) << "the keyboard's change was never given up";
+    EXPECT_EQ(windows->Messages(L"page", WM_KEYBOARD_CHANGE_NOT_KEPT)[0].wParam, 0u);
+    EXPECT_LT(slow * 4, probes) << slow << " of " << probes << " messages waited on the retries";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), broken);
+    EXPECT_TRUE(windows->Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty());
+}

@@ -9,11 +9,13 @@
 #include "ConfigFile.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
+#include "MacroFile.h"
 #include "LinkwardSession.h"
 #include "Messages.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 #include "StringFormat.h"
+#include "TestSupport.h"
 
 using namespace linkward;
 
@@ -253,4 +255,108 @@ TEST_F(LinkwardOrder, ALightingValueTheKeyboardReportsDuringAnUploadIsKept) {
     ASSERT_EQ(lighting.size(), 1u);
     EXPECT_EQ(lighting[0][2], 3) << "the upload undid the keyboard's effect";
     EXPECT_TRUE(session->WaitFor([] { return SavedEffect(1) == 3; }, 5000));
+}
+
+// The end of an upload while config.ini cannot be written (a program has made
+// it read-only): the answer says it was sent, the mark stays meanwhile, and
+// Linkward clears it once config.ini takes it.
+TEST_F(LinkwardOrder, AMarkConfigCannotClearWhenAnUploadEndsIsClearedOnceItCan) {
+    ASSERT_NO_FATAL_FAILURE(WriteSlot(1, 19));
+    const PageRequest upload = Request(REQUEST_UPLOAD, 1, 1);
+    ASSERT_NO_FATAL_FAILURE(MarkWork(upload));
+    const size_t from = session->WirebayLog().size();
+    ASSERT_TRUE(PostRequest(*session, upload));
+    ASSERT_NE(WaitForWrite(from, 0x0A, 0x0C), 0u) << "the key colours never began";
+    {
+        testsupport::ReadOnlyFile unwritable(ConfigFilePath());
+        ASSERT_TRUE(unwritable.Ok());
+        EXPECT_EQ(AnswerTo(upload), OUTCOME_DONE);
+        EXPECT_TRUE(ReadNotSent(1).Any());
+    }
+    EXPECT_TRUE(session->WaitFor([] { return !ReadNotSent(1).Any(); }, 10000)) << "the clearing was never tried again";
+}
+
+// Each upload is answered with why it was not sent whole, and its marks stay
+// for what did not reach the keyboard: a keyboard that takes no report, a
+// profile file another program holds, and a macro file it holds (the rest is
+// sent; the answer names the key, and only the lighting's mark goes).
+TEST_F(LinkwardOrder, EachUploadIsAnsweredWithWhyItWasNotSentWhole) {
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO{});
+    ASSERT_TRUE(WriteMacroFile(*macro, L"Held"));
+    std::unique_ptr<tagPROFILE_DATA> data = SlotProfile(1, 5);
+    const int macroKey = 7;
+    data->ButtonSet[macroKey].bySelFunc = KEYCLASS_MACRO;
+    data->ButtonSet[macroKey].byBtnFun = KEYFUNC_MACRO;
+    CopyTextField(data->ButtonSet[macroKey].MacroName, L"Held");
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    std::wstring macroPath;
+    ASSERT_TRUE(MacroFilePath(macroPath, L"Held"));
+
+    const struct {
+        const char* what;
+        const char* control;  // the keyboard's state for it, then back
+        std::wstring held;
+        RequestOutcome outcome;
+        int keySlot;
+        bool keysMarked, lightingMarked;
+    } cases[] = {
+        {"writes fail", "fail write", L"", OUTCOME_UNPLUGGED, 0, true, true},
+        {"profile held", nullptr, ProfileFilePath(L"Profile 1"), OUTCOME_PROFILE_UNREADABLE, 0, true, true},
+        {"macro held", nullptr, macroPath, OUTCOME_MACRO_UNREADABLE, macroKey, true, false},
+    };
+    WORD count = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const PageRequest upload = Request(REQUEST_UPLOAD, 1, ++count);
+        ASSERT_NO_FATAL_FAILURE(MarkWork(upload));
+        if (c.control) ASSERT_TRUE(session->Control(std::string(c.control) + " on"));
+        RequestAnswer answer;
+        {
+            std::unique_ptr<testsupport::HeldFile> held;
+            if (!c.held.empty()) held.reset(new testsupport::HeldFile(c.held, 0));
+            ASSERT_TRUE(!held || held->Open());
+            ASSERT_TRUE(PostRequest(*session, upload));
+            ASSERT_TRUE(WaitForAnswer(*session, windows, upload, answer));
+        }
+        if (c.control) ASSERT_TRUE(session->Control(std::string(c.control) + " off"));
+        EXPECT_EQ(answer.outcome, c.outcome);
+        if (c.outcome == OUTCOME_MACRO_UNREADABLE) EXPECT_EQ(answer.keySlot, c.keySlot);
+        EXPECT_EQ(answer.currentSlot, 1);
+        const NotSentWork left = ReadNotSent(1);
+        EXPECT_EQ(left.keys != 0, c.keysMarked);
+        EXPECT_EQ(left.lighting != 0, c.lightingMarked);
+    }
+}
+
+// Requests as documented, from a page that announces nothing: each does what
+// its message always meant (the reset command only when lParam asks for it)
+// and gets no answer; an announcement of another request is no announcement
+// of it.
+TEST_F(LinkwardOrder, ARequestAsDocumentedIsAnsweredByNothing) {
+    const struct {
+        const char* what;
+        bool announceOther;
+        LPARAM reset;
+    } cases[] = {{"plain", false, 0}, {"after a reset", false, 1}, {"after another's announcement", true, 0}};
+    WORD count = 30;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        windows.Clear();
+        const size_t from = session->WirebayLog().size();
+        if (c.announceOther) {
+            WPARAM number;
+            LPARAM what;
+            PackAnnouncement(Request(REQUEST_LIGHTING, 1, ++count), number, what);
+            ASSERT_TRUE(session->Post(WM_PAGE_REQUEST, number, what));
+        }
+        ASSERT_TRUE(session->Post(WM_UPLOAD_PROGRESS_SHOW));
+        ASSERT_TRUE(session->Post(WM_PROFILE_UPLOAD, 1, c.reset));
+        ASSERT_TRUE(
+            session->WaitFor([&] { return !windows.Messages(L"DLGLoading", WM_PROFILE_UPLOAD).empty(); }, 30000));
+        const std::vector<WirebayLine> reports = session->Reports(from);
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(IsWrite(reports.front(), 0x0A, 0x0F), c.reset != 0) << reports.front().text;
+        EXPECT_EQ(KeyMapsSent(reports), std::vector<int>{MarkedCode(1)});
+        EXPECT_TRUE(windows.Messages(L"page", WM_REQUEST_ANSWERED).empty()) << "answered a request no one announced";
+    }
 }

@@ -130,6 +130,21 @@ TEST(LinkwardStartup, FreshDataFolderGetsFirstRunFilesAndSecondStartChangesNone)
     EXPECT_EQ(ReadFileBytes(ProfileIni(0)), ini0);
 }
 
+// A page open while Linkward starts hears that it started, and which slot is
+// current: requests it made of an earlier Linkward will not be answered.
+TEST(LinkwardStartup, ThePageHearsThatLinkwardStartedAndWhichSlotIsCurrent) {
+    LinkwardSession session(L"lw-started");
+    ASSERT_TRUE(StartAndClose(session));
+    SetCurrentSlot(2);
+    FakeWindows windows;
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.WaitFor([&] { return !windows.Messages(L"page", WM_LINKWARD_STARTED).empty(); }, 5000));
+    const std::vector<Received> started = windows.Messages(L"page", WM_LINKWARD_STARTED);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].lParam, 2);
+    EXPECT_TRUE(session.Close());
+}
+
 TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
     LinkwardSession session(L"lw-marker");
     ASSERT_TRUE(StartAndClose(session));

@@ -1278,6 +1278,17 @@ TEST(PageNotSent, EachNotSentIsToldOnceWithItsCauseAndOfferedWhereItCouldBeSent)
     }
 }
 
+// Linkward gave up keeping a lighting change made on the keyboard in the
+// profile's file: the user is told, with the file.
+TEST_F(PageCommands, AKeyboardChangeLinkwardCouldNotKeepIsTold) {
+    Start(1);
+    testsupport::MessageBoxAnswer told;
+    PostMessageW(library.Page(), WM_KEYBOARD_CHANGE_NOT_KEPT, 1, ERROR_WRITE_PROTECT);
+    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
+    EXPECT_TRUE(Contains(told.LastText(), L"on the keyboard"));
+}
+
 // Without Linkward the profile is saved all the same, and the user is told
 // that it did not reach the keyboard: it stays marked as not yet sent. CLOSE
 // does not offer it (sending it could not succeed) and loses nothing.
