@@ -95,6 +95,7 @@ void CHidWnd::StartWithSettings() {
     // A page that made requests of an earlier Linkward waits for answers that
     // will never come: config.ini's marks now say what is not sent.
     PostToSettingsPage(WM_LINKWARD_STARTED, 0, m_settings.Profile);
+    AnswerOpenings();
     LoadCurrentProfile();
     if (AnythingPending()) ArmRetry();
     // A data folder too deep for its files gets none of them: a first run
@@ -202,6 +203,7 @@ void CHidWnd::TakeKeyboardChoice(int slot) {
     m_bSlotKnown = true;
     RecordCurrentSlot();
     TellChoice();
+    AnswerOpenings();
 }
 
 void CHidWnd::RecordCurrentSlot() {
@@ -266,9 +268,19 @@ void CHidWnd::TellChoice() {
 
 LRESULT CHidWnd::OnPageRequest(WPARAM number, LPARAM what) {
     m_announced = UnpackAnnouncement(number, what);
-    // The page asks where the keyboard is when it opens: nothing follows.
-    if (m_announced.kind == REQUEST_OPENED) Answer(TakeAnnouncement(REQUEST_OPENED, -1), OUTCOME_DONE);
+    if (m_announced.kind != REQUEST_OPENED) return 1;
+    // The page asks which slot is current when it opens: nothing follows.
+    // Before config.ini could be read Linkward knows none: it answers once
+    // it does.
+    const PageRequest opened = TakeAnnouncement(REQUEST_OPENED, -1);
+    if (m_bSlotKnown) Answer(opened, OUTCOME_DONE);
+    else m_unansweredOpenings.push_back(opened);
     return 1;
+}
+
+void CHidWnd::AnswerOpenings() {
+    for (const PageRequest& opened : m_unansweredOpenings) Answer(opened, OUTCOME_DONE);
+    m_unansweredOpenings.clear();
 }
 
 PageRequest CHidWnd::TakeAnnouncement(PageRequestKind kind, int slot) {
@@ -366,6 +378,7 @@ LRESULT CHidWnd::OnProfileSelected(WPARAM slotParam, LPARAM) {
     m_bSlotKnown = true;
     RecordCurrentSlot();
     Answer(request, OUTCOME_DONE);
+    AnswerOpenings();
     return 1;
 }
 

@@ -89,6 +89,8 @@ private:
     // one as documented, answered by nothing.
     PageRequest TakeAnnouncement(PageRequestKind kind, int slot);
     void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0);
+    // The pages that asked which slot is current while Linkward knew none.
+    void AnswerOpenings();
 
     // Retrying what could not be saved yet: the settings at start-up, the
     // current slot in config.ini, the marks of work sent, the keyboard's
@@ -179,6 +181,8 @@ private:
     };
     std::vector<SentMarks> m_uncleared;
     PageRequest m_announced;
+    // Pages that opened before Linkward knew the current slot.
+    std::vector<PageRequest> m_unansweredOpenings;
     bool m_bSettingsRead = false;    // config.ini has been read
     bool m_bSlotKnown = false;       // read from config.ini, or chosen since
     bool m_bSlotUnrecorded = false;  // config.ini does not name the current slot yet

@@ -345,7 +345,7 @@ TEST(ProfileImport, ImportThenCancelLeavesTheDataFolderAlone) {
 // The keyboard chooses profile 2 while the import's file dialog is open, and
 // the chosen file differs from profile 1 only in its lighting. The import is
 // profile 1's: the page asks before it follows the keyboard, and the yes
-// keeps it in profile 1's file, sent nowhere.
+// keeps it in profile 1's file, which Linkward does not send, as it says.
 TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
     const std::wstring chosen = testsupport::ScratchFolder(L"Imports");
     WriteProfile(L"Lit", chosen.c_str(), 0, KEYCLASS_MACRO, 9);
@@ -358,15 +358,23 @@ TEST(ProfileImport, AnImportWhileTheKeyboardSwitchesIsKeptForItsProfile) {
     ASSERT_TRUE(WriteConfigProfile(2));
     PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 2);
     testsupport::WarningAnswer yes(VK_RETURN);
+    testsupport::MessageBoxAnswer told;
     RunFileCommand(library, IMPORT, false, chosen + L"Lit.profile");
     library.PumpUntil([&] { return yes.Answered() > 0 && yes.LastGone(); });
+    library.PumpUntil([&] { return told.Answered() > 0 && told.LastGone(); });
     library.PumpPending();
     EXPECT_EQ(yes.Answered(), 1) << "the import was dropped without a word";
     static tagPROFILE_DATA written;
     ResetProfileData(1, written);
     ASSERT_TRUE(ReadProfileFile(L"Profile 1", nullptr, written));
     EXPECT_EQ(written.Lighting.byLightEffect, 9);
-    EXPECT_TRUE(library.LinkwardMessages().empty());
+    // Linkward does not send it to the keyboard on profile 2, and the user is told.
+    const std::vector<PostedMessage> posted = library.LinkwardMessages();
+    ASSERT_EQ(posted.size(), 2u);
+    EXPECT_EQ(posted[1].message, WM_PROFILE_UPLOAD);
+    EXPECT_EQ(posted[1].requestSlot, 1);
+    EXPECT_EQ(told.Answered(), 1);
+    EXPECT_NE(told.LastText().find(L"another profile"), std::wstring::npos);
     EXPECT_EQ(GetPrivateProfileIntW(L"Setting", L"Profile", -1, (testsupport::DataFolder() + L"config.ini").c_str()),
               2u);
 }
