@@ -13,6 +13,7 @@
 
 #include "HostFileMode.h"
 #include "KillAtRename.h"
+#include "OpenCount.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "StoreHelper.h"
@@ -197,6 +198,38 @@ TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
             ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
         }
         EXPECT_EQ(Octal(HostFileMode(path)), Octal(c.mode));
+    }
+}
+
+// Every save under Wine used to start the host's shell to give the new file
+// the old one's mode, and left a handle and two host descriptors open in the
+// saving program each time: Linkward, which saves on every keyboard change
+// all day, would run out of them. A few hundred saves, plain ones and over a
+// file another program holds, now leave as much open as before them, and the
+// mode kept.
+TEST_F(StoreSaveTest, SavesLeaveNothingOpen) {
+    const std::wstring path = ProfilePath(L"Profile 1");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    auto save = [&](int n) {
+        data->Lighting.byLightEffect = BYTE(n % 20);
+        // A held file is replaced after the save has waited a second for its reader.
+        std::unique_ptr<HeldFile> reader(n % 60 == 1 ? new HeldFile(path, kShareAll) : nullptr);
+        return WriteProfileFile(*data, L"Profile 1", nullptr);
+    };
+    // The first saves make what a process keeps for all of them (the lock, Wine's own).
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(save(n));
+    if (UnderWine()) {
+        ASSERT_TRUE(SetHostFileMode(path, 0640));
+    }
+    const size_t handles = HandleCount(GetCurrentProcessId()), descriptors = HostDescriptorCount();
+    ASSERT_GT(handles, 0u);
+    ASSERT_TRUE(!UnderWine() || descriptors > 0) << "the host's descriptors are not listed";
+    const int saves = 300;
+    for (int n = 0; n < saves; ++n) ASSERT_TRUE(save(n)) << "save " << n;
+    EXPECT_LE(HandleCount(GetCurrentProcessId()), handles) << "handles after " << saves << " saves";
+    EXPECT_LE(HostDescriptorCount(), descriptors) << "host descriptors after " << saves << " saves";
+    if (UnderWine()) {
+        EXPECT_EQ(Octal(HostFileMode(path)), Octal(0640));
     }
 }
 
