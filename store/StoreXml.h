@@ -12,8 +12,9 @@
 CStoreLock& DataFolderLock();
 
 // What path names, for a caller that holds the data folder's lock. A save
-// that a crash cut off between its two moves left no file under its name: in
-// the store's own folders that save is finished first, and the file found.
+// that a crash cut off between its two moves left no file under its name (or
+// where a link of that name leads): in the store's own folders that save is
+// finished first, and the file found.
 FILE_PRESENCE LookForStoreFile(const std::wstring& path);
 
 // As LoadXmlFile, holding the data folder's lock while the file is read and parsed.
