@@ -66,12 +66,16 @@ BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
         SetLastError(error);
         return FALSE;
     }
+    StartStoreDocument(doc);
+    return TRUE;
+}
+
+void StartStoreDocument(CXmlDoc& doc) {
     doc.Text() = kNewDocumentText;
     doc.ResultText().clear();
     doc.Parse();
     doc.Flags() = XMLFLAG_UTF16LE_BOM;
     doc.AddElement(L"root", nullptr);
-    return TRUE;
 }
 
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path) {

@@ -24,8 +24,11 @@ FILE_PRESENCE LookForStoreFile(const std::wstring& path);
 // for a symbolic link that leads nowhere. A file missing because a crash cut
 // its save off is put back and read (LookForStoreFile).
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path);
+// Makes doc a new UTF-16LE document holding the declaration line and an
+// empty "root".
+void StartStoreDocument(CXmlDoc& doc);
 // Loads the file, or when there is none or its text does not parse starts a
-// new UTF-16LE document holding the declaration line and an empty "root".
+// new document (StartStoreDocument).
 // FALSE, with the reason as the thread's last error, when the file is there
 // but could not be read (or the lock could not be had): nothing may then be
 // written over it.
