@@ -151,7 +151,7 @@ TEST_F(StoreLockTest, AReadWaitsForAStuckLockOnlyOnce) {
         EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
         const ULONGLONG waited = GetTickCount64() - start;
         EXPECT_GE(waited, ULONGLONG(wait) - 50);
-        EXPECT_LT(waited, ULONGLONG(wait + STORE_LOCK_WAIT_MS)) << "waited " << waited << " ms";
+        EXPECT_LT(waited, ULONGLONG(wait + STORE_LOCK_WAIT_MS / 2)) << "waited " << waited << " ms";
         wait = STORE_LOCK_GLANCE_MS;
     }
 }
