@@ -100,9 +100,10 @@ NoteState ReadNote(const std::wstring& folder, const std::wstring& name, Replace
 
 bool Remove(const std::wstring& path) { return DeleteFileW(path.c_str()) || !Exists(path); }
 
-// Once the target has its name, the old file and then the note go (and, after
-// a crash, a new file that was not put in place: it is no newer than what the
-// name holds). Readers keep the old file open: it goes when the last one lets go.
+// Once the target has its name, the old file and then the note go; after a
+// crash, a new file not put in place goes first (its replace had moved
+// nothing yet, or a newer version got the name). Readers keep the old file
+// open: it goes when the last one lets go.
 void EndReplace(const ReplaceNote& note, bool newFileToo) {
     if (!Exists(note.target)) return;
     const bool newFileGone = !newFileToo || note.replacement.empty() || Remove(note.replacement);
