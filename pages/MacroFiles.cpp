@@ -9,6 +9,7 @@
 #include "ProfileFile.h"
 #include "SafeFileName.h"
 #include "SaveFailure.h"
+#include "StoreXml.h"
 #include "StringFormat.h"
 
 namespace {
@@ -27,6 +28,9 @@ BOOL DeleteMacroFile(const std::wstring& name) {
 BOOL ChangeMacroSpelling(const std::wstring& from, const std::wstring& to) {
     std::wstring source, target;
     if (!MacroFilePath(source, from.c_str()) || !MacroFilePath(target, to.c_str())) return FALSE;
+    // Between the two moves no name has the file: no read of the store meets it so.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
     const std::wstring step = target + L".respell";
     if (!MoveFileExW(source.c_str(), step.c_str(), MOVEFILE_WRITE_THROUGH)) return FALSE;
     if (MoveFileExW(step.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) return TRUE;
@@ -169,19 +173,22 @@ BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, 
     if (oldName.empty() || oldName == newName) return TRUE;
     BOOL carried = TRUE;
     DWORD error = ERROR_SUCCESS;
-    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA());
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* profile = settings.ProfileInfo[slot].ProfileName;
-        const std::wstring path = ProfileFilePath(profile);
-        ResetProfileData(slot, *data);
-        // A slot without a file has no key to move; one that cannot be read may.
-        BOOL done =
-            ReadProfileFile(profile, nullptr, *data) || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
-        if (done && RenameInKeys(*data, oldName, newName)) done = WriteProfileFile(*data, profile, nullptr);
-        if (!done && carried) {
+        // The keys move in one read, change and write of the file. A slot
+        // without a file has no key to move; one that is there and cannot be
+        // read or seen (a link that leads nowhere) may.
+        BOOL writeFailed = FALSE;
+        const StoreReadResult read = ChangeProfileFile(
+            profile, slot,
+            [&](tagPROFILE_DATA& data, StoreReadResult found) {
+                return found == STORE_READ && RenameInKeys(data, oldName, newName);
+            },
+            &writeFailed);
+        if ((read == STORE_UNREADABLE || writeFailed) && carried) {
             error = GetLastError();
             carried = FALSE;
-            if (failedPath) *failedPath = path;
+            if (failedPath) *failedPath = ProfileFilePath(profile);
         }
     }
     for (tagPROFILE_DATA* record : records)

@@ -48,10 +48,12 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
                      std::wstring* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);
 
 // Every key record naming oldName (as file names compare) names newName
-// instead: in the profile files of the four slots that settings names, and in
-// each of the given records. FALSE when a profile file that names it could not
-// be read or rewritten; failedPath (may be null) then gets that file's path and
-// the last error tells why.
+// instead: in the profile files of the four slots that settings names (each
+// changed in one read, change and write, ChangeProfileFile), and in each of
+// the given records. FALSE when a profile file that is there could not be read
+// (a link that leads nowhere among them) or rewritten: it may name the macro.
+// failedPath (may be null) then gets the first such file's path and the last
+// error tells why.
 BOOL CarryMacroRename(const std::wstring& oldName, const std::wstring& newName, const tagSETTING_INFO& settings,
                       std::initializer_list<tagPROFILE_DATA*> records, std::wstring* failedPath = nullptr);
 

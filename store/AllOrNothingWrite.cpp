@@ -63,6 +63,7 @@ bool WriteAndFlush(HANDLE file, const std::string& bytes) {
 // The file a save replaces: the one the path names, through symbolic links.
 struct Target {
     std::wstring path;
+    std::wstring namedFolder;  // where the name saved to stands: the link's folder
     bool exists = false;
     DWORD attributes = 0;
 };
@@ -95,6 +96,7 @@ std::wstring FinalPath(HANDLE file) {
 
 bool FindTarget(const std::wstring& path, Target& target) {
     target.path = path;
+    target.namedFolder = FolderOf(FullPath(path));
     switch (FindFilePresence(path)) {
     case FILE_ABSENT:
         return true;  // a new file
@@ -147,25 +149,35 @@ bool HeldByReader(DWORD error) {
     return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
 }
 
-// Under the lock, before the first move: what ended saves left in the
-// store's own folder goes, a replace cut off being finished first.
-void TidyFolder(const std::wstring& folder) {
+// Under the lock, before the first move: what ended saves left in a folder
+// of the store's own goes, a replace cut off being finished first.
+void TidyFolder(const std::wstring& folder, const CStoreLock& lock) {
+    if (!lock.Covers(folder)) return;
     FinishInterruptedReplaces(folder);
     RemoveLeftovers(folder);
 }
 
-bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring& target, CStoreLock* lock) {
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+    return CompareStringOrdinal(a.c_str(), -1, b.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+// The folder of the name saved to, and the folder of the file it names.
+void TidyFolders(const Target& target, const CStoreLock& lock) {
+    TidyFolder(target.namedFolder, lock);
+    if (!SameFolder(FolderOf(target.path), target.namedFolder)) TidyFolder(FolderOf(target.path), lock);
+}
+
+bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const Target& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
-    const std::wstring folder = FolderOf(target);
-    bool tidy = lock && lock->Covers(folder);
+    bool tidy = lock != nullptr;
     for (;;) {
         DWORD error;
         {
             CStoreLockHold hold(lock);
             if (!hold.Held()) return false;
-            if (tidy) TidyFolder(folder);
+            if (tidy) TidyFolders(target, *lock);
             tidy = false;
-            if (MoveFileExW(newPath.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            if (MoveFileExW(newPath.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return true;
             error = GetLastError();
         }
@@ -186,7 +198,7 @@ bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const std::wstring
     // the other program's saves from taking it for a leftover meanwhile.
     CloseHandle(newFile);
     newFile = INVALID_HANDLE_VALUE;
-    return ReplaceHeldFile(target, newPath);
+    return ReplaceHeldFile(target.path, newPath, target.namedFolder);
 }
 
 }  // namespace
@@ -222,7 +234,7 @@ bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, b
     if (file == INVALID_HANDLE_VALUE) return false;
     bool written = WriteAndFlush(file, bytes) && TakeOver(target, newPath);
     DWORD error = GetLastError();
-    bool placed = written && PutInPlace(file, newPath, target.path, lock);
+    bool placed = written && PutInPlace(file, newPath, target, lock);
     if (written && !placed) error = GetLastError();
     if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     if (placed) return true;

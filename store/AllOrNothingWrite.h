@@ -19,9 +19,11 @@ class CStoreLock;
 // thread's last error then tells why, and failedWriting whether it was the
 // writing of the new file that failed. The lock, when given, is held across
 // each step that puts the file in place (see StoreLock.h). In the store's own
-// folders (the lock's, CStoreLock::Covers) saves that ended before their
-// new file was in place are finished or cleared away first: a replace cut
-// off is finished (FinishInterruptedReplaces), and new files no one holds go.
+// folders (the lock's, CStoreLock::Covers) that the save touches (the path's
+// and its target's) saves that ended before their new file was in place are
+// finished or cleared away first: a replace cut off is finished
+// (FinishInterruptedReplaces), also one of a file a link there leads to, and
+// new files no one holds go.
 bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, bool& failedWriting,
                            CStoreLock* lock = nullptr);
 

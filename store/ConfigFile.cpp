@@ -5,7 +5,6 @@
 
 #include "AllOrNothingWrite.h"
 #include "DataFolder.h"
-#include "IniFile.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
 #include "StoreXml.h"
@@ -37,23 +36,37 @@ bool FolderExists(const std::wstring& path) {
 
 enum ConfigOutcome { CONFIG_UNREADABLE, CONFIG_NOT_WRITTEN, CONFIG_DONE };
 
-ConfigOutcome ChangeConfigDocument(const std::function<void(CIniDocument&)>& change) {
+// An INI file of the store as it is now; a missing one reads as an empty document.
+StoreReadResult ReadIniDocument(const std::wstring& path, CIniDocument& ini) {
+    std::string bytes;
+    // One open a try, under the data folder's lock: no save of ours is in the middle.
+    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes) ? TRUE : FALSE; });
+    const DWORD error = GetLastError();
+    ini = CIniDocument();
+    if (result == STORE_READ) ini.Load(bytes);
+    SetLastError(error);
+    return result;
+}
+
+ConfigOutcome ChangeIniFile(const std::wstring& path, const std::function<void(CIniDocument&)>& change) {
     // Held from the read to the end of the write: the other program's change
     // reads what this one wrote, never what it read.
     CStoreLockHold hold(&DataFolderLock());
     if (!hold.Held()) return CONFIG_UNREADABLE;
-    CIniDocument config;
-    if (ReadConfigDocument(config) == STORE_UNREADABLE) return CONFIG_UNREADABLE;
-    change(config);
-    if (!config.Changed()) return CONFIG_DONE;
-    const std::wstring path = ConfigFilePath();
+    CIniDocument ini;
+    if (ReadIniDocument(path, ini) == STORE_UNREADABLE) return CONFIG_UNREADABLE;
+    change(ini);
+    if (!ini.Changed()) return CONFIG_DONE;
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return CONFIG_NOT_WRITTEN;
     }
     bool failedWriting = false;
-    return WriteFileAllOrNothing(path, config.Save(), failedWriting, &DataFolderLock()) ? CONFIG_DONE
-                                                                                        : CONFIG_NOT_WRITTEN;
+    return WriteFileAllOrNothing(path, ini.Save(), failedWriting, &DataFolderLock()) ? CONFIG_DONE : CONFIG_NOT_WRITTEN;
+}
+
+ConfigOutcome ChangeConfigDocument(const std::function<void(CIniDocument&)>& change) {
+    return ChangeIniFile(ConfigFilePath(), change);
 }
 
 // The descriptor sections of each slot as ReadConfig settles them: the one its
@@ -100,13 +113,6 @@ void SetDescriptor(CIniDocument& config, int descriptor, const tagPROFILE_ICONIN
     config.SetString(section.c_str(), L"ProfileName", info.ProfileName);
     config.SetString(section.c_str(), L"ProfileIconName", info.ProfileIconName);
     config.SetInt(section.c_str(), L"ProfileColor", info.ProfileColor);
-}
-
-// Profiles\<name>.ini marks the profile set up; before the Profiles folder
-// exists there is no profile to mark yet.
-BOOL MarkProfileSetUp(const tagPROFILE_ICONINFO& info) {
-    if (!FolderExists(ProfilesFolder())) return TRUE;
-    return CIniFile(ProfileIniPath(info.ProfileName)).WriteString(L"GROUP", L"CurrentProfileName", info.ProfileName);
 }
 
 // The record from config.ini, and into config.ini what it lacks; made lists the
@@ -159,7 +165,7 @@ ConfigOutcome ReadSettings(tagSETTING_INFO& settings) {
     settings = *read;
     if (outcome == CONFIG_DONE)
         for (int slot : made)
-            if (!MarkProfileSetUp(settings.ProfileInfo[slot])) outcome = CONFIG_NOT_WRITTEN;
+            if (!MarkProfileSetUp(settings.ProfileInfo[slot].ProfileName)) outcome = CONFIG_NOT_WRITTEN;
     return outcome;
 }
 
@@ -196,17 +202,15 @@ std::wstring ProfileIniPath(const wchar_t* name) {
     return path;
 }
 
-StoreReadResult ReadConfigDocument(CIniDocument& config) {
-    const std::wstring path = ConfigFilePath();
-    std::string bytes;
-    // One open a try, under the data folder's lock: no save of ours is in the middle.
-    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes) ? TRUE : FALSE; });
-    const DWORD error = GetLastError();
-    config = CIniDocument();
-    if (result == STORE_READ) config.Load(bytes);
-    SetLastError(error);
-    return result;
+BOOL MarkProfileSetUp(const wchar_t* name) {
+    // Before the Profiles folder exists there is no profile to mark yet.
+    if (!FolderExists(ProfilesFolder())) return TRUE;
+    return ChangeIniFile(ProfileIniPath(name), [&](CIniDocument& ini) {
+               ini.SetString(L"GROUP", L"CurrentProfileName", name ? name : L"");
+           }) == CONFIG_DONE;
 }
+
+StoreReadResult ReadConfigDocument(CIniDocument& config) { return ReadIniDocument(ConfigFilePath(), config); }
 
 BOOL ChangeConfig(const std::function<void(CIniDocument&)>& change) {
     return ChangeConfigDocument(change) == CONFIG_DONE;
@@ -222,6 +226,19 @@ BOOL WriteConfig(const tagSETTING_INFO& settings) {
         config.SetInt(kSetting, L"Language", settings.Language);
         config.SetInt(kSetting, L"UI_Autorun", settings.UI_Autorun);
     });
+}
+
+BOOL WriteConfigDefaultsIfMissing(const tagSETTING_INFO& defaults) {
+    // Asked and written in one hold of the lock, once a save a crash cut off
+    // is finished: a config.ini that a save hides for a moment is not missing.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
+    const std::wstring path = ConfigFilePath();
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    return LookForStoreFile(path) != FILE_ABSENT || WriteConfig(defaults);
 }
 
 BOOL WriteConfigProfile(int slot) { return ChangeSetting(L"Profile", slot); }
@@ -256,7 +273,7 @@ BOOL WriteProfileInfo(int descriptor, const tagPROFILE_ICONINFO& info) {
         return FALSE;
     }
     if (!ChangeConfig([&](CIniDocument& config) { SetDescriptor(config, descriptor, info); })) return FALSE;
-    return MarkProfileSetUp(info);
+    return MarkProfileSetUp(info.ProfileName);
 }
 
 NotSentWork ReadNotSent(const CIniDocument& config, int slot) {

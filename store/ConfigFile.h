@@ -47,6 +47,12 @@ BOOL ReadConfig(tagSETTING_INFO& settings);
 BOOL ReadConfigFile(tagSETTING_INFO& settings);
 // [Setting] "Profile", "Language", "UI_Autorun"; never "Plug" or "FWVersion".
 BOOL WriteConfig(const tagSETTING_INFO& settings);
+// WriteConfig of the defaults, only when there is no config.ini: asked in the
+// same hold of the data folder's lock as it is written, once a save of it
+// that a crash cut off is finished. A config.ini that is there but cannot be
+// read, or a link that leads nowhere, is not missing: TRUE, nothing written.
+// FALSE when the lock could not be had or the defaults could not be written.
+BOOL WriteConfigDefaultsIfMissing(const tagSETTING_INFO& defaults);
 // [Setting] "Profile" alone: the current slot.
 BOOL WriteConfigProfile(int slot);
 // [Setting] "Language" alone: the language the user chose on the page.
@@ -56,6 +62,11 @@ BOOL WriteDeviceState(const wchar_t* firmwareVersion, int plug);
 
 // data folder + "Profiles\<name>.ini", empty when the name is refused.
 std::wstring ProfileIniPath(const wchar_t* name);
+// Profiles\<name>.ini [GROUP] CurrentProfileName: the mark of a profile set
+// up, changed in one read, change and write as config.ini is, keeping what
+// else the file holds. TRUE, with nothing written, while Profiles\ does not
+// exist.
+BOOL MarkProfileSetUp(const wchar_t* name);
 
 // The descriptor number of a slot (key Mode_<slot + 1>), -1 when missing.
 int ReadModeProfile(int slot);

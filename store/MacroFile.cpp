@@ -41,6 +41,10 @@ BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name) {
     CreateDirectoryW(GetDataFolder().c_str(), nullptr);
     CreateDirectoryW(MacroFolder().c_str(), nullptr);
 
+    // What the file holds besides the macro stays: it is read in the same
+    // hold of the lock as it is written.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadOrStartStoreDocument(*doc, path)) return FALSE;
     doc->FindElement(nullptr);

@@ -19,7 +19,8 @@ extern std::vector<std::wstring> g_lstMacroNames;
 // Data folder + "Macros\" + name + ".macro"; false, with path empty, as BuildNamedPath.
 bool MacroFilePath(std::wstring& path, const wchar_t* name);
 
-// Writes all 80 events, all or nothing, as WriteProfileFile writes a profile;
+// Writes all 80 events, all or nothing, as WriteProfileFile writes a profile
+// (the file read in the same hold of the data folder's lock as it is written);
 // creates the Macros folder when it is missing. FALSE when the name is empty or
 // no safe file name, the path does not fit, or the write failed.
 BOOL WriteMacroFile(const tagMACRO_INFO& macro, const wchar_t* name);

@@ -4,10 +4,9 @@
 #include <string>
 
 #include "DataFolder.h"
+#include "ProfileDocument.h"
 #include "SafeFileName.h"
-#include "SkinLookup.h"
 #include "StoreXml.h"
-#include "StringFormat.h"
 
 namespace {
 
@@ -16,29 +15,6 @@ bool ProfilePath(std::wstring& path, const wchar_t* name, const wchar_t* folder)
     // A file the user picked elsewhere only has to be there: the data folder's
     // naming rules are not its own.
     path = std::wstring(folder) + (name ? name : L"") + L".profile";
-    return true;
-}
-
-std::wstring KeyElementName(int slot) { return FormatText(L"Button_%d", slot); }
-
-bool WriteKey(CXmlDoc& doc, const tagKEY_SETTING& key, COLORREF color) {
-    return WriteXmlInt(doc, key.bySelFunc, L"bySelFunc") && WriteXmlInt(doc, key.byBtnFun, L"byBtnFun") &&
-           WriteXmlText(doc, L"launch", key.launch) && WriteXmlText(doc, L"MacroName", key.MacroName) &&
-           WriteXmlInt(doc, key.repeatTime, L"repeatTime") && WriteXmlInt(doc, key.byKeyNumber, L"byKeyNumber") &&
-           WriteXmlInt(doc, (int)color, L"coLightRGB");
-}
-
-// True when the file gave the key's colour.
-bool ReadKey(CXmlDoc& doc, tagKEY_SETTING& key, COLORREF& color) {
-    int value = 0;
-    if (ReadChildInt(doc, L"bySelFunc", value)) key.bySelFunc = (BYTE)value;
-    if (ReadChildInt(doc, L"byBtnFun", value)) key.byBtnFun = value;
-    ReadChildText(doc, L"launch", key.launch, LAUNCH_CAPACITY);
-    ReadChildText(doc, L"MacroName", key.MacroName, KEY_MACRO_NAME_CAPACITY);
-    if (ReadChildInt(doc, L"repeatTime", value)) key.repeatTime = (WORD)value;
-    if (ReadChildInt(doc, L"byKeyNumber", value)) key.byKeyNumber = (BYTE)value;
-    if (!ReadChildInt(doc, L"coLightRGB", value)) return false;
-    color = (COLORREF)value;
     return true;
 }
 
@@ -53,66 +29,22 @@ std::wstring ProfileFilePath(const wchar_t* name) {
 BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder) {
     std::wstring path;
     if (!ProfilePath(path, name, folder)) return FALSE;
-
+    // What the file holds besides the record stays: it is read in the same
+    // hold of the lock as it is written.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
-    if (!LoadOrStartStoreDocument(*doc, path)) return FALSE;
-    doc->FindElement(nullptr);  // the root, whatever its name
-    doc->IntoElement();
-
-    // Every search goes forward from the current element, so an existing file is
-    // updated in place and elements this writer does not know stay. A value
-    // that could not be written fails the whole save.
-    bool written = FindOrAddElement(*doc, L"ButtonSet");
-    doc->IntoElement();
-    for (int i = 0; written && i < PROFILE_KEY_COUNT; ++i) {
-        written = FindOrAddElement(*doc, KeyElementName(i).c_str());
-        doc->IntoElement();
-        written = written && WriteKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
-        doc->LeaveElement();
-    }
-    doc->LeaveElement();
-
-    written = written && FindOrAddElement(*doc, L"Lighting");
-    doc->IntoElement();
-    for (const tagLIGHTING_FIELD& field : LIGHTING_FIELDS)
-        written = written && WriteXmlInt(*doc, GetLightingValue(data.Lighting, field), field.name);
-    doc->LeaveElement();
-
-    return written && SaveStoreDocument(*doc, path);
+    return LoadOrStartStoreDocument(*doc, path) && WriteProfileDocument(*doc, data) && SaveStoreDocument(*doc, path);
 }
 
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data, tagPROFILE_PARTS* held) {
     std::wstring path;
     if (!ProfilePath(path, name, folder)) return FALSE;
-
     std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
     if (!LoadStoreDocument(*doc, path)) return FALSE;
-
-    tagPROFILE_PARTS found{};
-    // Each lookup starts after the element found last at its level.
-    if (doc->FindChildElement(L"ButtonSet")) {
-        doc->IntoElement();
-        for (int i = 0; i < PROFILE_KEY_COUNT; ++i) {
-            if (!doc->FindChildElement(KeyElementName(i).c_str())) continue;
-            doc->IntoElement();
-            found.Key[i] = true;
-            found.Color[i] = ReadKey(*doc, data.ButtonSet[i], data.ColorSet[0].Color[i]);
-            doc->LeaveElement();
-        }
-        doc->LeaveElement();
-    }
-    if (doc->FindChildElement(L"Lighting")) {
-        doc->IntoElement();
-        int value = 0;
-        for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f) {
-            found.Lighting[f] = ReadChildInt(*doc, LIGHTING_FIELDS[f].name, value);
-            if (found.Lighting[f]) SetLightingValue(data.Lighting, LIGHTING_FIELDS[f], value);
-        }
-        doc->LeaveElement();
-    }
-    if (held) *held = found;
     // Nothing is written back: the file already holds what was read, and a
     // rewrite could meet the other program reading it.
+    ReadProfileDocument(*doc, data, held);
     return TRUE;
 }
 
@@ -122,4 +54,44 @@ StoreReadResult ReadProfileFileRetrying(const wchar_t* name, const wchar_t* fold
     std::wstring path;
     ProfilePath(path, name, folder);
     return ReadRetrying(path, [&] { return ReadProfileFile(name, folder, data, held); });
+}
+
+StoreReadResult ChangeProfileFile(const wchar_t* name, int resetSlot, const ProfileChange& change, BOOL* writeFailed) {
+    if (writeFailed) *writeFailed = FALSE;
+    std::wstring path;
+    if (!ProfilePath(path, name, nullptr)) {
+        if (writeFailed) *writeFailed = TRUE;
+        return STORE_MISSING;
+    }
+    std::unique_ptr<CXmlDoc> doc(new CXmlDoc());
+    std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA()), data(new tagPROFILE_DATA());
+    bool failed = false;
+    DWORD error = ERROR_SUCCESS;
+    auto readFile = [&] {
+        ResetProfileData(resetSlot, *read);
+        if (!LoadStoreDocument(*doc, path)) return FALSE;
+        ReadProfileDocument(*doc, *read);
+        return TRUE;
+    };
+    // In the hold of the lock in which the file was read or found missing.
+    auto changeAndWrite = [&](StoreReadResult found) {
+        if (found == STORE_MISSING) {
+            ResetProfileData(resetSlot, *read);
+            StartStoreDocument(*doc);
+        }
+        *data = *read;
+        if (!change(*data, found)) return;
+        const std::wstring before = doc->Text();
+        const bool written = WriteProfileDocument(*doc, *data, found == STORE_READ ? read.get() : nullptr);
+        // A change that left every value as the file holds it writes nothing.
+        if (written && found == STORE_READ && doc->Text() == before) return;
+        failed = !written || !SaveStoreDocument(*doc, path);
+        if (failed) error = GetLastError();
+    };
+    const StoreReadResult result = ReadRetrying(path, readFile, changeAndWrite);
+    if (failed) {
+        if (writeFailed) *writeFailed = TRUE;
+        SetLastError(error);
+    }
+    return result;
 }

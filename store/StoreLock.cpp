@@ -101,11 +101,15 @@ bool CStoreLock::Enter() {
         m_mutex = OpenOrCreateLock(NameFor(m_folder));
         if (!m_mutex) return false;
     }
-    switch (WaitForSingleObject(m_mutex, STORE_LOCK_WAIT_MS)) {
+    const DWORD wait = InterlockedCompareExchange(&m_waitRanOut, 0, 0) ? STORE_LOCK_GLANCE_MS : STORE_LOCK_WAIT_MS;
+    switch (WaitForSingleObject(m_mutex, wait)) {
     case WAIT_OBJECT_0:
     // A holder that ended while holding it keeps nobody waiting.
-    case WAIT_ABANDONED: return true;
-    case WAIT_TIMEOUT: SetLastError(ERROR_TIMEOUT); return false;
+    case WAIT_ABANDONED: InterlockedExchange(&m_waitRanOut, 0); return true;
+    case WAIT_TIMEOUT:
+        InterlockedExchange(&m_waitRanOut, 1);
+        SetLastError(ERROR_TIMEOUT);
+        return false;
     default: return false;
     }
 }

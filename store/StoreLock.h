@@ -8,9 +8,14 @@
 
 #include <string>
 
-// The longest a holder keeps the store waiting: a hold is a rename or a read
-// of one file, so only a process stopped while holding it keeps it longer.
+// The longest a holder keeps the store waiting: a hold is a read, a change or
+// a rename of one file, so only a process stopped while holding it keeps it
+// longer.
 constexpr DWORD STORE_LOCK_WAIT_MS = 2000;
+// Once a wait has run out, the longest each later one waits, until the lock
+// has been had again: a holder that kept it that long keeps it (a program
+// stopped while holding it), and every read and save then says so at once.
+constexpr DWORD STORE_LOCK_GLANCE_MS = 100;
 
 class CStoreLock {
 public:
@@ -20,10 +25,11 @@ public:
     CStoreLock(const CStoreLock&) = delete;
     CStoreLock& operator=(const CStoreLock&) = delete;
 
-    // Waits at most STORE_LOCK_WAIT_MS. False with ERROR_TIMEOUT when another
-    // holder keeps it longer, with the system's error when it cannot be made
-    // or opened. Any program of the user opens it, elevated or not, whichever
-    // made it.
+    // Waits at most STORE_LOCK_WAIT_MS, or STORE_LOCK_GLANCE_MS after a wait
+    // of this lock ran out and until it is had again. False with
+    // ERROR_TIMEOUT when another holder keeps it longer, with the system's
+    // error when it cannot be made or opened. Any program of the user opens
+    // it, elevated or not, whichever made it.
     // A holder that ended without letting go leaves it to the next one.
     bool Enter();
     void Leave();
@@ -40,6 +46,7 @@ public:
 private:
     std::wstring m_folder;
     HANDLE m_mutex = nullptr;
+    volatile LONG m_waitRanOut = 0;
 };
 
 // Holds the lock for its own lifetime when it could be had; a null lock is

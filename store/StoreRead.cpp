@@ -13,7 +13,16 @@ const int kReadAttempts = int(sizeof(kReadRetryMs) / sizeof(kReadRetryMs[0])) + 
 }  // namespace
 
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read) {
+    return ReadRetrying(path, read, nullptr);
+}
+
+StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read,
+                             const std::function<void(StoreReadResult found)>& then) {
     if (path.empty()) return STORE_MISSING;
+    auto found = [&](StoreReadResult result) {
+        if (then) then(result);
+        return result;
+    };
     for (int attempt = 1;; ++attempt) {
         DWORD error = ERROR_SUCCESS;
         {
@@ -24,10 +33,10 @@ StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL(
             // together: it is not waited for again.
             CStoreLockHold hold(&DataFolderLock());
             if (!hold.Held()) return STORE_UNREADABLE;
-            if (read()) return STORE_READ;
+            if (read()) return found(STORE_READ);
             error = GetLastError();
             switch (LookForStoreFile(path)) {
-            case FILE_ABSENT: return STORE_MISSING;
+            case FILE_ABSENT: return found(STORE_MISSING);
             case FILE_LINK_BROKEN: SetLastError(ERROR_CANT_RESOLVE_FILENAME); return STORE_UNREADABLE;
             case FILE_THERE: break;
             }

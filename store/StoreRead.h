@@ -19,3 +19,9 @@ enum StoreReadResult {
 // the reason: the last try's, ERROR_CANT_RESOLVE_FILENAME for a link that
 // leads nowhere, ERROR_TIMEOUT when the lock could not be had (tried once).
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read);
+// ReadRetrying, and then, in the same hold of the lock in which read
+// succeeded (STORE_READ) or the file was found missing (STORE_MISSING), then
+// with that result: a change written there from what was read meets no other
+// program's save in between.
+StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read,
+                             const std::function<void(StoreReadResult found)>& then);

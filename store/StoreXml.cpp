@@ -25,8 +25,10 @@ CStoreLock& DataFolderLock() {
 }
 
 FILE_PRESENCE LookForStoreFile(const std::wstring& path) {
+    // A save cut off between its two moves left no file under the name, or
+    // none where the name links to.
     const FILE_PRESENCE presence = FindFilePresence(path);
-    if (presence == FILE_ABSENT && FinishInterruptedSaves(path, DataFolderLock())) return FindFilePresence(path);
+    if (presence != FILE_THERE && FinishInterruptedSaves(path, DataFolderLock())) return FindFilePresence(path);
     return presence;
 }
 
@@ -64,12 +66,16 @@ BOOL LoadOrStartStoreDocument(CXmlDoc& doc, const std::wstring& path) {
         SetLastError(error);
         return FALSE;
     }
+    StartStoreDocument(doc);
+    return TRUE;
+}
+
+void StartStoreDocument(CXmlDoc& doc) {
     doc.Text() = kNewDocumentText;
     doc.ResultText().clear();
     doc.Parse();
     doc.Flags() = XMLFLAG_UTF16LE_BOM;
     doc.AddElement(L"root", nullptr);
-    return TRUE;
 }
 
 BOOL SaveStoreDocument(CXmlDoc& doc, const std::wstring& path) {

@@ -12,8 +12,9 @@
 CStoreLock& DataFolderLock();
 
 // What path names, for a caller that holds the data folder's lock. A save
-// that a crash cut off between its two moves left no file under its name: in
-// the store's own folders that save is finished first, and the file found.
+// that a crash cut off between its two moves left no file under its name (or
+// where a link of that name leads): in the store's own folders that save is
+// finished first, and the file found.
 FILE_PRESENCE LookForStoreFile(const std::wstring& path);
 
 // As LoadXmlFile, holding the data folder's lock while the file is read and parsed.
@@ -23,8 +24,11 @@ FILE_PRESENCE LookForStoreFile(const std::wstring& path);
 // for a symbolic link that leads nowhere. A file missing because a crash cut
 // its save off is put back and read (LookForStoreFile).
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path);
+// Makes doc a new UTF-16LE document holding the declaration line and an
+// empty "root".
+void StartStoreDocument(CXmlDoc& doc);
 // Loads the file, or when there is none or its text does not parse starts a
-// new UTF-16LE document holding the declaration line and an empty "root".
+// new document (StartStoreDocument).
 // FALSE, with the reason as the thread's last error, when the file is there
 // but could not be read (or the lock could not be had): nothing may then be
 // written over it.

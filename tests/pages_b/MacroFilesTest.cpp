@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "DataFolder.h"
+#include "FilePresence.h"
 #include "MacroEvents.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
 #include "PagesTestUtil.h"
 #include "ProfileFile.h"
+#include "SymbolicLink.h"
 #include "TestSupport.h"
 #include "XmlDoc.h"
 
@@ -44,6 +46,14 @@ CMacroEvents EditedEvents() {
     for (int i = 0; i < 3; ++i) events.m_Events[i] = MakeMacroEvent(i != 1, 100 + i, 0x05);
     events.m_nCount = 3;
     return events;
+}
+
+// A rename's keys follow into the profile files that settings names;
+// failed gets the one they could not follow into.
+MacroKeysFollow KeysFollowIn(const tagSETTING_INFO& settings, std::wstring& failed) {
+    return [&settings, &failed](const std::wstring& oldName, const std::wstring& newName) {
+        return CarryMacroRename(oldName, newName, settings, {}, &failed);
+    };
 }
 
 }  // namespace
@@ -205,9 +215,7 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
     WriteMacro(L"Macro 1", 9, 6);
     RescanMacroNames();
     std::wstring failed;
-    const MacroKeysFollow keysFollow = [&](const std::wstring& oldName, const std::wstring& newName) {
-        return CarryMacroRename(oldName, newName, *settings, {}, &failed);
-    };
+    const MacroKeysFollow keysFollow = KeysFollowIn(*settings, failed);
     CMacroEvents edited = EditedEvents();
     std::wstring savedName;
     EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
@@ -227,6 +235,43 @@ TEST(MacroFiles, ARenameAProfileCannotFollowKeepsTheOldFile) {
     RescanMacroNames();
     EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, &savedName, nullptr, keysFollow));
     EXPECT_EQ(std::vector<std::wstring>{L"Fire"}, g_lstMacroNames);
+}
+
+// Slot 2's profile is kept as a link whose target is gone: Wine shows no file
+// there at all, yet the profile may name the macro. The rename used to take it
+// for a slot without a file and deleted the old macro file. Now that profile
+// is told as one its keys could not follow: the old file stays, the other
+// profiles follow, and nothing is written where the link stands.
+TEST(MacroFiles, ARenameKeepsTheOldFileForAProfileThatCannotBeSeen) {
+    auto settings = pagestest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*settings);
+    ASSERT_TRUE(pagestest::WriteProfileFiles(*settings, [](int slot, tagPROFILE_DATA& data) {
+        CopyTextField(data.ButtonSet[43 + slot].MacroName, L"Macro 1");
+    }));
+    const std::wstring name = std::wstring(settings->ProfileInfo[2].ProfileName) + L".profile";
+    const std::wstring unseen = ProfileFilePath(settings->ProfileInfo[2].ProfileName);
+    const std::wstring elsewhere = testsupport::DataFolder() + L"Elsewhere\\";
+    ASSERT_TRUE(CreateDirectoryW(elsewhere.c_str(), nullptr));
+    ASSERT_TRUE(MoveFileW(unseen.c_str(), (elsewhere + name).c_str()));
+    ASSERT_TRUE(testsupport::MakeSymbolicLink(unseen, L"..\\Elsewhere\\" + name));
+    ASSERT_TRUE(DeleteFileW((elsewhere + name).c_str()));
+    WriteMacro(L"Macro 1", 9, 6);
+    RescanMacroNames();
+    std::wstring failed;
+    const MacroKeysFollow keysFollow = KeysFollowIn(*settings, failed);
+    CMacroEvents edited = EditedEvents();
+    EXPECT_TRUE(SaveEditedMacro(IndexOf(L"Macro 1"), L"Fire", L"1", edited.m_Events, nullptr, nullptr, keysFollow));
+    EXPECT_EQ(unseen, failed);
+    EXPECT_GE(IndexOf(L"Macro 1"), 0) << "the profile that cannot be seen may still name it";
+    EXPECT_GE(IndexOf(L"Fire"), 0);
+    auto data = pagestest::Zeroed<tagPROFILE_DATA>();
+    for (int slot : {0, 1, 3}) {
+        ResetProfileData(slot, *data);
+        ASSERT_TRUE(ReadProfileFile(settings->ProfileInfo[slot].ProfileName, nullptr, *data));
+        EXPECT_STREQ(L"Fire", data->ButtonSet[43 + slot].MacroName) << "slot " << slot;
+    }
+    EXPECT_EQ(FindFilePresence(unseen), FILE_LINK_BROKEN) << "the link stays as it was";
+    EXPECT_TRUE(testsupport::FolderEntries(elsewhere).empty());
 }
 
 // A name box text that cannot be a file name must not cost the macro its file;

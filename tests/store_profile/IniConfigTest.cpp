@@ -1,17 +1,22 @@
 // The data folder, the INI helper and config.ini with its profile descriptors.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "ConfigFile.h"
 #include "DataFolder.h"
+#include "FilePresence.h"
 #include "IniFile.h"
+#include "KillAtRename.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "StringFormat.h"
+#include "StoreHelper.h"
 #include "StoreTestUtil.h"
+#include "SymbolicLink.h"
 #include "TestSupport.h"
 
 using namespace testsupport;
@@ -488,6 +493,111 @@ TEST_F(ConfigTest, FailedWritesAreReported) {
     auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
     CopyTextField(info->ProfileName, L"Blocked");
     EXPECT_FALSE(WriteProfileInfo(1, *info));
+}
+
+// Linkward writes the [Setting] defaults when it finds no config.ini. It used
+// to look without the lock: a save between its two moves, or one a crash cut
+// off there, hides the file for a moment, and the defaults went over the
+// newest version put back. Now the defaults go only where there truly is no
+// config.ini, asked in the same hold of the lock, once a cut-off save is
+// finished; a config.ini that cannot be read, or a link that leads nowhere,
+// is no missing one, and without the lock nothing is asked or written.
+TEST_F(ConfigTest, DefaultsGoOnlyWhereThereIsNoConfigIni) {
+    const std::wstring users = L"[Setting]\r\nProfile=2\r\nLanguage=103\r\nUI_Autorun=0\r\n";
+    auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
+        return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+    };
+    struct {
+        const char* name;
+        bool usersFile;                                    // config.ini holds the user's values first
+        std::function<std::shared_ptr<void>()> meanwhile;  // done then, and kept during the call
+        BOOL result;
+        const wchar_t* language;  // what config.ini then holds; null: nothing written
+    } const cases[] = {
+        {"no config.ini", false, [] { return nullptr; }, TRUE, L"101"},  // the defaults' language
+        {"the user's", true, [] { return nullptr; }, TRUE, nullptr},
+        {"held with no sharing", true, [] { return std::make_shared<HeldFile>(ConfigFilePath(), 0); }, TRUE, nullptr},
+        {"a save of another program killed between its moves", true,
+         [&]() -> std::shared_ptr<void> {
+             EXPECT_TRUE(RunAndKillAtRename(
+                 storehelper::Path(), L"save-config-held 105",
+                 [&](const std::wstring& newName) {
+                     return endsWith(newName, L"\\config.ini") && !FileExists(ConfigFilePath());
+                 },
+                 60000));
+             EXPECT_FALSE(FileExists(ConfigFilePath())) << "the moment of the crash";
+             return nullptr;
+         },
+         TRUE, L"105"},
+        {"the lock kept by another program", false,
+         [] {
+             auto other = std::make_shared<storehelper::LockHolder>();
+             EXPECT_TRUE(other->WaitHeld());
+             return other;
+         },
+         FALSE, nullptr},
+        {"a link that leads nowhere", false,
+         [&] {
+             MakeFolder(L"Elsewhere");
+             EXPECT_TRUE(WriteFileBytes(Path(L"Elsewhere\\config.ini"), storetest::Utf16LeBytes(users)));
+             EXPECT_TRUE(MakeSymbolicLink(ConfigFilePath(), L"Elsewhere\\config.ini"));
+             EXPECT_TRUE(DeleteFileW(Path(L"Elsewhere\\config.ini").c_str()));
+             return nullptr;
+         },
+         TRUE, nullptr},
+    };
+    auto defaults = storetest::Zeroed<tagSETTING_INFO>();
+    InitSettings(*defaults);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.usersFile) {
+            ASSERT_NO_FATAL_FAILURE(WriteConfigText(users));
+        }
+        const std::vector<unsigned char> before = ReadFileBytes(ConfigFilePath());
+        {
+            const std::shared_ptr<void> kept = c.meanwhile();
+            EXPECT_EQ(WriteConfigDefaultsIfMissing(*defaults), c.result);
+        }
+        if (c.language) {
+            EXPECT_EQ(Value(L"Setting", L"Language"), c.language);
+            EXPECT_EQ(Value(L"Setting", L"Profile"), c.usersFile ? L"2" : std::to_wstring(defaults->Profile));
+            EXPECT_EQ(Value(L"Setting", L"UI_Autorun"), c.usersFile ? L"0" : std::to_wstring(defaults->UI_Autorun));
+        } else {
+            EXPECT_EQ(ReadFileBytes(ConfigFilePath()), before);
+        }
+        if (FindFilePresence(ConfigFilePath()) == FILE_LINK_BROKEN) break;
+        EXPECT_EQ(FolderEntries(m_folder),
+                  c.usersFile || c.language ? std::vector<std::wstring>{L"config.ini"} : std::vector<std::wstring>{})
+            << "nothing else left";
+        DeleteFileW(ConfigFilePath().c_str());
+    }
+    EXPECT_EQ(FindFilePresence(ConfigFilePath()), FILE_LINK_BROKEN) << "nothing was written in the link's place";
+    EXPECT_EQ(FolderEntries(Path(L"Elsewhere")), std::vector<std::wstring>{});
+}
+
+// A profile's own .ini, which holds the programs that bring the profile to
+// the front, is changed as config.ini is: read, changed and written whole in
+// one hold of the lock, keeping what else it holds. It used to be rewritten in
+// place, so a program reading it meanwhile met it changed under its feet.
+TEST_F(ConfigTest, AProfilesIniIsChangedWholeKeepingWhatItHolds) {
+    MakeFolder(L"Profiles");
+    const std::wstring ini = Path(L"Profiles\\Work.ini");
+    const std::wstring text = L"; the user's\r\n[GROUP]\r\nLinkExe0=game.exe\r\nCurrentProfileName=Old\r\n"
+                              L"LinkExe1=editor.exe\r\n";
+    ASSERT_TRUE(WriteFileBytes(ini, storetest::Utf16LeBytes(text)));
+    const std::vector<unsigned char> before = ReadFileBytes(ini);
+    HANDLE reader = CreateFileW(ini.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    auto info = storetest::Zeroed<tagPROFILE_ICONINFO>();
+    CopyTextField(info->ProfileName, L"Work");
+    EXPECT_TRUE(WriteProfileInfo(1, *info));
+    EXPECT_EQ(storetest::ReadThroughAndClose(reader, before.size() + 64), before)
+        << "the reader's file is the old one, whole";
+    std::wstring expected = text;
+    expected.replace(expected.find(L"=Old"), 4, L"=Work");
+    EXPECT_EQ(ReadUtf16File(ini), expected);
+    EXPECT_EQ(FolderEntries(Path(L"Profiles")), std::vector<std::wstring>{L"Work.ini"});
 }
 
 TEST_F(ConfigTest, DescriptorWithoutProfilesFolderWritesOnlyConfig) {

@@ -42,21 +42,6 @@ std::wstring ZeroProfileText() {
     return text;
 }
 
-// One key element as a hand-written file would hold it.
-std::wstring KeyElement(int slot, const std::wstring& inner) {
-    return FormatText(L"<Button_%d>", slot) + inner + FormatText(L"</Button_%d>", slot);
-}
-
-std::wstring KeyFields(int selFunc, int btnFun, const std::wstring& launch, const std::wstring& macro, int repeat,
-                       int keyNumber, int color) {
-    return FormatText(L"<bySelFunc>%d</bySelFunc><byBtnFun>%d</byBtnFun><launch>%s</launch>"
-                      L"<MacroName>%s</MacroName><repeatTime>%d</repeatTime>"
-                      L"<byKeyNumber>%d</byKeyNumber><coLightRGB>%d</coLightRGB>",
-                      selFunc, btnFun, launch.c_str(), macro.c_str(), repeat, keyNumber, color);
-}
-
-std::wstring LightingElement(const std::wstring& inner) { return L"<Lighting>" + inner + L"</Lighting>"; }
-
 class ProfileFileTest : public storetest::DataFolderTest {
 protected:
     void SetUp() override {
@@ -591,12 +576,8 @@ TEST_F(ProfileFileTest, WriteIsAllOrNothing) {
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     data->Lighting.byLightEffect = 9;
     EXPECT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
-    std::vector<unsigned char> seen(old.size() + 16);
-    DWORD done = 0;
-    ReadFile(reader, seen.data(), DWORD(seen.size()), &done, nullptr);
-    CloseHandle(reader);
-    seen.resize(done);
-    EXPECT_EQ(seen, old) << "the reader's file is the old one, whole";
+    EXPECT_EQ(storetest::ReadThroughAndClose(reader, old.size() + 16), old)
+        << "the reader's file is the old one, whole";
     EXPECT_EQ(Read(L"Profile 1")->Lighting.byLightEffect, 9);
 
     const std::vector<unsigned char> nine = ReadFileBytes(ProfilePath(L"Profile 1"));

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "ConfigFile.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "StoreHelper.h"
@@ -48,7 +50,11 @@ public:
         CloseHandle(m_release);
     }
     bool WaitHeld() { return m_thread && WaitForSingleObject(m_held, 5000) == WAIT_OBJECT_0; }
-    void Release() { SetEvent(m_release); }
+    // Returns once the holder has let go.
+    void Release() {
+        SetEvent(m_release);
+        if (m_thread) WaitForSingleObject(m_thread, INFINITE);
+    }
     void ReleaseAfter(DWORD ms) { m_releaseAfter = ms; }
 
 private:
@@ -115,9 +121,10 @@ TEST_F(StoreLockTest, ReadsAndSavesWaitForTheLockABoundedTime) {
 
 // Another program keeps the data folder's lock (stopped while holding it): a
 // read of the store waits for it once, then gives up as a file that could not
-// be read. Each try of a read used to wait for it twice (the load, then the
-// look for a missing file), five tries in all: about 20 s on Linkward's
-// message thread for each read.
+// be read; a later read, the wait having run out, only glances at it. Each
+// try of a read used to wait for it twice (the load, then the look for a
+// missing file), five tries in all: about 20 s on Linkward's message thread
+// for each read.
 TEST_F(StoreLockTest, AReadWaitsForAStuckLockOnlyOnce) {
     storehelper::LockHolder other;
     ASSERT_TRUE(other.WaitHeld());
@@ -136,15 +143,80 @@ TEST_F(StoreLockTest, AReadWaitsForAStuckLockOnlyOnce) {
              return ReadMacroFileRetrying(*macro, L"Macro 1");
          }},
     };
+    DWORD wait = STORE_LOCK_WAIT_MS;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const ULONGLONG start = GetTickCount64();
         EXPECT_EQ(c.read(), STORE_UNREADABLE) << "nothing can be told of the file without the lock";
         EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
         const ULONGLONG waited = GetTickCount64() - start;
-        EXPECT_GE(waited, ULONGLONG(STORE_LOCK_WAIT_MS) - 50);
-        EXPECT_LT(waited, ULONGLONG(2 * STORE_LOCK_WAIT_MS)) << "waited " << waited << " ms";
+        EXPECT_GE(waited, ULONGLONG(wait) - 50);
+        EXPECT_LT(waited, ULONGLONG(wait + STORE_LOCK_WAIT_MS / 2)) << "waited " << waited << " ms";
+        wait = STORE_LOCK_GLANCE_MS;
     }
+}
+
+// Another program keeps the data folder's lock (stopped while holding it):
+// the first read that meets it waits the bounded time and says so; every
+// later read, save and change of a store file says so at once, with nothing
+// read or changed, until the lock is free. Each of them used to wait the
+// whole time: the page froze about ten seconds per Apply and half a minute
+// to open, and Linkward seconds on each message. Once the other program is
+// gone, the next read and save go through.
+TEST_F(StoreLockTest, OnceAWaitRanOutTheStoreSaysBusyAtOnce) {
+    const std::wstring path = ProfileFilePath(L"Profile 1");
+    const std::vector<unsigned char> before = ReadFileBytes(path);
+    auto readProfile = [] {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        return ReadProfileFileRetrying(L"Profile 1", nullptr, *data) == STORE_READ;
+    };
+    auto saveProfile = [&] {
+        m_data->Lighting.byLightEffect = 9;
+        return WriteProfileFile(*m_data, L"Profile 1", nullptr) != FALSE;
+    };
+    struct {
+        const char* name;
+        std::function<bool()> attempt;
+    } const tries[] = {
+        {"profile read", readProfile},
+        {"profile save", saveProfile},
+        {"macro read",
+         [] {
+             auto macro = Zeroed<tagMACRO_INFO>();
+             return ReadMacroFileRetrying(*macro, L"Macro 1") != STORE_UNREADABLE;
+         }},
+        {"config.ini read",
+         [] {
+             auto settings = Zeroed<tagSETTING_INFO>();
+             InitSettings(*settings);
+             return ReadConfigFile(*settings) != FALSE;
+         }},
+        {"config.ini change", [] { return WriteConfigLanguage(102) != FALSE; }},
+    };
+    auto other = std::make_unique<storehelper::LockHolder>();
+    ASSERT_TRUE(other->WaitHeld());
+    ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(readProfile());
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+    EXPECT_GE(GetTickCount64() - start, ULONGLONG(STORE_LOCK_WAIT_MS) - 50) << "the first wait is the bounded one";
+
+    for (int round = 0; round < 3; ++round) {
+        for (const auto& t : tries) {
+            SCOPED_TRACE(t.name);
+            start = GetTickCount64();
+            EXPECT_FALSE(t.attempt());
+            EXPECT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+            const ULONGLONG waited = GetTickCount64() - start;
+            EXPECT_LT(waited, ULONGLONG(STORE_LOCK_WAIT_MS / 2)) << "waited " << waited << " ms";
+        }
+    }
+    EXPECT_EQ(ReadFileBytes(path), before);
+    EXPECT_FALSE(FileExists(ConfigFilePath()));
+
+    other.reset();
+    EXPECT_TRUE(readProfile()) << "once the other program is gone";
+    EXPECT_TRUE(saveProfile());
+    EXPECT_TRUE(WriteConfigLanguage(102));
 }
 
 // Another program holds the file open the whole time, sharing deletion, so

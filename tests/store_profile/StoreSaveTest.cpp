@@ -13,6 +13,7 @@
 
 #include "HostFileMode.h"
 #include "KillAtRename.h"
+#include "OpenCount.h"
 #include "MacroFile.h"
 #include "ProfileFile.h"
 #include "StoreHelper.h"
@@ -107,6 +108,124 @@ TEST_F(StoreSaveTest, ASaveKilledInTheMiddleLosesNothing) {
     }
 }
 
+// Profile 1 and Profile 2 are kept as links to files in another folder of the
+// user's. Another program saves effect 9 over each, while it holds the file
+// open, and is killed at one of the save's moves. The new version, the old
+// one and the save's note used to lie beside the link's target, where no
+// recovery looked: killed between the moves, the link led nowhere for good and
+// every later read and save of the profile was refused. Now the next read
+// through the link finds the newest whole version, and the next save keeps
+// the user's element and leaves none of the killed save's files in either
+// folder.
+TEST_F(StoreSaveTest, ASaveThroughALinkKilledInTheMiddleIsFinished) {
+    MakeFolder(L"Elsewhere");
+    const std::wstring elsewhere = Path(L"Elsewhere\\");
+    auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
+        return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
+    };
+    struct {
+        const wchar_t* name;
+        std::function<bool(const std::wstring& newName, const std::wstring& target)> killedAt;
+        bool nameGone;    // the link led nowhere when it was killed
+        int effectFound;  // what the next read finds
+    } const cases[] = {
+        {L"Profile 1",
+         [&](const std::wstring& newName, const std::wstring& target) {
+             return endsWith(newName, L"\\Elsewhere\\Profile 1.profile") && !FileExists(target);
+         },
+         true, 9},
+        {L"Profile 2", [&](const std::wstring& newName, const std::wstring&) { return endsWith(newName, L".bak"); },
+         false, 3},
+    };
+    std::vector<std::wstring> links, targets;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
+        const std::wstring file = std::wstring(c.name) + L".profile", target = elsewhere + file;
+        ASSERT_TRUE(WriteFileBytes(target, Utf16LeBytes(L"<root/>")));
+        ASSERT_TRUE(MakeSymbolicLink(ProfilePath(c.name), L"..\\Elsewhere\\" + file));
+        ASSERT_NO_FATAL_FAILURE(WriteUsersProfile(c.name, 3));
+        const std::wstring arguments = L"save-held \"" + std::wstring(c.name) + L"\" 9";
+        ASSERT_TRUE(RunAndKillAtRename(
+            storehelper::Path(), arguments, [&](const std::wstring& newName) { return c.killedAt(newName, target); },
+            60000));
+        ASSERT_EQ(FileExists(target), !c.nameGone) << "the moment of the crash";
+
+        EXPECT_EQ(ReadEffect(c.name), c.effectFound);
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        ASSERT_EQ(ReadProfileFileRetrying(c.name, nullptr, *data), STORE_READ);
+        data->Lighting.byLightBright = 4;
+        ASSERT_TRUE(WriteProfileFile(*data, c.name, nullptr));
+        EXPECT_NE(ReadUtf16File(target).find(kUsersElement), std::wstring::npos);
+        EXPECT_EQ(ReadEffect(c.name), c.effectFound);
+        EXPECT_TRUE(SameFile(ProfilePath(c.name), target)) << "the link still leads to the file";
+        links.push_back(file);
+        targets.push_back(file);
+        EXPECT_EQ(FolderEntries(Path(L"Profiles")), links);
+        EXPECT_EQ(FolderEntries(elsewhere), targets);
+    }
+}
+
+// The files a hand-made pair of cut-off saves of Profile 1 left: one moved
+// its new version in and was cut off before it cleared its note and the old
+// version (effect 3); the next, on that version (effect 5), was cut off
+// between its moves, with its new version (effect 9) not yet in place. The
+// recovery used to finish the first note it found: in one order of their
+// names it put the oldest version back, and the next save removed the newest
+// as a leftover. Whatever the order, the newest whole version is now put
+// back, and nothing of either save stays.
+TEST_F(StoreSaveTest, TwoNotesOfOneFileGiveBackItsNewestVersion) {
+    // Made before any note is there: a save would finish the notes.
+    std::vector<unsigned char> versions[10];
+    for (int effect : {3, 5, 9}) {
+        ASSERT_NO_FATAL_FAILURE(WriteUsersProfile(L"Version", effect));
+        versions[effect] = ReadFileBytes(ProfilePath(L"Version"));
+        ASSERT_TRUE(DeleteFileW(ProfilePath(L"Version").c_str()));
+    }
+    auto writtenAt = [](const std::wstring& path, ULONGLONG time) {
+        HANDLE file = CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        const FILETIME stamp{DWORD(time), DWORD(time >> 32)};
+        const bool set = file != INVALID_HANDLE_VALUE && SetFileTime(file, nullptr, nullptr, &stamp);
+        if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+        return set;
+    };
+    const ULONGLONG hour = 36000000000ull, noon = 0x01D0000000000000ull;
+    struct {
+        const char* name;
+        const wchar_t *first, *second;  // the digits of the first save's files and of the second's
+    } const cases[] = {
+        {"the older note's name first", L"000001", L"000002"},
+        {"the newer note's name first", L"000002", L"000001"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::wstring profiles = Path(L"Profiles\\"), first = profiles + L"~orvek" + c.first,
+                           second = profiles + L"~orvek" + c.second;
+        auto note = [](const std::wstring& replacement) {
+            return Utf16LeBytes(L"Profile 1.profile\n" + replacement + L"\n", false);
+        };
+        ASSERT_TRUE(WriteFileBytes(first + L".bak", versions[3]));
+        ASSERT_TRUE(WriteFileBytes(first + L".rep", note(std::wstring(L"~orvek") + c.first + L".tmp")));
+        ASSERT_TRUE(WriteFileBytes(second + L".bak", versions[5]));
+        ASSERT_TRUE(WriteFileBytes(second + L".tmp", versions[9]));
+        ASSERT_TRUE(WriteFileBytes(second + L".rep", note(std::wstring(L"~orvek") + c.second + L".tmp")));
+        ASSERT_TRUE(writtenAt(first + L".bak", noon));
+        ASSERT_TRUE(writtenAt(second + L".bak", noon + hour));
+        ASSERT_TRUE(writtenAt(second + L".tmp", noon + 2 * hour));
+
+        EXPECT_EQ(ReadEffect(L"Profile 1"), 9);
+        auto data = Zeroed<tagPROFILE_DATA>();
+        ResetProfileData(1, *data);
+        ASSERT_EQ(ReadProfileFileRetrying(L"Profile 1", nullptr, *data), STORE_READ);
+        data->Lighting.byLightBright = 4;
+        ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+        EXPECT_EQ(ReadEffect(L"Profile 1"), 9);
+        EXPECT_NE(ReadUtf16File(ProfilePath(L"Profile 1")).find(kUsersElement), std::wstring::npos);
+        EXPECT_EQ(FolderEntries(profiles), std::vector<std::wstring>{L"Profile 1.profile"});
+        ASSERT_TRUE(DeleteFileW(ProfilePath(L"Profile 1").c_str()));
+    }
+}
+
 // A profile or macro kept as a symbolic link whose target is gone (deleted, or
 // its folder with it) is a file that could not be read, never a slot without
 // a file: a save there used to put a plain file holding the reset record in
@@ -197,6 +316,38 @@ TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
             ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
         }
         EXPECT_EQ(Octal(HostFileMode(path)), Octal(c.mode));
+    }
+}
+
+// Every save under Wine used to start the host's shell to give the new file
+// the old one's mode, and left a handle and two host descriptors open in the
+// saving program each time: Linkward, which saves on every keyboard change
+// all day, would run out of them. A few hundred saves, plain ones and over a
+// file another program holds, now leave as much open as before them, and the
+// mode kept.
+TEST_F(StoreSaveTest, SavesLeaveNothingOpen) {
+    const std::wstring path = ProfilePath(L"Profile 1");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    auto save = [&](int n) {
+        data->Lighting.byLightEffect = BYTE(n % 20);
+        // A held file is replaced after the save has waited a second for its reader.
+        std::unique_ptr<HeldFile> reader(n % 60 == 1 ? new HeldFile(path, kShareAll) : nullptr);
+        return WriteProfileFile(*data, L"Profile 1", nullptr);
+    };
+    // The first saves make what a process keeps for all of them (the lock, Wine's own).
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(save(n));
+    if (UnderWine()) {
+        ASSERT_TRUE(SetHostFileMode(path, 0640));
+    }
+    const size_t handles = HandleCount(GetCurrentProcessId()), descriptors = HostDescriptorCount();
+    ASSERT_GT(handles, 0u);
+    ASSERT_TRUE(!UnderWine() || descriptors > 0) << "the host's descriptors are not listed";
+    const int saves = 300;
+    for (int n = 0; n < saves; ++n) ASSERT_TRUE(save(n)) << "save " << n;
+    EXPECT_LE(HandleCount(GetCurrentProcessId()), handles) << "handles after " << saves << " saves";
+    EXPECT_LE(HostDescriptorCount(), descriptors) << "host descriptors after " << saves << " saves";
+    if (UnderWine()) {
+        EXPECT_EQ(Octal(HostFileMode(path)), Octal(0640));
     }
 }
 

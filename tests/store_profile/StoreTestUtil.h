@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "DataFolder.h"
+#include "StringFormat.h"
 #include "TestSupport.h"
 
 namespace storetest {
@@ -49,6 +50,17 @@ inline std::wstring ReadUtf16File(const std::wstring& path) {
     return text;
 }
 
+// What a reader that opened a file before it was saved reads through its
+// handle now, at most `size` bytes; the handle is closed.
+inline std::vector<unsigned char> ReadThroughAndClose(HANDLE reader, size_t size) {
+    std::vector<unsigned char> seen(size);
+    DWORD done = 0;
+    ReadFile(reader, seen.data(), DWORD(seen.size()), &done, nullptr);
+    CloseHandle(reader);
+    seen.resize(done);
+    return seen;
+}
+
 // An old time stamp shows whether a file was written again.
 const FILETIME kOldWriteTime{0x10000000, 0x01D00000};
 inline bool SetOldWriteTime(const std::wstring& path) {
@@ -67,6 +79,20 @@ inline bool KeepsOldWriteTime(const std::wstring& path) {
 // The first line of every new profile or macro file, and one line of such a file.
 const wchar_t kDeclaration[] = L"<?xml version=\"1.0\" encoding=\"utf-16\"?>\r\n";
 inline std::wstring Line(const std::wstring& text) { return text + L"\r\n"; }
+
+// One key element as a hand-written profile file would hold it, its fields,
+// and the lighting element.
+inline std::wstring KeyElement(int slot, const std::wstring& inner) {
+    return FormatText(L"<Button_%d>", slot) + inner + FormatText(L"</Button_%d>", slot);
+}
+inline std::wstring KeyFields(int selFunc, int btnFun, const std::wstring& launch, const std::wstring& macro,
+                              int repeat, int keyNumber, int color) {
+    return FormatText(L"<bySelFunc>%d</bySelFunc><byBtnFun>%d</byBtnFun><launch>%s</launch>"
+                      L"<MacroName>%s</MacroName><repeatTime>%d</repeatTime>"
+                      L"<byKeyNumber>%d</byKeyNumber><coLightRGB>%d</coLightRGB>",
+                      selFunc, btnFun, launch.c_str(), macro.c_str(), repeat, keyNumber, color);
+}
+inline std::wstring LightingElement(const std::wstring& inner) { return L"<Lighting>" + inner + L"</Lighting>"; }
 
 // Each test starts from the harness's empty data folder, created here the way
 // the programs create it at start-up.

@@ -11,22 +11,12 @@
 #include <string>
 #include <vector>
 
+#include "BenchClock.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
 #include "XmlInternal.h"
 
 namespace {
-
-double Seconds() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 // Profile-like records: attributes, texts, references, comments, one in a hundred with CDATA.
 std::wstring Generate(size_t targetChars) {

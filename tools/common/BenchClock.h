@@ -1,0 +1,14 @@
+// The benchmarks' clock: seconds on the performance counter.
+#pragma once
+#include <windows.h>
+
+inline double Seconds() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return double(now.QuadPart) / double(frequency.QuadPart);
+}
