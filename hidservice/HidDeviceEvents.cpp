@@ -51,7 +51,7 @@ bool CHidWnd::SaveKeyboardLighting(int slot) {
     RefreshFromDisk();
     const UnsavedLighting saving = unsaved;
     std::unique_ptr<tagPROFILE_DATA> saved(new tagPROFILE_DATA);
-    bool writeFailed = false;
+    BOOL writeFailed = FALSE;
     const StoreReadResult read = ChangeProfileFile(
         ProfileName(slot).c_str(), slot,
         [&](tagPROFILE_DATA& data, StoreReadResult) {

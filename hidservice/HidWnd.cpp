@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "IniFile.h"
 #include "NotKept.h"
 #include "Messages.h"
 #include "ConfigFile.h"
@@ -155,7 +154,7 @@ void CHidWnd::RunFirstRunStep() {
         const int slot = (m_settings.Profile + n) % PROFILE_SLOT_COUNT;
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring path = ProfileIniPath(name);
-        if (path.empty() || CIniFile(path).WriteString(L"GROUP", L"CurrentProfileName", name)) continue;
+        if (path.empty() || MarkProfileSetUp(name)) continue;
         ReportNotKept(L"first run could not write", path);
         made = false;
     }
@@ -165,7 +164,9 @@ BOOL CHidWnd::ReadSettings(bool takeSlot) {
     std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
     InitSettings(*read);
     std::wstring config = ConfigFilePath();
-    if (GetFileAttributesW(config.c_str()) == INVALID_FILE_ATTRIBUTES) WriteConfig(*read);
+    // Asked under the lock, after a save a crash cut off is finished: the
+    // defaults never go over a config.ini that is there.
+    WriteConfigDefaultsIfMissing(*read);
     // A config.ini another program holds gives no settings: Linkward keeps
     // those it had, and nothing is sent from defaults.
     if (!ReadConfigFile(*read)) {

@@ -138,7 +138,7 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
         // import, all of them).
         const bool whole = reset || m_bImported;
         std::unique_ptr<tagPROFILE_DATA> saved(new tagPROFILE_DATA);
-        bool writeFailed = false;
+        BOOL writeFailed = FALSE;
         StoreReadResult read = STORE_UNREADABLE;
         if (marked) {
             read = ChangeProfileFile(

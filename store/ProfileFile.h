@@ -53,14 +53,3 @@ StoreReadResult ChangeProfileFile(const wchar_t* name, int resetSlot, const Prof
 
 // The data folder's Profiles\<name>.profile; empty when the name is refused.
 std::wstring ProfileFilePath(const wchar_t* name);
-
-// One change of a profile file, under one hold of the data folder's lock: the
-// file is read over the reset record of resetSlot (the reset record alone when
-// there is no file, read STORE_MISSING), change edits what its maker changed
-// and returns true to have it written. Nothing is written when the file is
-// there but cannot be read (STORE_UNREADABLE, change not called, the thread's
-// last error tells why) or change returns false. writeFailed (may be null) is
-// set when the write failed, with the last error telling why.
-StoreReadResult ChangeProfileFile(const wchar_t* name, int resetSlot,
-                                  const std::function<bool(tagPROFILE_DATA& data, StoreReadResult read)>& change,
-                                  bool* writeFailed = nullptr);
