@@ -471,6 +471,7 @@ TEST(PageSaveFailure, AFailedApplyLeavesConfigAsItWas) {
 TEST_F(PageCommands, ALightingApplyThatCannotBeSavedIsToldAndSendsNothing) {
     WriteDefaultSlot(L"Profile 3");
     Start(3);
+    ChangeSavedFile(KEYS_CHANGED, L"Profile 3");  // something to write
     ReadOnlyFile unwritable(ProfilePath(L"Profile 3"));
     ASSERT_TRUE(unwritable.Ok());
     testsupport::MessageBoxAnswer told;
@@ -852,13 +853,12 @@ TEST_F(PageCommands, BacklightHidesTheKeysAndBringsBackOnlyRealOnes) {
 }
 
 // A failure message is open when the keyboard switches to profile 2 and then
-// to 3: once it is answered the page follows profile 3, as config.ini does.
-// The next Apply is profile 3's, and profile 1's file is left as it was.
+// to 3: once it is answered the page follows profile 3, as config.ini does,
+// asking first about the edits it could not save (no drops them). The next
+// Apply is profile 3's, and profile 1's file is left as it was.
 TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) {
-    WriteDefaultSlot1();
     SettingLibrary page;
-    ASSERT_TRUE(page.OpenPage(1));
-    page.ClearRecords();
+    ASSERT_NO_FATAL_FAILURE(OpenWithUnsavedKeys(page));
     const std::wstring file = ProfilePath(L"Profile 1");
     const std::vector<unsigned char> before = testsupport::ReadFileBytes(file);
     {
@@ -868,7 +868,10 @@ TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) 
             KeyboardChooses(page.Page(), 2);
             KeyboardChooses(page.Page(), 3);
         });
+        testsupport::WarningAnswer no(VK_ESCAPE);
         ASSERT_TRUE(ClickUntilTold(page, kApplyRect, told));
+        ASSERT_TRUE(page.PumpUntil([&] { return no.Answered() == 1 && no.LastGone(); }, 10000))
+            << "the edits were not asked about before the page followed";
         page.PumpPending();
         EXPECT_EQ(told.Answered(), 1);
     }
