@@ -75,7 +75,8 @@ wine_session_fonts() {
 # them the CJK glyphs, as Windows links its Latin faces to its CJK fonts, and
 # leaves their Latin text as it was, for the run command and the tests alike.
 # A link on a missing face itself would not do: Wine would draw that face
-# wholly with WenQuanYi, Latin text too.
+# wholly with WenQuanYi, Latin text too. Edit boxes draw through Uniscribe,
+# which takes its own fallback face for Han, kana and Hangul text.
 wine_session_font_links() {
   local marker="$WINEPREFIX/.orvek-cjk-links" arial_link="$WINEPREFIX/.orvek-font-links"
   local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
@@ -87,6 +88,11 @@ wine_session_font_links() {
   [ -f "$marker" ] && return 0
   for face in "DejaVu Sans" "DejaVu Sans Bold"; do
     wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
+  done
+  # Uniscribe's scripts by their OpenType tags, read backwards: hani, kana, hang.
+  local script
+  for script in 696e6168 616e616b 676e6168; do
+    wine reg add 'HKCU\Software\Wine\Uniscribe\Fallback' /v "$script" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
   done
   touch "$marker"
 }

@@ -108,4 +108,24 @@ TEST(AssetFonts, EveryFaceTheProgramsDrawWithShowsCjkGlyphs) {
     }
 }
 
+TEST(AssetFonts, EditBoxesShowCjkGlyphs) {
+    // The dialogs' boxes (a macro's name, a repeat count, a colour value)
+    // draw in the dialogs' Tahoma through the edit control, which finds a
+    // face for the glyphs the font lacks on its own.
+    const std::wstring text = L"宏名称设置 매크로 이름 マクロの名前";
+    HFONT font = CreateFontW(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, 6, 14, L"Tahoma");
+    HWND box =
+        CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    SendMessageW(box, WM_SETFONT, (WPARAM)font, TRUE);
+    SetWindowTextW(box, text.c_str());
+    UpdateWindow(box);
+    const testsupport::ScreenArea shown = testsupport::GrabClientArea(box, {0, 0, 600, 30});
+    DestroyWindow(box);
+    DeleteObject(font);
+    EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, text)) << testsupport::DistinctGlyphShapes(shown) << " shapes for "
+                                                          << testsupport::DistinctCharacters(text) << " characters";
+}
+
 }  // namespace
