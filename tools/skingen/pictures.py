@@ -284,9 +284,9 @@ def loading_bar_pictures(layout):
 
 
 # The menus' looks by the colour of their captions, which the menu itself
-# chooses: black captions need a light face, grey ones sit on the panels'
-# dark. Each row is shaded like the key caps, the row under the pointer takes
-# the accent, and the frame is the accent of the field the menu drops from.
+# chooses: black captions need a light face, framed in the accent of the
+# field the menu drops from; grey ones sit on the panels' dark. Each row is
+# shaded like the key caps, and the row under the pointer takes the accent.
 MENU_LOOKS = {
     "black": {"normal": ((204, 209, 216), (178, 184, 192)), "over": (P.ACCENT_LIGHT, P.ACCENT),
               "rule": (150, 157, 167), "edge": P.ACCENT},
