@@ -12,7 +12,8 @@ namespace {
 // ink differs by more.
 bool IsInk(DWORD pixel, DWORD background) {
     int difference = 0;
-    for (int shift : {0, 8, 16}) difference += std::abs(int((pixel >> shift) & 0xFF) - int((background >> shift) & 0xFF));
+    for (int shift : {0, 8, 16})
+        difference += std::abs(int((pixel >> shift) & 0xFF) - int((background >> shift) & 0xFF));
     return difference > 96;
 }
 
