@@ -106,12 +106,16 @@ BOOL CBtnMenu::OnInitDialog() {
 
     SetWindowPos(HWND_TOP, m_nX, m_nY, w + 18, height, SWP_SHOWWINDOW);
 
+    // The window is 18 columns wider than the picture. A mask shapes it; without
+    // one the menu is the picture alone, as a mask as wide as the picture makes it.
+    HRGN region = nullptr;
     if (m_bmpMask.GetSafeHandle()) {
         if (m_bmpMask.GetSize().cy != height) FitMenuImage(m_bmpMask, height, m_nRowHeight);
-        // A mask that gives no region leaves the window rectangular.
-        HRGN region = BitmapToRegion(m_bmpMask);
-        if (region && !SetWindowRgn(region, TRUE)) DeleteObject(region);
+        region = BitmapToRegion(m_bmpMask);  // none: the window stays rectangular
+    } else if (w > 0) {
+        region = CreateRectRgn(0, 0, w, height);
     }
+    if (region && !SetWindowRgn(region, TRUE)) DeleteObject(region);
 
     m_scrollBar.CreateEx(0, L"ScrollBar", L"", WS_CHILD | SBS_VERT, CRect(0, 0, 12, height), this, SCROLLBAR_ID);
     m_bmpScroll.DeleteObject();
@@ -222,10 +226,6 @@ LRESULT CBtnMenu::OnPaint(WPARAM, LPARAM) {
     source.CreateCompatibleDC(&dc);
     source.SelectObject(&m_bmpNormal);
     dc.BitBlt(0, 0, std::min<int>(size.cx, client.Width()), client.Height(), source, 0, 0);
-    // The strip right of the image continues its last column.
-    if (client.Width() > size.cx)
-        dc.StretchBlt(size.cx, 0, client.Width() - size.cx, client.Height(), source, size.cx - 1, 0, 1,
-                      client.Height());
     return 0;
 }
 

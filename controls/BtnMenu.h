@@ -1,9 +1,10 @@
 // The skinned drop-down list of the pages: a modeless popup whose background
 // is a skin image fitted to the menu's height, one CBitmapListBtn per visible
 // row cut out of it, and a skinned scroll bar when there are more items than
-// rows. A click on a row posts the notification message to the owner with
-// wParam = item index << 16 and lParam = item code << 16. The menu never
-// closes itself.
+// rows. Its shape is the mask's, or else the picture's rectangle: the 18
+// columns its window has beyond the picture are no part of it. A click on a
+// row posts the notification message to the owner with wParam = item index
+// << 16 and lParam = item code << 16. The menu never closes itself.
 #pragma once
 #include <windows.h>
 

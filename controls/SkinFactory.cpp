@@ -51,12 +51,15 @@ struct CSkinPicture::DecodeQueue {
                 path = entry.path;
             }
             HBITMAP bitmap = DecodeImageFile(path.c_str(), nullptr);
+            {
+                std::lock_guard<std::mutex> hold(lock);
+                if (entry.dropped && bitmap) DeleteObject(bitmap);
+                else entry.bitmap = bitmap;
+                entry.decoded = true;
+                decodedOne.notify_all();
+            }
+            // Told once the picture holds it, so a watcher never sees it still decoding.
             if (watch) watch(path, bitmap);
-            std::lock_guard<std::mutex> hold(lock);
-            if (entry.dropped && bitmap) DeleteObject(bitmap);
-            else entry.bitmap = bitmap;
-            entry.decoded = true;
-            decodedOne.notify_all();
         }
         if (SUCCEEDED(com)) CoUninitialize();
     }

@@ -5,7 +5,7 @@ need=()
 have() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 for pkg in cmake ninja-build g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix \
            wine64 wine xvfb xauth x11-utils imagemagick googletest \
-           fonts-wqy-microhei python3 python3-pil clang-format; do
+           fonts-dejavu-core fonts-wqy-microhei python3 python3-pil clang-format; do
   have "$pkg" || need+=("$pkg")
 done
 if [ ${#need[@]} -gt 0 ]; then

@@ -38,7 +38,7 @@ wine_session_start() {
     wine wineboot -i >/dev/null 2>&1 || true
   fi
   wine_session_fonts
-  wine_session_font_links "$own_display"
+  wine_session_font_links
   wine_session_window_manager
 }
 
@@ -69,26 +69,32 @@ wine_session_fonts() {
   wine regedit /S "$reg" >/dev/null 2>&1 && touch "$marker"
 }
 
-# For the run command, the skins' Latin face (Arial) falls back to WenQuanYi Micro Hei for CJK
-# text, as Windows links it to its CJK fonts, so a language's own name shows
-# in an English menu. Tests go without: the link changes how Wine picks the
-# Latin faces they measure.
+# Wine has none of the Windows faces the programs name (Arial, Tahoma,
+# MyriadPro-Regular, or none at all): it draws each of them with DejaVu Sans.
+# Linking DejaVu Sans and its bold face to WenQuanYi Micro Hei gives all of
+# them the CJK glyphs, as Windows links its Latin faces to its CJK fonts, and
+# leaves their Latin text as it was, for the run command and the tests alike.
+# A link on a missing face itself would not do: Wine would draw that face
+# wholly with WenQuanYi, Latin text too. Edit boxes draw through Uniscribe,
+# which takes its own fallback face for Han, kana and Hangul text.
 wine_session_font_links() {
-  local want=${1:+on} marker="$WINEPREFIX/.orvek-font-links"
+  local marker="$WINEPREFIX/.orvek-cjk-links" arial_link="$WINEPREFIX/.orvek-font-links"
   local link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
-  if [ "$want" = on ]; then
-    [ -f "$marker" ] && return 0
-    for face in "Arial"; do
-      wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
-    done
-    touch "$marker"
-  else
-    [ -f "$marker" ] || return 0
-    for face in "Arial"; do
-      wine reg delete "$link" /v "$face" /f >/dev/null 2>&1 || true
-    done
-    rm -f "$marker"
+  # Prefixes the run command set up before linked Arial itself.
+  if [ -f "$arial_link" ]; then
+    wine reg delete "$link" /v Arial /f >/dev/null 2>&1 || true
+    rm -f "$arial_link"
   fi
+  [ -f "$marker" ] && return 0
+  for face in "DejaVu Sans" "DejaVu Sans Bold"; do
+    wine reg add "$link" /v "$face" /t REG_MULTI_SZ /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
+  done
+  # Uniscribe's scripts by their OpenType tags, read backwards: hani, kana, hang.
+  local script
+  for script in 696e6168 616e616b 676e6168; do
+    wine reg add 'HKCU\Software\Wine\Uniscribe\Fallback' /v "$script" /t REG_SZ /d "WenQuanYi Micro Hei" /f >/dev/null 2>&1 || return 0
+  done
+  touch "$marker"
 }
 
 wine_session_stop() {

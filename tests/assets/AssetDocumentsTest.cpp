@@ -315,6 +315,51 @@ TEST(AssetDocuments, EveryControlLiesInsideItsWindow) {
     }
 }
 
+TEST(AssetDocuments, MenusOpenInsideTheirWindowsOverNoControlShownWithThem) {
+    // A menu opens at its field's left and bottom edges, as wide as the field
+    // and as high as its rows of 18 pixels; it may cover the list it chooses
+    // for, and what the dialog's mode hides, but no control shown with it.
+    struct MenuCase {
+        const wchar_t* section;
+        int width, height;  // the window's
+        const wchar_t* field;
+        int rows;
+        std::vector<const wchar_t*> uncovered;
+    };
+    const MenuCase cases[] = {
+        {L"MAIN", 1330, 560, L"BUTTON_SETTING", 4, {L"BUTTON_MIN", L"BUTTON_CLOSE", L"BUTTON_PROFILE_0"}},
+        {L"KEY_ASSIGNMENT",
+         1060,
+         452,
+         L"BUTTON_MEDIAMENU",
+         8,
+         {L"BUTTON_RESET", L"BUTTON_OK", L"BUTTON_CANCEL", L"BUTTON_SINGLEKEY", L"BUTTON_MACRO", L"BUTTON_MEDIA",
+          L"BUTTON_LAUNCH"}},
+        {L"MACRO",
+         1060,
+         452,
+         L"EDIT_MACRONAME",
+         6,
+         {L"BUTTON_MACROMENU", L"BUTTON_MACRONEW", L"BUTTON_MACRODELETE", L"BUTTON_TXDELAY", L"BUTTON_UP",
+          L"BUTTON_DOWN", L"BUTTON_TOP", L"BUTTON_BOTTOM", L"BUTTON_DELETE", L"BUTTON_RECORD", L"BUTTON_CLEAR",
+          L"BUTTON_TXREPEAT", L"EDIT_REPEAT", L"BUTTON_OK", L"BUTTON_CANCEL"}},
+    };
+    CXmlDoc& doc = Document(Place::Device, L"Buttons.xml");
+    for (const MenuCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.section) + L"/" + c.field));
+        const RECT field = assets::LayoutRect(doc, c.section, c.field);
+        const RECT menu{field.left, field.bottom, field.right, field.bottom + c.rows * 18};
+        EXPECT_GE(menu.left, 0);
+        EXPECT_LE(menu.right, c.width);
+        EXPECT_LE(menu.bottom, c.height);
+        for (const wchar_t* key : c.uncovered) {
+            const RECT control = assets::LayoutRect(doc, c.section, key);
+            RECT overlap;
+            EXPECT_FALSE(IntersectRect(&overlap, &menu, &control)) << testing::PrintToString(key);
+        }
+    }
+}
+
 TEST(AssetDocuments, NoLayoutValueMakesAToggle) {
     // The pages set the checked looks themselves; a toggle would flip them back.
     for (const auto& w : LayoutWindows())

@@ -1,6 +1,7 @@
 // The caption fonts the language documents name draw their own language's text.
 #include <gtest/gtest.h>
 
+#include "GlyphShapes.h"
 #include "StagedAssets.h"
 #include "TestSupport.h"
 
@@ -63,6 +64,68 @@ TEST(AssetFonts, EveryLanguagesCaptionFontDrawsItsCaptions) {
                 << testing::PrintToString(std::wstring(file) + L" " + face + L": " + text);
         }
     }
+}
+
+// A text drawn white on black in a font of its own, as the programs draw captions.
+testsupport::ScreenArea DrawnText(const wchar_t* face, int height, int weight, BYTE charset, const std::wstring& text) {
+    testsupport::AreaCanvas canvas(2000, 2 * height);
+    HFONT font = CreateFontW(height, 0, 0, 0, weight, 0, 0, 0, charset, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                             DEFAULT_QUALITY, FF_SWISS, face);
+    HGDIOBJ old = SelectObject(canvas.Dc(), font);
+    SetBkMode(canvas.Dc(), TRANSPARENT);
+    SetTextColor(canvas.Dc(), RGB(255, 255, 255));
+    RECT r{0, 0, 2000, 2 * height};
+    DrawTextW(canvas.Dc(), text.c_str(), (int)text.size(), &r, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(canvas.Dc(), old);
+    DeleteObject(font);
+    return canvas.Take();
+}
+
+TEST(AssetFonts, EveryFaceTheProgramsDrawWithShowsCjkGlyphs) {
+    // Whatever the language's own face, these faces are named by the programs
+    // themselves and draw what a language document gives them: the CJK
+    // languages' questions, labels and menus, and a language's own name.
+    const struct {
+        const char* who;
+        const wchar_t* face;
+        int height, weight;
+        BYTE charset;
+    } faces[] = {
+        {"skinned buttons and labels, menu rows", L"Arial", 14, 500, DEFAULT_CHARSET},
+        {"loading bar caption", L"Arial", 38, FW_BOLD, DEFAULT_CHARSET},
+        {"warning dialog title", L"Tahoma", 40, 700, DEFAULT_CHARSET},
+        {"warning dialog message", L"Tahoma", 18, 500, DEFAULT_CHARSET},
+        {"macro editor labels", L"", 15, 900, DEFAULT_CHARSET},
+        {"Shellward's buttons", L"", 14, 500, DEFAULT_CHARSET},
+        {"macro event list", L"MyriadPro-Regular", 14, FW_NORMAL, ANSI_CHARSET},
+    };
+    const std::wstring text = L"是否将此配置文件恢复为默认设置 이 프로필을 되돌릴까요 変更を保存しますか";
+    for (const auto& f : faces) {
+        const testsupport::ScreenArea drawn = DrawnText(f.face, f.height, f.weight, f.charset, text);
+        EXPECT_TRUE(testsupport::ShowsItsGlyphs(drawn, text))
+            << f.who << ": " << testsupport::DistinctGlyphShapes(drawn) << " shapes for "
+            << testsupport::DistinctCharacters(text) << " characters";
+    }
+}
+
+TEST(AssetFonts, EditBoxesShowCjkGlyphs) {
+    // The dialogs' boxes (a macro's name, a repeat count, a colour value)
+    // draw in the dialogs' Tahoma through the edit control, which finds a
+    // face for the glyphs the font lacks on its own.
+    const std::wstring text = L"宏名称设置 매크로 이름 マクロの名前";
+    HFONT font = CreateFontW(15, 0, 0, 0, 500, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, 6, 14, L"Tahoma");
+    HWND box =
+        CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 600, 30, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(box, nullptr);
+    SendMessageW(box, WM_SETFONT, (WPARAM)font, TRUE);
+    SetWindowTextW(box, text.c_str());
+    UpdateWindow(box);
+    const testsupport::ScreenArea shown = testsupport::GrabClientArea(box, {0, 0, 600, 30});
+    DestroyWindow(box);
+    DeleteObject(font);
+    EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, text)) << testsupport::DistinctGlyphShapes(shown) << " shapes for "
+                                                          << testsupport::DistinctCharacters(text) << " characters";
 }
 
 }  // namespace

@@ -57,13 +57,6 @@ std::vector<Expected> ExpectedPictures() {
     RECT enter = assets::LayoutRect(Document(Place::Device, L"KeyboardButtons.xml"), L"KEYBOARD", L"BUTTON_71");
     e.push_back({Place::Device, L"Skins\\EnterMask.bmp", enter.right - enter.left, enter.bottom - enter.top});
     e.push_back({Place::Device, L"Skins\\Lighting_Custom_mask.bmp", kPageW, kPageH});
-    for (auto [name, w] : {std::pair{L"Menu_normal.jpg", 182},
-                           {L"Menu_over.jpg", 182},
-                           {L"Menu_Media_Normal.jpg", 302},
-                           {L"Menu_Media_Over.jpg", 302},
-                           {L"menu_effect_normal.jpg", 220},
-                           {L"menu_effect_over.jpg", 220}})
-        e.push_back({Place::Device, std::wstring(L"Skins\\") + name, w, w == 220 ? 80 : 144});
     e.push_back({Place::Shellward, L"skins\\" + SkinValue(Place::Shellward, L"FrameSkins.xml", L"BASE", L"BK_MASK"),
                  kPageW, kPageH});
     for (Place place : {Place::Shellward, Place::Device})
@@ -82,6 +75,33 @@ TEST(AssetImages, EveryPictureDecodesAtItsWindowsSize) {
         ASSERT_NE(p.bitmap, nullptr);
         EXPECT_EQ(p.size.cx, x.width);
         EXPECT_EQ(p.size.cy, x.height);
+    }
+}
+
+TEST(AssetImages, MenusAreAsWideAsTheFieldsTheyDropFrom) {
+    // The settings menu and the macro menus share their pictures, so their
+    // fields share a width. Heights: the most rows each menu shows.
+    struct MenuCase {
+        const wchar_t *normal, *over;
+        std::vector<std::pair<const wchar_t*, const wchar_t*>> fields;  // section, key in Buttons.xml
+        int height;
+    };
+    const MenuCase cases[] = {
+        {L"Menu_normal.jpg", L"Menu_over.jpg", {{L"MAIN", L"BUTTON_SETTING"}, {L"MACRO", L"EDIT_MACRONAME"}}, 8 * 18},
+        {L"Menu_Media_Normal.jpg", L"Menu_Media_Over.jpg", {{L"KEY_ASSIGNMENT", L"BUTTON_MEDIAMENU"}}, 8 * 18},
+        {L"menu_effect_normal.jpg", L"menu_effect_over.jpg", {{L"LIGHTING", L"BUTTON_MENU"}}, 5 * 16},
+    };
+    for (const MenuCase& c : cases) {
+        for (const wchar_t* name : {c.normal, c.over}) {
+            Picture p(assets::Folder(Place::Device) + L"Skins\\" + name);
+            ASSERT_NE(p.bitmap, nullptr) << testing::PrintToString(std::wstring(name));
+            EXPECT_EQ(p.size.cy, c.height) << testing::PrintToString(std::wstring(name));
+            for (auto [section, key] : c.fields) {
+                RECT field = assets::LayoutRect(Document(Place::Device, L"Buttons.xml"), section, key);
+                EXPECT_EQ(p.size.cx, field.right - field.left)
+                    << testing::PrintToString(std::wstring(name) + L" / " + section + L"/" + key);
+            }
+        }
     }
 }
 

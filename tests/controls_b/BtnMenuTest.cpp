@@ -2,6 +2,8 @@
 // bar for the item count, choices posted to the owner, scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BtnMenu.h"
 #include "ControlTestSupport.h"
 #include "Messages.h"
@@ -110,8 +112,26 @@ TEST_F(MenuFixture, FewItemsShowOneRowEachWithoutScrollBar) {
     EXPECT_EQ(menu->GetRow(2)->m_nTextMargin, 5);
     EXPECT_EQ(menu->GetRow(1)->m_crTextNormal, (COLORREF)0xC0C0C0) << "disabled item";
     EXPECT_EQ(menu->GetRow(0)->m_crTextNormal, (COLORREF)0x000000);
-    // The strip right of the image continues its last column.
-    EXPECT_EQ(PixelAt(*menu, IMAGE_WIDTH + 9, 5), RGB(5, 100, 50));
+    EXPECT_EQ(PixelAt(*menu, IMAGE_WIDTH - 1, 5), RGB(5, 100, 50));
+}
+
+TEST_F(MenuFixture, WithoutAMaskTheMenuIsItsPictureAlone) {
+    // The 18 columns the window has beyond the picture are no part of it: no
+    // unpainted strip beside the rows, with or without the scroll bar.
+    for (int items : {4, 20}) {
+        SCOPED_TRACE(items);
+        delete menu;
+        menu = new CBtnMenu(&owner);
+        Open(items, 8);
+        const int height = std::min(items, 8) * 18;
+        EXPECT_EQ(WindowRect(*menu).Width(), IMAGE_WIDTH + 18);
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_EQ(GetWindowRgn(*menu, region), SIMPLEREGION);
+        RECT box{};
+        GetRgnBox(region, &box);
+        DeleteObject(region);
+        EXPECT_EQ(CRect(box), CRect(0, 0, IMAGE_WIDTH, height));
+    }
 }
 
 TEST_F(MenuFixture, ManyItemsScrollInTheRowsWithTheSkinnedBar) {
@@ -172,9 +192,6 @@ TEST_F(MenuFixture, MaskShapesTheMenuAndCutAtOriginGivesEveryRowTheTopRow) {
 
 TEST_F(MenuFixture, RowsAreCutAtTheirPlaceWithoutAMask) {
     Open(4, 8);
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
-    EXPECT_EQ(GetWindowRgn(*menu, region), ERROR) << "no mask, no region";
-    DeleteObject(region);
     HBITMAP look = (HBITMAP)menu->GetRow(2)->m_bmpFirst[CBitmapBtn::LOOK_NORMAL].GetSafeHandle();
     EXPECT_EQ(BitmapPixel(look, 5, 0), RGB(36, 100, 50));
     EXPECT_NE(menu->GetRow(2)->m_strFontFace, CString(L"Courier New"));

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "ControlTestSupport.h"
+#include "GlyphShapes.h"
 #include "LibraryFolder.h"
 #include "RealInput.h"
 #include "SkinLookup.h"
@@ -195,6 +196,56 @@ TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
     KillTimer(nullptr, giveUp);
     testsupport::ParkPointer();
     EXPECT_EQ(result, IDCANCEL) << "the NO button was clicked";
+}
+
+// The installed skin with one of the installed languages, as the page asks.
+struct StagedWarningFixture : ::testing::Test {
+    CRecordingParent owner{{}};
+    CXmlDoc skins, buttons, strings;
+
+    void SetUp() override {
+        const std::wstring device = testsupport::StageDeviceDir();
+        wcscpy(g_szLibraryFolder, device.c_str());
+        ASSERT_TRUE(LoadXmlFile((device + L"Skins.xml").c_str(), skins));
+        ASSERT_TRUE(LoadXmlFile((device + L"Buttons.xml").c_str(), buttons));
+    }
+    void TearDown() override { SetSkinButtonHost({}); }
+    void UseLanguage(const wchar_t* code) {
+        const std::wstring file = std::wstring(g_szLibraryFolder) + L"Skins\\Languages\\" + code + L"\\Strings.xml";
+        ASSERT_TRUE(LoadXmlFile(file.c_str(), strings)) << testing::PrintToString(file);
+        SetSkinButtonHost({FALSE, &strings, g_szLibraryFolder, &buttons, &skins});
+    }
+};
+
+// Every question and warning of the pages, in the languages whose glyphs no
+// Latin face holds: the title and the message show a shape for (nearly)
+// every character, not one box for all.
+TEST_F(StagedWarningFixture, QuestionsReadInTheCjkLanguages) {
+    const struct {
+        int type;
+        const wchar_t* key;
+    } questions[] = {{1, L"SAVE_CHANGE"}, {5, L"LAYER_RESET"}, {1, L"NOT_SENT"}, {6, L"MAXWARN"}};
+    for (const wchar_t* language : {L"JP", L"KR", L"CS", L"CT"}) {
+        ASSERT_NO_FATAL_FAILURE(UseLanguage(language));
+        const std::wstring title = GetXmlValue(strings, L"WARN_STRING", L"WARNING");
+        for (const auto& question : questions) {
+            const std::wstring message = GetXmlValue(strings, L"WARN_STRING", question.key);
+            SCOPED_TRACE(testing::PrintToString(std::wstring(language) + L" " + question.key + L": " + message));
+            ASSERT_FALSE(message.empty());
+            CWarningDlg dialog(&owner, L"", L"", question.type);
+            dialog.SetMessageKey(question.key);
+            RunModal(dialog, [&](HWND window) {
+                const testsupport::ScreenArea titleArea = testsupport::GrabClientArea(window, {130, 50, 380, 95});
+                const testsupport::ScreenArea messageArea = testsupport::GrabClientArea(window, {150, 140, 586, 172});
+                EXPECT_TRUE(testsupport::ShowsItsGlyphs(titleArea, title))
+                    << testsupport::DistinctGlyphShapes(titleArea) << " shapes for the title";
+                EXPECT_TRUE(testsupport::ShowsItsGlyphs(messageArea, message))
+                    << testsupport::DistinctGlyphShapes(messageArea) << " shapes for "
+                    << testsupport::DistinctCharacters(message) << " characters";
+                Key(window, VK_ESCAPE);
+            });
+        }
+    }
 }
 
 TEST(WarningMessages, KeyOfEachType) {

@@ -283,24 +283,44 @@ def loading_bar_pictures(layout):
     return out
 
 
+# The menus' looks by the colour of their captions, which the menu itself
+# chooses: black captions need a light face, framed in the accent of the
+# field the menu drops from; grey ones sit on the panels' dark. Each row is
+# shaded like the key caps, and the row under the pointer takes the accent.
+MENU_LOOKS = {
+    "black": {"normal": ((204, 209, 216), (178, 184, 192)), "over": (P.ACCENT_LIGHT, P.ACCENT),
+              "rule": (150, 157, 167), "edge": P.ACCENT},
+    "grey": {"normal": ((36, 39, 45), (28, 31, 36)), "over": (P.ACCENT, P.ACCENT_DARK),
+             "rule": (44, 48, 55), "edge": P.PANEL_EDGE},
+}
+
+
+def menu_width(layout, name, fields):
+    """The width of the fields a menu drops from, which all must share."""
+    widths = set()
+    for ref in fields:
+        window, _, key = ref.partition(".")
+        widths.add(layout.window(window).control(key).rect.w)
+    if len(widths) != 1:
+        raise SystemExit(f"skingen: the fields of the {name} menu differ in width: {fields} {sorted(widths)}")
+    return widths.pop()
+
+
 def menu_pictures(layout):
-    menus = layout.window("menus").extra
+    """Each menu's normal and over pictures: one shaded band per row, ruled
+    between rows and framed, so that any number of rows fitted from them is
+    closed."""
     out = {}
-    for name, spec in menus.items():
-        w, h = spec["size"]
-        row = spec["row"]
-        light = spec["light"]
+    for name, spec in layout.window("menus").extra.items():
+        w, row = menu_width(layout, name, spec["fields"]), spec["row"]
+        h = spec["rows"] * row
+        look = MENU_LOOKS[spec["captions"]]
         for state in ("normal", "over"):
-            if light:
-                bg = (236, 238, 241) if state == "normal" else (196, 224, 248)
-                sep, edge = (214, 217, 222), (150, 156, 164)
-            else:
-                bg = (30, 33, 38) if state == "normal" else P.ACCENT_DARK
-                sep, edge = (44, 48, 55), P.PANEL_EDGE
-            img = Image.new("RGB", (w, h), bg)
-            d = ImageDraw.Draw(img)
-            for y in range(row - 1, h, row):
-                d.line([(1, y), (w - 2, y)], fill=sep)
-            d.rectangle((0, 0, w - 1, h - 1), outline=edge)
+            img = Image.new("RGB", (w, h))
+            top, bottom = look[state]
+            for y in range(0, h, row):
+                P.vgradient(img, Rect(0, y, w, row - 1), top, bottom)
+                ImageDraw.Draw(img).line([(0, y + row - 1), (w - 1, y + row - 1)], fill=look["rule"])
+            ImageDraw.Draw(img).rectangle((0, 0, w - 1, h - 1), outline=look["edge"])
             out[(name, state)] = img
     return out

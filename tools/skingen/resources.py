@@ -4,18 +4,15 @@ from PIL import Image, ImageDraw
 import paint as P
 
 
-def scroll_skin(light):
+def scroll_skin():
     """117 x 39: 9 columns (vertical up, down, thumb, track; horizontal left, right,
-    thumb, track; corner boxes) by 3 rows (normal, hover, pressed) of 13 x 13 cells."""
+    thumb, track; corner boxes) by 3 rows (normal, hover, pressed) of 13 x 13 cells.
+    One look for the event list and the popup menus, in the skin's dark."""
     c = 13
     img = Image.new("RGB", (9 * c, 3 * c))
     d = ImageDraw.Draw(img)
-    if light:
-        track, face, edge, glyph = (226, 229, 233), (196, 201, 208), (160, 166, 175), (70, 76, 86)
-        hover, press = (176, 202, 230), P.ACCENT
-    else:
-        track, face, edge, glyph = (20, 22, 25), (58, 63, 72), (78, 85, 96), (200, 204, 210)
-        hover, press = (72, 96, 124), P.ACCENT_DARK
+    track, face, edge, glyph = (20, 22, 25), (58, 63, 72), (78, 85, 96), (200, 204, 210)
+    hover, press = (72, 96, 124), P.ACCENT_DARK
     arrows = {0: "up", 1: "down", 4: "left", 5: "right"}
     for row, fill in enumerate((face, hover, press)):
         for col in range(9):

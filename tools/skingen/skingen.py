@@ -166,9 +166,9 @@ def main():
     # Resources built into the programs.
     res.mkdir(parents=True, exist_ok=True)
     rc_images = {"setting": [], "shellward": [], "linkward": []}
-    for ident, light_skin in ((4004, True), (4026, False)):
+    for ident in (4004, 4026):
         path = res / f"scroll_{ident}.bmp"
-        save(resources.scroll_skin(light_skin), path)
+        save(resources.scroll_skin(), path)
         rc_images["setting"].append(("BITMAP", ident, path))
     for ident, img in resources.event_icons().items():
         path = res / f"event_{ident}.bmp"

@@ -174,6 +174,18 @@ HWND ClickForWindow(HWND frame, DWORD process, const std::function<void()>& clic
     return opened;
 }
 
+// Opens a dialog's popup menu with a click on the control it drops from,
+// saves the dialog with it, and closes it again with a second click there
+// (which does nothing else while a menu is open).
+void TourMenu(HWND frame, DWORD process, HWND dialog, const wchar_t* section, const wchar_t* key, const wchar_t* name) {
+    HWND menu = ClickForWindow(frame, process, [&] { ClickLayout(dialog, g_buttons, section, key); });
+    if (!menu) return Fail((std::wstring(name) + L": the menu did not open").c_str());
+    Shot(frame, menu, name);
+    ClickLayout(dialog, g_buttons, section, key);
+    if (!WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); }))
+        Fail((std::wstring(name) + L": the menu did not close").c_str());
+}
+
 void TourKeyAssignment(HWND frame, HWND page, DWORD process) {
     const std::wstring key = FormatText(L"BUTTON_%d", kMacroKeySlot + 1);
     HWND dialog = ClickForWindow(frame, process, [&] { ClickLayout(page, g_keyboard, L"KEYBOARD", key.c_str()); });
@@ -183,14 +195,18 @@ void TourKeyAssignment(HWND frame, HWND page, DWORD process) {
     const struct {
         const wchar_t* tab;
         const wchar_t* name;
+        const wchar_t *menuSection, *menuKey;  // the mode's menu, if any
     } modes[] = {
-        {L"BUTTON_MACRO", L"key-assignment-macro"},
-        {L"BUTTON_MEDIA", L"key-assignment-media"},
-        {L"BUTTON_LAUNCH", L"key-assignment-launch"},
+        {L"BUTTON_MACRO", L"key-assignment-macro", L"MACRO", L"BUTTON_MACROMENU"},
+        {L"BUTTON_MEDIA", L"key-assignment-media", L"KEY_ASSIGNMENT", L"BUTTON_MEDIAMENU"},
+        {L"BUTTON_LAUNCH", L"key-assignment-launch", nullptr, nullptr},
     };
     for (const auto& mode : modes) {
         ClickLayout(dialog, g_buttons, L"KEY_ASSIGNMENT", mode.tab);
         Shot(frame, dialog, mode.name);
+        if (mode.menuKey)
+            TourMenu(frame, process, dialog, mode.menuSection, mode.menuKey,
+                     (std::wstring(mode.name) + L"-menu").c_str());
     }
     ClickLayout(dialog, g_buttons, L"KEY_ASSIGNMENT", L"BUTTON_CANCEL");
     if (!WaitUntil([&] { return !IsWindowVisible(dialog); })) Fail(L"the key assignment dialog did not close");
@@ -200,6 +216,7 @@ void TourMacro(HWND frame, HWND page, DWORD process) {
     HWND dialog = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_MACRO"); });
     if (!dialog) return Fail(L"the macro dialog did not open");
     Shot(frame, dialog, L"macro");
+    TourMenu(frame, process, dialog, L"MACRO", L"BUTTON_MACROMENU", L"macro-menu");
     ClickLayout(dialog, g_buttons, L"MACRO", L"BUTTON_EXIT");
     if (!WaitUntil([&] { return !IsWindowVisible(dialog); })) Fail(L"the macro dialog did not close");
 }
@@ -234,12 +251,33 @@ void TourSettingsMenu(HWND frame, HWND page, DWORD process) {
     WaitUntil([&] { return !IsWindow(menu) || !IsWindowVisible(menu); });
 }
 
-void TourResetQuestion(HWND frame, HWND page, DWORD process) {
+void TourResetQuestion(HWND frame, HWND page, DWORD process, const wchar_t* name) {
     HWND question = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_RESET"); });
     if (!question) return Fail(L"the reset question did not open");
-    Shot(frame, question, L"warning-reset");
+    Shot(frame, question, name);
     ClickLayout(question, g_buttons, L"WARN_DLG", L"BUTTON_CANCEL");  // keep the profile
     if (!WaitUntil([&] { return !IsWindow(question); })) Fail(L"the reset question did not close");
+}
+
+// The settings menu's rows: import, export, English, Chinese (18 pixels each).
+enum SettingsMenuRow { ROW_ENGLISH = 2, ROW_CHINESE = 3 };
+
+void ChooseLanguage(HWND frame, HWND page, DWORD process, SettingsMenuRow row) {
+    HWND menu = ClickForWindow(frame, process, [&] { ClickLayout(page, g_buttons, L"MAIN", L"BUTTON_SETTING"); });
+    if (!menu) return Fail(L"the settings menu did not open");
+    Settle();
+    const RECT area = WindowArea(menu);
+    ClickAt({area.left + 20, area.top + row * 18 + 9});
+    if (!WaitUntil([&] { return !IsWindow(menu); })) Fail(L"the settings menu did not close on a choice");
+    Settle();
+}
+
+// The question again in Chinese, whose glyphs the Latin faces do not hold;
+// English is chosen back afterwards, as the run started.
+void TourChineseQuestion(HWND frame, HWND page, DWORD process) {
+    ChooseLanguage(frame, page, process, ROW_CHINESE);
+    TourResetQuestion(frame, page, process, L"warning-reset-chinese");
+    ChooseLanguage(frame, page, process, ROW_ENGLISH);
 }
 
 void TourLoadingBar(HWND page) {
@@ -288,7 +326,8 @@ int wmain(int argc, wchar_t** argv) {
     TourMacro(frame, page, process);
     TourLighting(frame, page, process);
     TourSettingsMenu(frame, page, process);
-    TourResetQuestion(frame, page, process);
+    TourResetQuestion(frame, page, process, L"warning-reset");
+    TourChineseQuestion(frame, page, process);
     TourLoadingBar(page);
     fflush(stdout);
     return g_failures == 0 ? 0 : 1;
