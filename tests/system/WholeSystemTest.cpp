@@ -714,12 +714,32 @@ size_t ApplyMOnKey45OfProfile1(RunningSystem& system) {
     return testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_APPLY", system.page)) ? lines : 0;
 }
 
+// The skinned button under the pointer keeps the mouse captured until a move
+// over another window: the OK button of a dialog that hid itself still has it.
+// Moved onto the page until Shellward's thread lets it go, as a user's hand
+// would, so that the next click is the page's.
+bool PointerBackOnThePage(HWND page) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    const DWORD thread = GetWindowThreadProcessId(page, nullptr);
+    const POINT centre = testsupport::WindowCentre(page);
+    int step = 0;
+    return testsupport::WaitFor(
+        [&] {
+            if (!GetGUIThreadInfo(thread, &info)) return false;
+            if (!info.hwndCapture || IsWindowVisible(info.hwndCapture)) return true;
+            testsupport::MovePointer(POINT{centre.x + (++step % 2), centre.y});
+            return false;
+        },
+        20000);
+}
+
 bool AssignMToKey45OfProfile1(HWND page) {
     HWND dialog = OpenKeyOnProfile1(page, LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page));
     if (!dialog) return false;
     testsupport::TypeKey('M');
     return testsupport::ClickAt(LayoutPoint(PageButtons(), L"KEY_ASSIGNMENT", L"BUTTON_OK", dialog)) &&
-           testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000);
+           testsupport::WaitFor([&] { return !IsWindowVisible(dialog); }, 20000) && PointerBackOnThePage(page);
 }
 
 const BYTE kM = 0x10;
