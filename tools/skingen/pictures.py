@@ -284,12 +284,14 @@ def loading_bar_pictures(layout):
 
 
 # The menus' looks by the colour of their captions, which the menu itself
-# chooses: black captions need a light face, framed in the accent of the
-# field the menu drops from; grey ones sit on the panels' dark. Each row is
-# shaded like the key caps, and the row under the pointer takes the accent.
+# chooses: black captions need a face light enough to read them on, so they
+# take a slate grey of the skin's hue, no lighter than that, framed in the
+# accent of the field the menu drops from; grey ones sit on the panels' dark.
+# Each row is shaded like the key caps, and the row under the pointer takes
+# the accent.
 MENU_LOOKS = {
-    "black": {"normal": ((204, 209, 216), (178, 184, 192)), "over": (P.ACCENT_LIGHT, P.ACCENT),
-              "rule": (150, 157, 167), "edge": P.ACCENT},
+    "black": {"normal": ((150, 157, 168), (128, 135, 146)), "over": (P.ACCENT_LIGHT, P.ACCENT),
+              "rule": (104, 110, 121), "edge": P.ACCENT},
     "grey": {"normal": ((36, 39, 45), (28, 31, 36)), "over": (P.ACCENT, P.ACCENT_DARK),
              "rule": (44, 48, 55), "edge": P.PANEL_EDGE},
 }
