@@ -264,7 +264,10 @@ HWND CHidWnd::PostToSettingsPage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void CHidWnd::TellChoice() {
     // A page that was not there to hear of it reads the slot from config.ini.
-    PostToSettingsPage(WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, m_settings.Profile);
+    // Every choice is taken while the message that made it is handled (the
+    // keyboard's report, the foreground program's timer): its time is the
+    // choice's, however long the queue kept it.
+    PostToSettingsPage(WM_PROFILE_SELECTED, NoticeOfChoiceMadeAt(GetMessageTime()), m_settings.Profile);
 }
 
 LRESULT CHidWnd::OnPageRequest(WPARAM number, LPARAM what) {

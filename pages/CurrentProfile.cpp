@@ -43,7 +43,10 @@ bool CCurrentProfile::Send(const PageRequest& request, bool reset) {
     }
     if (!posted) return false;
     m_pending.push_back({request, linkward});
-    if (request.kind == REQUEST_CHOICE) TakeWord(request.slot);
+    if (request.kind == REQUEST_CHOICE) {
+        TakeWord(request.slot);
+        m_lostChoice = PageRequest();
+    }
     return true;
 }
 
@@ -57,6 +60,11 @@ void CCurrentProfile::TakeWord(int slot) {
     if (slot == m_linkwardSlot) return;
     m_linkwardSlot = slot;
     ++m_wordChanges;
+    m_chosenElsewhere = false;
+}
+
+bool CCurrentProfile::ChosenElsewhereSince(DWORD time) const {
+    return m_chosenElsewhere && (!m_choiceTimeKnown || !CameBefore(m_choiceTime, time));
 }
 
 bool CCurrentProfile::ChoicePending() const {
@@ -70,10 +78,15 @@ bool CCurrentProfile::TakeNotice(WPARAM wParam, LPARAM slot) {
     // Linkward answers in the order it takes the page's requests: a notice
     // that comes before the answer to a choice was posted before the choice
     // was taken. A Linkward that answers nothing marks its notices with nothing.
-    if (wParam == NOTICE_FROM_ANSWERING_LINKWARD && ChoicePending()) return false;
+    const bool answering = IsNoticeOfAnsweringLinkward(wParam);
+    if (answering && ChoicePending()) return false;
     const unsigned before = m_wordChanges;
     TakeWord((int)slot);
-    return m_wordChanges != before;
+    if (m_wordChanges == before) return false;
+    m_chosenElsewhere = true;
+    m_choiceTimeKnown = answering;
+    m_choiceTime = answering ? ChoiceTimeOfNotice(wParam) : 0;
+    return true;
 }
 
 PageRequest CCurrentProfile::TakeAnswer(const RequestAnswer& answer) {
@@ -96,6 +109,9 @@ std::vector<PageRequest> CCurrentProfile::TakeOrphans() {
             ++pending;
             continue;
         }
+        // Pending requests stand in the order they were made: the last
+        // choice lost is the user's latest.
+        if (pending->request.kind == REQUEST_CHOICE) m_lostChoice = pending->request;
         orphans.push_back(pending->request);
         pending = m_pending.erase(pending);
     }
@@ -105,6 +121,10 @@ std::vector<PageRequest> CCurrentProfile::TakeOrphans() {
 std::vector<PageRequest> CCurrentProfile::LinkwardStarted(int slot) {
     // Requests already made of the new Linkward are still answered.
     std::vector<PageRequest> orphans = TakeOrphans();
+    // A choice the Linkward before never took is still the user's latest
+    // act: the new Linkward's slot is only what config.ini recorded before it.
+    const PageRequest lost = m_lostChoice;
+    if (lost.Present() && Send(Prepare(REQUEST_CHOICE, lost.slot))) return orphans;
     if (!ChoicePending() && slot >= 0 && slot < PROFILE_SLOT_COUNT) TakeWord(slot);
     return orphans;
 }
@@ -115,10 +135,12 @@ bool CCurrentProfile::UploadUnderWay(int slot) const {
     const HWND linkward = FindLinkward();
     return std::any_of(m_pending.begin(), m_pending.end(), [&](const Pending& pending) {
         const PageRequestKind kind = pending.request.kind;
-        return pending.to == linkward && pending.request.slot == slot &&
+        return pending.to == linkward && (slot < 0 || pending.request.slot == slot) &&
                (kind == REQUEST_UPLOAD || kind == REQUEST_LIGHTING);
     });
 }
+
+bool CCurrentProfile::AnyUploadUnderWay() const { return UploadUnderWay(-1); }
 
 void CCurrentProfile::NoteNotSent(int slot, RequestOutcome outcome, const std::function<bool()>& couldSucceed) {
     if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return;

@@ -24,7 +24,10 @@ public:
     // click is the latest act.
     bool Send(const PageRequest& request, bool reset = false);
     // A choice config.ini recorded while Linkward was not running.
-    void ChoiceRecorded(int slot) { TakeWord(slot); }
+    void ChoiceRecorded(int slot) {
+        TakeWord(slot);
+        m_lostChoice = PageRequest();
+    }
     // The page has opened: Linkward is asked which profile is current.
     void AskWhichIsCurrent(int shownSlot);
 
@@ -36,7 +39,8 @@ public:
     // not one of this page's). Linkward's word is the slot the answer names.
     PageRequest TakeAnswer(const RequestAnswer& answer);
     // A new Linkward started: the requests made of the Linkward before it,
-    // which will never be answered.
+    // which will never be answered. A choice of the user's among them is
+    // made again of the new one.
     std::vector<PageRequest> LinkwardStarted(int slot);
     // The requests made of a Linkward that no longer runs.
     std::vector<PageRequest> TakeLost();
@@ -46,8 +50,15 @@ public:
     // Counts the changes of Linkward's word: a new count says it named
     // another slot meanwhile.
     unsigned WordChanges() const { return m_wordChanges; }
+    // Linkward's word is a choice made on the keyboard or by the foreground
+    // program at `time` or later (message times); one from a Linkward that
+    // does not say when counts as later. A slot Linkward named again (an
+    // answer, its start) or the page's own choice is no such choice.
+    bool ChosenElsewhereSince(DWORD time) const;
     // An upload of the slot's work is on its way: Linkward has not answered it.
     bool UploadUnderWay(int slot) const;
+    // Any upload, of whichever slot, on its way.
+    bool AnyUploadUnderWay() const;
 
     // Why the slot's work was last not sent, and what tells that sending it
     // again could succeed now (for a file that could not be read: that it
@@ -74,6 +85,11 @@ private:
     DWORD m_lastNumber = 0;
     int m_linkwardSlot = -1;
     unsigned m_wordChanges = 0;
+    // How Linkward's word came: a choice made elsewhere, and when if told.
+    bool m_chosenElsewhere = false;
+    bool m_choiceTimeKnown = false;
+    DWORD m_choiceTime = 0;
     std::vector<Pending> m_pending;  // announced, not answered yet
+    PageRequest m_lostChoice;        // the latest choice of a Linkward that ended before it took it
     Reason m_reason[4];
 };

@@ -59,9 +59,9 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (frame) frame->ShowWindow(SW_MINIMIZE);
     } else if (is(CMD_CLOSE)) {
         // Edits whose save failed keep the page open; the user was told why.
-        if (AskSaveChanges() && frame) frame->PostMessage(WM_CLOSE);
+        if (AskSaveChanges()) CloseOnceAnswered();
     } else if (is(CMD_OK)) {
-        if (ApplySettings(0) && frame) frame->PostMessage(WM_CLOSE);
+        if (ApplySettings(0)) CloseOnceAnswered();
     } else if (is(CMD_CANCEL)) {
         if (frame) frame->PostMessage(WM_CLOSE);
     } else if (is(CMD_APPLY)) {
@@ -92,15 +92,19 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageInfoDlg::OnProfileButton(int slot) {
+    const DWORD clicked = GetMessageTime();
     const unsigned words = m_current.WordChanges();
     if (!AskSaveChanges()) {
         // The edits could not be saved: they stay, on their own profile.
         CheckProfileButton(m_Settings.Profile);
         return;
     }
-    if (m_current.WordChanges() != words && m_current.LinkwardSlot() != slot) {
-        // Linkward named another profile while the question was open, after
-        // the click: it is followed once the click's command ends.
+    if (m_current.WordChanges() != words && m_current.LinkwardSlot() != slot &&
+        m_current.ChosenElsewhereSince(clicked)) {
+        // The keyboard chose another profile while the question was open,
+        // after the click: it is followed once the click's command ends. One
+        // it chose before the click, which a busy Linkward told only now,
+        // gives way to the click.
         CheckProfileButton(m_Settings.Profile);
         return;
     }

@@ -144,6 +144,10 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
 }
 
 LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
+    if (id == kClosingTimer) {
+        CloseIfAnswered();
+        return 0;
+    }
     if (id != kSubDialogTimer) return Default();
     if (!m_bPageIdleSeen) StartupMark("every control painted, queue empty");
     m_bPageIdleSeen = true;

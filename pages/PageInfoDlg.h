@@ -150,6 +150,11 @@ private:
     // The requests a Linkward that ended will never answer: the work still
     // marked is told as not sent.
     void TellLost(const std::vector<PageRequest>& lost);
+    // OK and CLOSE: the frame closes once Linkward has answered what was
+    // sent on the way out, so that a "not sent" is told while there is a
+    // page to tell it.
+    void CloseOnceAnswered();
+    void CloseIfAnswered();
     void TellSaveFailure(const std::wstring& path, DWORD error);
     void TellReadFailure(const std::wstring& path, DWORD error);
     // The file the page could not read: config.ini, else the current profile.
@@ -240,6 +245,9 @@ private:
 
     int m_nSelectedKey = -1;
     int m_nUserActions = 0;
+    bool m_bClosing = false;  // OK or CLOSE waits for Linkward's answers
+    static const UINT_PTR kClosingTimer = 0x53;
+    static const UINT kClosingLookMs = 250;
     // Linkward's word on the current profile, and the page's requests to it.
     CCurrentProfile m_current;
     bool m_bImported = false;  // an import shown and not saved yet

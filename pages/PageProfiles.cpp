@@ -118,6 +118,7 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
     std::wstring failed = ConfigFilePath();
     if (choices) {
         const int number = (int)request.number;
+        NotSentWork set;
         const bool keyEdits = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
         const BOOL marked = ChangeNotSent(
             slot,
@@ -130,6 +131,7 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
                     // Saved with the lighting, which alone is sent.
                     work.keys = NotSentWork::UNCARRIED;
                 }
+                set = work;
             },
             &before);
         // The keys and key colours are the page's alone; the lighting values
@@ -159,7 +161,13 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
         }
         if (marked) {
             failed = ProfileFilePath(name);
-            WriteNotSent(slot, before);
+            // Only the marks this save set go back: Linkward may have changed
+            // the others meanwhile.
+            ChangeNotSent(slot, [&](NotSentWork& work) {
+                if (work.lighting == set.lighting) work.lighting = before.lighting;
+                if (work.keys == set.keys) work.keys = before.keys;
+                if (work.reset == set.reset) work.reset = before.reset;
+            });
         }
         if (heldLanguage != m_Settings.Language) WriteConfigLanguage(heldLanguage);
     }
@@ -282,13 +290,34 @@ LRESULT CPageInfoDlg::OnRequestAnswered(WPARAM number, LPARAM how) {
     if (upload && answer.outcome == OUTCOME_DONE) m_current.NoteSent(request.slot);
     else if (upload) TellNotSent(request.slot, answer.outcome, answer.keySlot);
     FollowLinkward();
+    CloseIfAnswered();
     return 1;
 }
 
 LRESULT CPageInfoDlg::OnLinkwardStarted(WPARAM, LPARAM slot) {
     TellLost(m_current.LinkwardStarted((int)slot));
     FollowLinkward();
+    CloseIfAnswered();
     return 1;
+}
+
+void CPageInfoDlg::CloseOnceAnswered() {
+    m_bClosing = true;
+    CloseIfAnswered();
+}
+
+void CPageInfoDlg::CloseIfAnswered() {
+    if (!m_bClosing) return;
+    // Looked at again until answered, also for a Linkward that ends, and
+    // never while the user is being told or asked something.
+    SetTimer(kClosingTimer, kClosingLookMs);
+    if (m_nUserActions > 0) return;
+    // A Linkward that ended answers nothing: what it left unsent is told.
+    TellLost(m_current.TakeLost());
+    if (!m_bClosing || m_current.AnyUploadUnderWay()) return;
+    KillTimer(kClosingTimer);
+    m_bClosing = false;
+    if (CWnd* frame = GetParent()) frame->PostMessage(WM_CLOSE);
 }
 
 LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {

@@ -42,3 +42,5 @@ RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam) {
     answer.keySlot = int((DWORD(lParam) >> 16) & 0xFF);
     return answer;
 }
+
+WPARAM NoticeOfChoiceMadeAt(DWORD time) { return WPARAM(time ? time : 1); }

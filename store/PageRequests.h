@@ -62,8 +62,18 @@ struct RequestAnswer {
 void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam);
 RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam);
 
-// WM_PROFILE_SELECTED from Linkward carries this in wParam (0 as the notice
-// is documented) when Linkward answers announced requests: the page then
-// knows that a notice posted before the answer to its choice is older than
-// that choice.
-const WPARAM NOTICE_FROM_ANSWERING_LINKWARD = 1;
+// WM_PROFILE_SELECTED from a Linkward that answers announced requests
+// carries in wParam (0 as the notice is documented) when the choice it tells
+// of was made: the message time of the keyboard's report or of the timer
+// that chose, never 0. The page then knows that a notice posted before the
+// answer to its choice is older than that choice, and whether a choice it
+// heard of while the user was answering a question came before the click
+// that asked it.
+WPARAM NoticeOfChoiceMadeAt(DWORD time);
+// Whether a notice came from a Linkward that answers announced requests.
+inline bool IsNoticeOfAnsweringLinkward(WPARAM wParam) { return wParam != 0; }
+// The time a notice's choice was made (message times), for a notice of an
+// answering Linkward.
+inline DWORD ChoiceTimeOfNotice(WPARAM wParam) { return DWORD(wParam); }
+// Whether a time (message times, which wrap) came before another.
+inline bool CameBefore(DWORD time, DWORD other) { return LONG(time - other) < 0; }

@@ -88,7 +88,7 @@ TEST_F(LinkwardKeyboard, ProfileChosenOnTheKeyboardBecomesCurrent) {
         ASSERT_TRUE(session->WaitFor([&] { return !windows->Messages(L"page", kProfileSelected).empty(); }, 5000));
         auto posted = windows->Messages(L"page", kProfileSelected);
         ASSERT_EQ(posted.size(), 1u);
-        EXPECT_EQ(posted[0].wParam, NOTICE_FROM_ANSWERING_LINKWARD);
+        EXPECT_TRUE(IsNoticeOfAnsweringLinkward(posted[0].wParam));
         EXPECT_EQ(posted[0].lParam, c.slot);
     }
     // Out of range and the current slot: nothing changes, nothing is posted.

@@ -210,19 +210,23 @@ TEST_F(LinkwardOrder, AnApplyForAProfileTheKeyboardLeftIsRefusedAndChoosesNothin
     const std::vector<Received> notices = windows.Messages(L"page", WM_PROFILE_SELECTED);
     ASSERT_EQ(notices.size(), 1u) << "the refusal was told as another choice";
     EXPECT_EQ(notices[0].lParam, 2);
-    EXPECT_EQ(notices[0].wParam, NOTICE_FROM_ANSWERING_LINKWARD);
+    EXPECT_TRUE(IsNoticeOfAnsweringLinkward(notices[0].wParam));
 }
 
 // Linkward is busy (a newly attached collection's 3 s sequence) when the
 // keyboard chooses profile 3 and, a moment later, the page chooses profile 2:
 // the page's choice is the later one in Linkward's queue, so it is the current
 // slot, in Linkward and config.ini, and a lighting change then goes to its
-// file. The keyboard's notice reaches the page before the answer to its choice.
+// file. The keyboard's notice reaches the page before the answer to its choice,
+// and says when the keyboard chose: before the page did, however long Linkward
+// kept it waiting.
 TEST_F(LinkwardOrder, APageChoiceQueuedAfterTheKeyboardsIsTheCurrentSlot) {
     windows.Clear();
     const PageRequest choice = Request(REQUEST_CHOICE, 2, 1);
     ASSERT_TRUE(session->Control("attach 4"));
+    const DWORD beforeTheKeyboard = GetTickCount();
     ASSERT_TRUE(Input("0D 03 03 00 00 00 00 00"));
+    const DWORD pageChose = GetTickCount();
     ASSERT_TRUE(PostRequest(*session, choice));
     int current = -1;
     ASSERT_EQ(AnswerTo(choice, &current), OUTCOME_DONE);
@@ -236,6 +240,12 @@ TEST_F(LinkwardOrder, APageChoiceQueuedAfterTheKeyboardsIsTheCurrentSlot) {
     }
     ASSERT_LT(notice, page.size()) << "the keyboard's choice was not told";
     EXPECT_LT(notice, answer);
+    // Message times and this clock may be a tick apart.
+    const DWORD told = ChoiceTimeOfNotice(page[notice].wParam);
+    EXPECT_TRUE(IsNoticeOfAnsweringLinkward(page[notice].wParam));
+    EXPECT_FALSE(CameBefore(told, beforeTheKeyboard - 50)) << told - beforeTheKeyboard;
+    EXPECT_TRUE(CameBefore(told, pageChose + 50))
+        << "told as chosen " << told - pageChose << " ms after the page's choice";
     ASSERT_TRUE(Input("0D 00 01 01 07 00 00 00"));
     ASSERT_TRUE(session->WaitFor([] { return SavedEffect(2) == 7; }, 5000)) << (int)SavedEffect(3);
     EXPECT_NE(SavedEffect(3), 7);

@@ -28,11 +28,14 @@ namespace {
 std::wstring ProfilePath(const wchar_t* name) { return testsupport::DataFolder() + L"Profiles\\" + name + L".profile"; }
 
 // A profile chosen on the keyboard, as Linkward passes it on: written into
-// config.ini, then told to the page.
-void KeyboardChooses(HWND page, int slot) {
+// config.ini, then told to the page (as documented, or with when it was made).
+void KeyboardChooses(HWND page, int slot, WPARAM notice = 0) {
     ASSERT_TRUE(WriteConfigProfile(slot));
-    PostMessageW(page, WM_PROFILE_SELECTED, 0, slot);
+    PostMessageW(page, WM_PROFILE_SELECTED, notice, slot);
 }
+
+// A notice of a choice made now, as a Linkward that answers requests tells it.
+WPARAM ChosenNow() { return NoticeOfChoiceMadeAt(GetTickCount()); }
 
 class PageCommands : public ::testing::Test {
 protected:
@@ -308,6 +311,44 @@ void WriteDefaultSlot(const wchar_t* name) {
     ASSERT_TRUE(WriteProfileFile(data, name, nullptr));
 }
 void WriteDefaultSlot1() { WriteDefaultSlot(L"Profile 1"); }
+
+// OK saves and sends, and the page closes once Linkward has answered: an
+// upload Linkward did not send, or one that a Linkward which ended never
+// answered, is told first, while there is a page to tell it, and stays marked.
+TEST(PageClosing, OkClosesOnceTheUploadIsAnsweredAndTellsANotSentFirst) {
+    const struct {
+        const char* what;
+        bool linkwardEnds;
+        const wchar_t* told;
+    } cases[] = {
+        {"the keyboard on another profile", false, L"another profile"},
+        {"Linkward ended before it answered", true, L"Linkward ended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDefaultSlot1();
+        StartInSlot(1);
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(1));
+        page.ClearRecords();
+        if (c.linkwardEnds) page.SetLinkwardAnswer(LINKWARD_RECORDS_ONLY);
+        else page.SetUploadOutcome(OUTCOME_OTHER_PROFILE);
+        bool closedBeforeTold = false;
+        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN,
+                                    [&] { closedBeforeTold = !page.FrameMessages(WM_CLOSE).empty(); });
+        page.Click(kOkRect);
+        if (c.linkwardEnds) {
+            ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+            DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
+        }
+        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
+            << "the not-sent was never told";
+        EXPECT_NE(told.LastText().find(c.told), std::wstring::npos) << testing::PrintToString(told.LastText());
+        EXPECT_FALSE(closedBeforeTold) << "the page closed before Linkward answered";
+        EXPECT_TRUE(page.PumpUntil([&] { return !page.FrameMessages(WM_CLOSE).empty(); }));
+        EXPECT_TRUE(ReadNotSent(1).Any());
+    }
+}
 
 TEST(PageClosingQuestion, CloseAsksOnlyWhenTheKeysDifferFromTheSavedFile) {
     struct {
@@ -768,32 +809,60 @@ TEST_F(PageReset, AResetConfirmedWhileTheKeyboardSwitchesResetsTheSlotItAskedAbo
 }
 
 // An edit of profile 2, the user clicks profile 3 and the save question opens;
-// the keyboard picks profile 1 meanwhile, after the click. Yes saves profile
-// 2's file, which Linkward does not send (the keyboard has left it) and the
-// user is told, and the page follows the later choice, the keyboard's.
-TEST_F(PageSaveQuestion, ASaveConfirmedWhileTheKeyboardSwitchesSavesTheEditedProfile) {
-    WriteDefaultSlot(L"Profile 2");
-    Start(2);
-    ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
-    {
-        testsupport::MessageBoxAnswer told;
-        ASSERT_EQ(ClickAnswering(
-                      library, ProfileRect(3), VK_RETURN, [&] { return SavedKey5(L"Profile 2") == 0; },
-                      [&] { KeyboardChooses(library.Page(), 1); }),
-                  1);
-        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-        EXPECT_TRUE(Contains(told.LastText(), L"another profile"));
+// Linkward tells of the keyboard choosing profile 1 meanwhile. Yes saves
+// profile 2's file, which Linkward does not send (the keyboard has left it)
+// and the user is told. Where the keyboard chose after the click (or Linkward
+// does not say when), the page follows it; where it chose before the click
+// and a busy Linkward told it only now, the click is the later act and the
+// page goes on to profile 3.
+TEST(PageFollowsKeyboard, ASaveConfirmedWhileTheKeyboardSwitchesFollowsTheLaterChoice) {
+    const struct {
+        const char* when;
+        bool beforeTheClick;
+        bool timeTold;
+        int endsOn;
+    } cases[] = {
+        {"after the click", false, true, 1},
+        {"at a time not told", false, false, 1},
+        {"before the click, told late", true, true, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        WriteDefaultSlot(L"Profile 2");
+        DeleteFileW(ProfilePath(L"Profile 3").c_str());
+        StartInSlot(2);
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(2));
+        page.ClearRecords();
+        ChangeSavedFile(KEYS_CHANGED, L"Profile 2");
+        const DWORD beforeTheClick = GetTickCount() - 1000;
+        {
+            testsupport::MessageBoxAnswer told;
+            ASSERT_EQ(ClickAnswering(
+                          page, ProfileRect(3), VK_RETURN, [&] { return SavedKey5(L"Profile 2") == 0; },
+                          [&] {
+                              const WPARAM notice = !c.timeTold        ? 0
+                                                    : c.beforeTheClick ? NoticeOfChoiceMadeAt(beforeTheClick)
+                                                                       : ChosenNow();
+                              KeyboardChooses(page.Page(), 1, notice);
+                          }),
+                      1);
+            ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+            EXPECT_TRUE(Contains(told.LastText(), L"another profile"));
+        }
+        const std::vector<PostedMessage> posted = page.LinkwardMessages();
+        ASSERT_GE(posted.size(), 2u);
+        ExpectUploadRequest(std::vector<PostedMessage>(posted.begin(), posted.begin() + 2), 0, 2);
+        EXPECT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == c.endsOn; }, 10000))
+            << "config.ini ends on " << ConfigInt(L"Setting", L"Profile");
+        page.PumpPending();
+        page.ClearRecords();
+        // The page shows the profile it ends on: Apply writes its file.
+        page.Click(kApplyRect);
+        ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
+        ExpectUploadRequest(page.LinkwardMessages(), 0, c.endsOn);
+        EXPECT_EQ(testsupport::FileExists(ProfilePath(L"Profile 3")), c.endsOn == 3);
     }
-    ExpectUploadRequest(library.LinkwardMessages(), 0, 2);
-    library.ClearRecords();
-    EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 1);
-    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
-    // The page shows profile 1: Apply writes its file.
-    library.Click(kApplyRect);
-    ASSERT_TRUE(WaitForLinkward(2));
-    ExpectUploadRequest(library.LinkwardMessages(), 0);
-    EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 1")));
-    EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 3")));
 }
 
 // Effect, direction and brightness changed on the keyboard, as Linkward
@@ -1160,7 +1229,7 @@ TEST_F(PageCommands, ANoticeOlderThanTheUsersClickIsNotFollowed) {
     const PostedMessage choice = library.LinkwardMessages()[0];
     ASSERT_EQ(choice.message, WM_PROFILE_SELECTED);
     ASSERT_NE(choice.request, 0u);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, ChosenNow(), 3);
     library.PumpPending();
     EXPECT_EQ(AppliedSlot(library), 2) << "the keyboard's older choice undid the click";
 
@@ -1171,7 +1240,7 @@ TEST_F(PageCommands, ANoticeOlderThanTheUsersClickIsNotFollowed) {
     LPARAM lParam;
     PackAnswer(answer, wParam, lParam);
     PostMessageW(library.Page(), WM_REQUEST_ANSWERED, wParam, lParam);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, ChosenNow(), 3);
     library.PumpPending();
     EXPECT_EQ(AppliedSlot(library), 3) << "a choice made after the click was not followed";
     PostMessageW(library.Page(), WM_PROFILE_SELECTED, 0, 0);
@@ -1269,7 +1338,7 @@ TEST(PageNotSent, EachNotSentIsToldOnceWithItsCauseAndOfferedWhereItCouldBeSent)
             ASSERT_TRUE(held.Open());
             page.Click(kApplyRect);
             ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-            EXPECT_TRUE(Contains(told.LastText(), c.told)) << testing::PrintToString(told.LastText());
+            EXPECT_NE(told.LastText().find(c.told), std::wstring::npos) << testing::PrintToString(told.LastText());
             EXPECT_TRUE(ReadNotSent(1).Any());
             EXPECT_EQ(leave(2), c.macroHeld ? 0 : 1) << "offered where it could not be sent, or not where it could";
         }
@@ -1318,8 +1387,8 @@ TEST_F(PageCommands, AnApplyWithoutLinkwardIsSavedToldAndKeptAsNotSent) {
 TEST_F(PageCommands, FollowingTheKeyboardLeavesTheChoiceToLinkward) {
     Start(1);
     ASSERT_TRUE(WriteConfigProfile(3));
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 2);
-    PostMessageW(library.Page(), WM_PROFILE_SELECTED, NOTICE_FROM_ANSWERING_LINKWARD, 3);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, ChosenNow(), 2);
+    PostMessageW(library.Page(), WM_PROFILE_SELECTED, ChosenNow(), 3);
     library.PumpUntil([] { return false; }, 200);
     EXPECT_TRUE(library.LinkwardMessages().empty()) << "the page told Linkward of a choice it made itself";
     EXPECT_EQ(ConfigInt(L"Setting", L"Profile"), 3);

@@ -879,3 +879,80 @@ TEST(WholeSystem, AnApplyAndALightingApplyBothSentLeaveNothingMarked) {
     EXPECT_FALSE(question && IsWindowVisible(question)) << "leaving profile 1 asked about work already sent";
     EXPECT_TRUE(system.Close());
 }
+
+// Linkward is busy (a collection newly attached: three seconds of its own)
+// when the keyboard switches to profile 3; a moment later the user, with key
+// 45 of profile 1 given M, clicks profile 2 and is asked to save. Linkward
+// tells of the switch only while the question is open, yet the switch came
+// before the click: the yes saves profile 1, which is not sent (the keyboard
+// has left it) and the user is told, and config.ini, Linkward and the page go
+// on to profile 2, whose key map the next Apply sends.
+TEST(WholeSystem, AClickAskedAboutWhileLinkwardIsBusyWinsOverTheKeyboardsEarlierSwitch) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    RunningSystem system(false);
+    ASSERT_TRUE(system.Start());
+    ASSERT_TRUE(system.linkward.Attach({2, 3}));
+    ASSERT_TRUE(system.PageShown());
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(AssignMToKey45OfProfile1(page));
+
+    ASSERT_TRUE(system.linkward.Control("attach 4"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 03 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "profile 1's edit was not asked about";
+    EXPECT_TRUE(LinkwardBusy(system.linkward)) << "Linkward was not busy when the user was asked";
+    // Linkward takes the keyboard's switch, and tells it, while the question is open.
+    ASSERT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 3; }, 20000));
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "profile 1 not sent, and not told";
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000))
+        << "config.ini ends on profile " << ConfigInt(L"Profile");
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
+    EXPECT_EQ(SentKey45(system.linkward, linesBefore), -1) << "profile 1 was sent to the keyboard on profile 3";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == MarkedCode(2); }, 60000))
+        << "the Apply sent key 45 as " << SentKey45(system.linkward, linesBefore);
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+    EXPECT_TRUE(system.Close());
+}
+
+// Linkward is busy (a collection newly attached) when the user, on profile 1,
+// clicks PC mode, and is killed before it takes the click. The Linkward
+// started next reads config.ini, which still names profile 1: that is no new
+// choice, and the click is still the user's latest act. The page stays in PC
+// mode (its keys locked) and makes the choice again of the new Linkward, which
+// records it.
+TEST(WholeSystem, AChoiceALinkwardKilledBeforeTakingItIsMadeOfTheNextOne) {
+    RunningSystem system(false);
+    ASSERT_TRUE(system.Start());
+    ASSERT_TRUE(system.linkward.Attach({2, 3}));
+    ASSERT_TRUE(system.PageShown());
+    HWND page = system.page;
+    CXmlDoc& buttons = PageButtons();
+    const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
+    ASSERT_TRUE(
+        testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000));
+
+    ASSERT_TRUE(system.linkward.Control("attach 4"));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_0", page)));
+    // The page has switched, and so has made its choice of Linkward.
+    ASSERT_TRUE(testsupport::WaitFor([&] { return !PageButtonEnabled(page, key); }, 20000));
+    ASSERT_TRUE(LinkwardBusy(system.linkward)) << "Linkward was not busy when the user clicked";
+    system.linkward.Kill();
+    ASSERT_EQ(ConfigInt(L"Profile"), 1) << "Linkward took the click before it was killed";
+
+    ASSERT_TRUE(system.linkward.StartAgain());
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 0; }, 20000))
+        << "config.ini ends on profile " << ConfigInt(L"Profile");
+    // Linkward has told the page that it started: the page stays where the user clicked.
+    EXPECT_FALSE(PageButtonEnabled(page, key)) << "the page went back to profile 1";
+    EXPECT_TRUE(system.Close());
+}
