@@ -8,6 +8,7 @@
 #include "DataFolder.h"
 #include "ProfileFile.h"
 #include "ProgressDlg.h"
+#include "StoreXml.h"
 #include "StringFormat.h"
 #include "WindowLookup.h"
 #include "XmlDoc.h"
@@ -103,8 +104,9 @@ void CHidWnd::StartWithSettings() {
         ReportNotKept(L"no first run in the data folder", GetDataFolder(), ERROR_FILENAME_EXCED_RANGE);
         return;
     }
+    // A marker a save hides for a moment is there.
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
-    if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
+    if (!marker.empty() && IsStoreFileMissing(marker)) RunFirstRunStep();
 }
 
 LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
@@ -128,16 +130,16 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
 void CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
-    // made must survive a lost marker file.
+    // made must survive a lost marker file, also while a save hides it.
     bool made = true;
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring file = ProfileFilePath(name);
-        if (file.empty() || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (file.empty()) continue;
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
-        if (!WriteProfileFile(*defaults, name, nullptr)) {
+        if (!WriteProfileFileIfMissing(*defaults, name)) {
             ReportNotKept(L"first run could not write", file);
             made = false;
         }

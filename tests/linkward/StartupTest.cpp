@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "ConfigFile.h"
+#include "CutOffSave.h"
 #include "DataFolder.h"
+#include "FilePresence.h"
 #include "LinkwardSession.h"
 #include "Messages.h"
 #include "ProfileFile.h"
+#include "SymbolicLink.h"
 
 using namespace linkward;
 using testsupport::DataFolder;
@@ -145,12 +148,22 @@ TEST(LinkwardStartup, ThePageHearsThatLinkwardStartedAndWhichSlotIsCurrent) {
     EXPECT_TRUE(session.Close());
 }
 
+// The user's profile 1 is hidden for a moment by a save a crash cut off, and
+// profile 2 is a link whose target is gone: neither is missing. The first run
+// used to look for them without the lock: it wrote defaults over profile 1
+// (its write put the file back first), and took the link for no file, so the
+// step was never marked done.
 TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
     LinkwardSession session(L"lw-marker");
     ASSERT_TRUE(StartAndClose(session));
     std::vector<BYTE> userProfile = ReadFileBytes(ProfileFile(1));
     userProfile.insert(userProfile.end(), {'\r', 0, '\n', 0});
     ASSERT_TRUE(testsupport::WriteFileBytes(ProfileFile(1), userProfile));
+    ASSERT_TRUE(testsupport::HideAsCutOffSave(ProfileFile(1)));
+    const std::wstring gone = DataFolder() + L"Profiles\\Gone.profile";
+    ASSERT_TRUE(MoveFileW(ProfileFile(2).c_str(), gone.c_str()));
+    ASSERT_TRUE(testsupport::MakeSymbolicLink(ProfileFile(2), L"Gone.profile"));
+    ASSERT_TRUE(DeleteFileW(gone.c_str()));
 
     // The current slot (PC mode) has lost its .ini, one profile file is gone
     // and so is the Macros folder.
@@ -161,6 +174,8 @@ TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
 
     ASSERT_TRUE(StartAndClose(session));
     EXPECT_EQ(ReadFileBytes(ProfileFile(1)), userProfile) << "an existing profile is never overwritten";
+    EXPECT_EQ(FindFilePresence(ProfileFile(2)), FILE_LINK_BROKEN) << "nothing was written in the link's place";
+    EXPECT_FALSE(FileExists(gone));
     EXPECT_TRUE(FileExists(ProfileFile(3))) << "a missing profile gets its defaults";
     EXPECT_TRUE(FileExists(ProfileIni(0)));
     EXPECT_TRUE(FileExists(ProfileIni(3)));
