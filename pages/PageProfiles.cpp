@@ -257,10 +257,13 @@ std::wstring CPageInfoDlg::MacroPlayedBy(int slot, int keySlot) const {
     ResetProfileData(slot, *data);
     if (slot == m_Settings.Profile) *data = m_SavedSettings.CurrentData;
     else ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data);
+    if (keySlot < 0 || keySlot >= PROFILE_KEY_COUNT) return std::wstring();
     std::vector<std::wstring> macros;
     ListMacroFiles(macros, L"Macros\\", L".macro");
-    if (keySlot < 0 || keySlot >= PROFILE_KEY_COUNT) return std::wstring();
-    return PlayedMacroName(macros, data->ButtonSet[keySlot]);
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO{});
+    std::wstring name;
+    ReadPlayedMacro(macros, data->ButtonSet[keySlot], name, *macro);
+    return name;
 }
 
 void CPageInfoDlg::TellLost(const std::vector<PageRequest>& lost) {
