@@ -183,8 +183,7 @@ BOOL CHidWnd::ReadSettings(bool takeSlot) {
     m_settings.Language = read->Language;
     m_settings.UI_Autorun = read->UI_Autorun;
     for (int n = 0; n < PROFILE_SLOT_COUNT; ++n) m_settings.ProfileInfo[n] = read->ProfileInfo[n];
-    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n)
-        ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName, nullptr);
+    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n) ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName);
     return TRUE;
 }
 

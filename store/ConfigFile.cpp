@@ -214,6 +214,10 @@ BOOL MarkProfileSetUp(const wchar_t* name) {
            }) == CONFIG_DONE;
 }
 
+StoreReadResult ReadProfileIni(const wchar_t* name, CIniDocument& ini) {
+    return ReadIniDocument(ProfileIniPath(name), ini);
+}
+
 StoreReadResult CopyProfileIni(const wchar_t* from, const wchar_t* to, BOOL* writeFailed) {
     if (writeFailed) *writeFailed = FALSE;
     const std::wstring source = ProfileIniPath(from), target = ProfileIniPath(to);

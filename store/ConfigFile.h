@@ -67,6 +67,8 @@ std::wstring ProfileIniPath(const wchar_t* name);
 // else the file holds. TRUE, with nothing written, while Profiles\ does not
 // exist.
 BOOL MarkProfileSetUp(const wchar_t* name);
+// Profiles\<name>.ini as it is now, read as config.ini is (ReadConfigDocument).
+StoreReadResult ReadProfileIni(const wchar_t* name, CIniDocument& ini);
 // A profile's program list given to its new name: Profiles\<from>.ini read and
 // written whole (all or nothing) as Profiles\<to>.ini in one hold of the
 // lock, once a save of it that a crash cut off is finished. STORE_MISSING,
