@@ -300,9 +300,11 @@ LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {
 }
 
 LRESULT CPageInfoDlg::OnKeyboardChangeNotKept(WPARAM slot, LPARAM error) {
-    if (slot >= PROFILE_SLOT_COUNT) return 1;
+    const bool noKnownSlot = slot == KEYBOARD_CHANGE_SLOT_UNKNOWN;
+    if (slot >= PROFILE_SLOT_COUNT && !noKnownSlot) return 1;
     UserAction telling(*this);
-    ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
+    if (noKnownSlot) ShowKeyboardChangeOfNoKnownProfileNotKept(m_hWnd, ConfigFilePath(), (DWORD)error);
+    else ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
     return 1;
 }
 

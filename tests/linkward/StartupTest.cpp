@@ -262,3 +262,68 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
     EXPECT_EQ(ConfigInt(L"Profile"), 1);
     EXPECT_TRUE(session.Close());
 }
+
+// Linkward starts while another program holds config.ini, which names the
+// current slot 1 "Gaming", and the keyboard changes its lighting: the change
+// was made on the slot config.ini records. Once config.ini can be read it goes
+// into Gaming's file, also when a profile was chosen on the page meanwhile;
+// while config.ini stays held it is given up after a while and told to the
+// page, naming no slot. Both used to be dropped without a word.
+TEST(LinkwardStartup, AKeyboardChangeMadeBeforeConfigCouldBeReadIsKeptInItsSlotOrTold) {
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
+    std::unique_ptr<tagSETTING_INFO> settings(new tagSETTING_INFO{});
+    InitSettings(*settings);
+    ASSERT_TRUE(ReadConfig(*settings));
+    tagPROFILE_ICONINFO gaming = {};
+    CopyTextField(gaming.ProfileName, L"Gaming");
+    ASSERT_TRUE(WriteProfileInfo(1, gaming));
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->Lighting.byLightEffect = 5;
+    const std::wstring gamingPath = DataFolder() + L"Profiles\\Gaming.profile";
+    auto gamingEffect = [] {
+        std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
+        ReadProfileFile(L"Gaming", nullptr, *read);
+        return (int)read->Lighting.byLightEffect;
+    };
+    const struct {
+        const char* what;
+        bool freed;  // config.ini is let go once a profile was chosen on the page
+    } cases[] = {
+        {"config.ini let go after a choice on the page", true},
+        {"config.ini held for good", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteConfigProfile(1));
+        ASSERT_TRUE(WriteProfileFile(*data, L"Gaming", nullptr));
+        const std::vector<BYTE> gamingFile = ReadFileBytes(gamingPath);
+        FakeWindows windows;
+        LinkwardSession session(L"lw-unknownslot");
+        auto told = [&] { return windows.Messages(L"page", WM_KEYBOARD_CHANGE_NOT_KEPT); };
+        {
+            testsupport::HeldFile held(DataFolder() + L"config.ini", 0);
+            ASSERT_TRUE(held.Open());
+            ASSERT_TRUE(session.Start());
+            ASSERT_TRUE(session.Attach({2}));
+            ASSERT_TRUE(session.Control("input 2 0D 00 01 01 03 00 00 00"));
+            if (c.freed) {
+                ASSERT_TRUE(session.Post(WM_PROFILE_SELECTED, 2, 0));
+                ASSERT_TRUE(
+                    session.WaitFor([&] { return !windows.Messages(L"page", WM_SLOT_UNRECORDED).empty(); }, 5000));
+            } else {
+                ASSERT_TRUE(session.WaitFor([&] { return !told().empty(); }, 60000)) << "never told";
+                EXPECT_EQ(told()[0].wParam, KEYBOARD_CHANGE_SLOT_UNKNOWN);
+                EXPECT_EQ(told()[0].lParam, ERROR_SHARING_VIOLATION) << "why config.ini could not be read";
+            }
+        }
+        if (c.freed) {
+            EXPECT_TRUE(session.WaitFor([&] { return gamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
+            EXPECT_TRUE(session.WaitFor([] { return ConfigInt(L"Profile") == 2; }, 5000));
+            EXPECT_TRUE(told().empty());
+        } else {
+            EXPECT_EQ(ReadFileBytes(gamingPath), gamingFile);
+        }
+        EXPECT_TRUE(session.Close());
+    }
+}

@@ -1334,14 +1334,26 @@ TEST(PageNotSent, EachNotSentIsToldOnceWithItsCauseAndOfferedWhereItCouldBeSent)
 }
 
 // Linkward gave up keeping a lighting change made on the keyboard in the
-// profile's file: the user is told, with the file.
+// profile's file: the user is told, with the file. One made before Linkward
+// could read config.ini, which names the profile, is told with config.ini.
 TEST_F(PageCommands, AKeyboardChangeLinkwardCouldNotKeepIsTold) {
     Start(1);
-    testsupport::MessageBoxAnswer told;
-    PostMessageW(library.Page(), WM_KEYBOARD_CHANGE_NOT_KEPT, 1, ERROR_WRITE_PROTECT);
-    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
-    EXPECT_TRUE(Contains(told.LastText(), L"on the keyboard"));
+    const struct {
+        WPARAM slot;
+        DWORD error;
+        const wchar_t* file;
+    } cases[] = {
+        {1, ERROR_WRITE_PROTECT, L"Profile 1.profile"},
+        {KEYBOARD_CHANGE_SLOT_UNKNOWN, ERROR_SHARING_VIOLATION, L"config.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.file)));
+        testsupport::MessageBoxAnswer told;
+        PostMessageW(library.Page(), WM_KEYBOARD_CHANGE_NOT_KEPT, c.slot, c.error);
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), c.file)) << testing::PrintToString(told.LastText());
+        EXPECT_TRUE(Contains(told.LastText(), L"on the keyboard"));
+    }
 }
 
 // Without Linkward the profile is saved all the same, and the user is told
