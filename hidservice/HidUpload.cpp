@@ -209,13 +209,14 @@ int CHidWnd::UploadKeyMapAndMacros(const tagPROFILE_DATA& data) {
     for (int slot = 0; slot < PROFILE_KEY_COUNT; ++slot) {
         const tagKEY_SETTING& key = data.ButtonSet[slot];
         if (key.byBtnFun != KEYFUNC_MACRO) continue;
-        if (macros.empty()) continue;  // no macro file to send for this key
-        const std::wstring name = PlayedMacroName(macros, key);
         ZeroMemory(macro, sizeof *macro);
+        std::wstring name;
+        const StoreReadResult read = ReadPlayedMacro(macros, key, name, *macro);
+        if (name.empty()) continue;  // no macro file to send for this key
         // A macro file that is there but cannot be read sends nothing: the
         // keyboard keeps the macro it has for the key, and the key map is not
         // sent whole. A missing one sends the empty macro.
-        if (ReadMacroFileRetrying(*macro, name.c_str()) == STORE_UNREADABLE) {
+        if (read == STORE_UNREADABLE) {
             if (unreadMacroKey < 0) unreadMacroKey = slot;
             continue;
         }

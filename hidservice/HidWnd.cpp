@@ -8,6 +8,7 @@
 #include "DataFolder.h"
 #include "ProfileFile.h"
 #include "ProgressDlg.h"
+#include "StoreXml.h"
 #include "StringFormat.h"
 #include "WindowLookup.h"
 #include "XmlDoc.h"
@@ -74,23 +75,24 @@ void CHidWnd::StartWithSettings() {
     // Without config.ini's names nothing can be saved under the right name,
     // nor can the first run know which files are there: both wait until it
     // can be read. A slot chosen meanwhile is newer than the one it records.
-    if (!ReadSettings(!m_bSlotKnown)) {
+    int recordedSlot = 0;
+    if (!ReadSettings(!m_bSlotKnown, &recordedSlot)) {
+        m_lightingOfUnknownSlot.error = GetLastError();
         ArmRetry();
         return;
     }
     m_bSettingsRead = true;
-    if (m_bSlotKnown) {
-        RecordCurrentSlot();
-    } else {
-        m_bSlotKnown = true;
-        UnsavedLighting& unsaved = m_unsavedLighting[m_settings.Profile];
-        for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
-            if (!m_lightingOfUnknownSlot.pending[field]) continue;
-            unsaved.pending[field] = true;
-            unsaved.value[field] = m_lightingOfUnknownSlot.value[field];
-        }
-        m_lightingOfUnknownSlot = UnsavedLighting();
+    if (m_bSlotKnown) RecordCurrentSlot();
+    m_bSlotKnown = true;
+    // What the keyboard changed before any slot was chosen was made on the
+    // slot config.ini records.
+    UnsavedLighting& unsaved = m_unsavedLighting[recordedSlot];
+    for (int field = 0; field < KEYBOARD_LIGHTING_FIELDS; ++field) {
+        if (!m_lightingOfUnknownSlot.pending[field]) continue;
+        unsaved.pending[field] = true;
+        unsaved.value[field] = m_lightingOfUnknownSlot.value[field];
     }
+    m_lightingOfUnknownSlot = UnsavedLighting();
     // A page that made requests of an earlier Linkward waits for answers that
     // will never come: config.ini's marks now say what is not sent.
     PostToSettingsPage(WM_LINKWARD_STARTED, 0, m_settings.Profile);
@@ -103,8 +105,9 @@ void CHidWnd::StartWithSettings() {
         ReportNotKept(L"no first run in the data folder", GetDataFolder(), ERROR_FILENAME_EXCED_RANGE);
         return;
     }
+    // A marker a save hides for a moment is there.
     std::wstring marker = ProfileIniPath(CurrentProfileName().c_str());
-    if (!marker.empty() && GetFileAttributesW(marker.c_str()) == INVALID_FILE_ATTRIBUTES) RunFirstRunStep();
+    if (!marker.empty() && IsStoreFileMissing(marker)) RunFirstRunStep();
 }
 
 LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
@@ -128,16 +131,16 @@ LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
 void CHidWnd::RunFirstRunStep() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     // Defaults go only where a slot has no profile file yet: a profile the user
-    // made must survive a lost marker file.
+    // made must survive a lost marker file, also while a save hides it.
     bool made = true;
     tagPROFILE_DATA* defaults = new tagPROFILE_DATA;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         const wchar_t* name = m_settings.ProfileInfo[slot].ProfileName;
         std::wstring file = ProfileFilePath(name);
-        if (file.empty() || GetFileAttributesW(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+        if (file.empty()) continue;
         ZeroMemory(defaults, sizeof *defaults);
         SetProfileDefaults(slot, *defaults, TRUE);
-        if (!WriteProfileFile(*defaults, name, nullptr)) {
+        if (!WriteProfileFileIfMissing(*defaults, name)) {
             ReportNotKept(L"first run could not write", file);
             made = false;
         }
@@ -160,7 +163,7 @@ void CHidWnd::RunFirstRunStep() {
     }
 }
 
-BOOL CHidWnd::ReadSettings(bool takeSlot) {
+BOOL CHidWnd::ReadSettings(bool takeSlot, int* recordedSlot) {
     std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
     InitSettings(*read);
     std::wstring config = ConfigFilePath();
@@ -170,10 +173,13 @@ BOOL CHidWnd::ReadSettings(bool takeSlot) {
     // A config.ini another program holds gives no settings: Linkward keeps
     // those it had, and nothing is sent from defaults.
     if (!ReadConfigFile(*read)) {
-        ReportNotKept(L"could not read", config);
+        const DWORD error = GetLastError();
+        ReportNotKept(L"could not read", config, error);
+        SetLastError(error);
         return FALSE;
     }
     ValidateSettings(*read);
+    if (recordedSlot) *recordedSlot = read->Profile;
     // The current slot is the last one chosen; config.ini only records it.
     const BYTE slot = takeSlot ? read->Profile : m_settings.Profile;
     m_settings.Plug = read->Plug;
@@ -181,8 +187,7 @@ BOOL CHidWnd::ReadSettings(bool takeSlot) {
     m_settings.Language = read->Language;
     m_settings.UI_Autorun = read->UI_Autorun;
     for (int n = 0; n < PROFILE_SLOT_COUNT; ++n) m_settings.ProfileInfo[n] = read->ProfileInfo[n];
-    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n)
-        ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName, nullptr);
+    for (int n = 0; n < PROFILE_SLOT_COUNT; ++n) ReadLinkExeList(m_linkExe[n], m_settings.ProfileInfo[n].ProfileName);
     return TRUE;
 }
 
@@ -366,6 +371,13 @@ void CHidWnd::GiveUpOldLighting(ULONGLONG now) {
         m_unsavedLighting[slot] = UnsavedLighting();
         ReportNotKept(L"gave up keeping the keyboard's lighting in", ProfileFilePath(ProfileName(slot).c_str()), error);
         PostToSettingsPage(WM_KEYBOARD_CHANGE_NOT_KEPT, slot, error);
+    }
+    // Once config.ini is read no change is of an unknown slot: this one's
+    // slot was never known.
+    if (m_lightingOfUnknownSlot.Any()) {
+        const DWORD error = m_lightingOfUnknownSlot.error;
+        ReportNotKept(L"gave up keeping the keyboard's lighting: no slot known from", ConfigFilePath(), error);
+        PostToSettingsPage(WM_KEYBOARD_CHANGE_NOT_KEPT, KEYBOARD_CHANGE_SLOT_UNKNOWN, error);
     }
     m_lightingOfUnknownSlot = UnsavedLighting();
     m_lightingSince = 0;

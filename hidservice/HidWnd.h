@@ -47,9 +47,10 @@ private:
     // so that one that failed is tried again at the next start.
     void RunFirstRunStep();
     // config.ini's settings and the program lists; the current slot as
-    // config.ini records it only when takeSlot. FALSE, with the settings as
-    // they were, when config.ini is there but could not be read.
-    BOOL ReadSettings(bool takeSlot);
+    // config.ini records it only when takeSlot, and into recordedSlot (may be
+    // null) always. FALSE, with the settings as they were and the reason as
+    // the last error, when config.ini is there but could not be read.
+    BOOL ReadSettings(bool takeSlot, int* recordedSlot = nullptr);
     // WM_SETTINGS_RELOAD: everything from disk, config.ini's slot included.
     BOOL LoadAllSettings();
     // A slot chosen on the keyboard, by the foreground program or by a mode
@@ -171,7 +172,8 @@ private:
     tagLINKEXE_INFO m_linkExe[PROFILE_SLOT_COUNT];
     UnsavedLighting m_unsavedLighting[PROFILE_SLOT_COUNT];
     // Reported before Linkward knew the current slot: kept for the slot
-    // config.ini names once it can be read.
+    // config.ini names once it can be read, whichever was chosen meanwhile;
+    // its error is why config.ini could not be read.
     UnsavedLighting m_lightingOfUnknownSlot;
     // Marks of work sent that config.ini could not clear yet.
     struct SentMarks {

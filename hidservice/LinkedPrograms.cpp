@@ -6,21 +6,17 @@
 #include <cstdlib>
 
 #include "ConfigFile.h"
-#include "IniFile.h"
-#include "SafeFileName.h"
 #include "StringFormat.h"
 
 namespace {
 const wchar_t kExemptProgram[] = L"quenta.exe";
 }
 
-void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName, const wchar_t* folder) {
+void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName) {
     ZeroMemory(&list, sizeof list);
-    std::wstring path;
-    if (folder && folder[0]) BuildNamedPath(path, folder, profileName, L".ini");
-    else path = ProfileIniPath(profileName);
-    if (path.empty()) return;
-    CIniFile ini(path.c_str());
+    // A list that could not be read lists nothing until the next read.
+    CIniDocument ini;
+    ReadProfileIni(profileName, ini);
     for (int j = 0; j < LINKEXE_COUNT; ++j) {
         std::wstring value = ini.GetString(L"GROUP", FormatText(L"LinkExe%d", j).c_str(), L"");
         wcsncpy(list.LinkExe[j], value.c_str(), MAX_PATH - 1);

@@ -14,9 +14,11 @@ struct tagLINKEXE_INFO {
     wchar_t LinkExe[LINKEXE_COUNT][MAX_PATH];
 };
 
-// Refills the list from folder + name + ".ini", or from the data folder's
-// Profiles\ when no folder is given. Missing files and keys give empty entries.
-void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName, const wchar_t* folder);
+// Refills the list from the data folder's Profiles\<name>.ini, read whole
+// under the data folder's lock once a save of it that a crash cut off is
+// finished. Missing keys, and a file that is missing or could not be read,
+// give empty entries.
+void ReadLinkExeList(tagLINKEXE_INFO& list, const wchar_t* profileName);
 
 // The file name and extension of a path ("C:\Games\Foo.EXE" gives "Foo.EXE").
 std::wstring FileNameOfPath(const std::wstring& path);

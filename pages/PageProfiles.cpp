@@ -265,10 +265,13 @@ std::wstring CPageInfoDlg::MacroPlayedBy(int slot, int keySlot) const {
     ResetProfileData(slot, *data);
     if (slot == m_Settings.Profile) *data = m_SavedSettings.CurrentData;
     else ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data);
+    if (keySlot < 0 || keySlot >= PROFILE_KEY_COUNT) return std::wstring();
     std::vector<std::wstring> macros;
     ListMacroFiles(macros, L"Macros\\", L".macro");
-    if (keySlot < 0 || keySlot >= PROFILE_KEY_COUNT) return std::wstring();
-    return PlayedMacroName(macros, data->ButtonSet[keySlot]);
+    std::unique_ptr<tagMACRO_INFO> macro(new tagMACRO_INFO{});
+    std::wstring name;
+    ReadPlayedMacro(macros, data->ButtonSet[keySlot], name, *macro);
+    return name;
 }
 
 void CPageInfoDlg::TellLost(const std::vector<PageRequest>& lost) {
@@ -326,9 +329,11 @@ LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {
 }
 
 LRESULT CPageInfoDlg::OnKeyboardChangeNotKept(WPARAM slot, LPARAM error) {
-    if (slot >= PROFILE_SLOT_COUNT) return 1;
+    const bool noKnownSlot = slot == KEYBOARD_CHANGE_SLOT_UNKNOWN;
+    if (slot >= PROFILE_SLOT_COUNT && !noKnownSlot) return 1;
     UserAction telling(*this);
-    ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
+    if (noKnownSlot) ShowKeyboardChangeOfNoKnownProfileNotKept(m_hWnd, ConfigFilePath(), (DWORD)error);
+    else ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
     return 1;
 }
 
@@ -379,11 +384,16 @@ BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     std::wstring oldIni = ProfileIniPath(oldName.c_str());
     std::wstring newIni = ProfileIniPath(newName);
     const bool iniMoves = !oldIni.empty() && !newIni.empty() && !SameFileName(oldIni, newIni);
-    if (iniMoves && !CopyFileW(oldIni.c_str(), newIni.c_str(), FALSE) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    // One that is there but cannot be read is not taken for none: the rename
+    // would lose it.
+    BOOL copyFailed = FALSE;
+    const StoreReadResult oldList = iniMoves ? CopyProfileIni(oldName.c_str(), newName, &copyFailed) : STORE_MISSING;
+    if (oldList == STORE_UNREADABLE || copyFailed) {
         const DWORD error = GetLastError();
-        TellSaveFailure(newIni, error);
+        TellSaveFailure(oldList == STORE_UNREADABLE ? oldIni : newIni, error);
         return FALSE;
     }
+    const bool iniMoved = oldList == STORE_READ;
 
     // The section the slot's Mode_ key names is the one every read takes.
     int descriptor = ReadModeProfile(slot);
@@ -395,13 +405,13 @@ BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
         // A part of it may have been written: the old name, as the page read
         // it, is put back.
         WriteProfileInfo(descriptor, m_Settings.ProfileInfo[slot]);
-        if (iniMoves) DeleteFileW(newIni.c_str());
+        if (iniMoved) RemoveProfileIni(newName);
         TellSaveFailure(ConfigFilePath(), error);
         return FALSE;
     }
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);
     CopyTextField(m_Settings.ProfileInfo[slot].ProfileName, newName);
-    if (iniMoves) DeleteFileW(oldIni.c_str());
+    if (iniMoved) RemoveProfileIni(oldName.c_str());
 
     // config.ini may name a slot the keyboard chose since, and a language the
     // page's record gave up: only the descriptors are taken, or the reset that

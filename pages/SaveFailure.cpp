@@ -89,3 +89,9 @@ void ShowKeyboardChangeNotKept(HWND owner, const std::wstring& path, DWORD error
                     L"A lighting change made on the keyboard could not be saved into this file; the keyboard keeps "
                     L"it. ");
 }
+
+void ShowKeyboardChangeOfNoKnownProfileNotKept(HWND owner, const std::wstring& configPath, DWORD error) {
+    ShowFileFailure(owner, configPath, error, ERROR_READ_FAULT,
+                    L"A lighting change made on the keyboard could not be saved: this file, which names the "
+                    L"keyboard's profile, could not be read. The keyboard keeps the change. ");
+}

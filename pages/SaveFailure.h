@@ -30,3 +30,6 @@ void ShowReadFailure(HWND owner, const std::wstring& path, DWORD error);
 void ShowNotSent(HWND owner, const std::wstring& profile, RequestOutcome outcome, const std::wstring& file);
 // A lighting change made on the keyboard could not be kept in the profile's file.
 void ShowKeyboardChangeNotKept(HWND owner, const std::wstring& path, DWORD error);
+// The same for a change Linkward could keep in no profile's file: config.ini,
+// which names the keyboard's profile, could not be read (error).
+void ShowKeyboardChangeOfNoKnownProfileNotKept(HWND owner, const std::wstring& configPath, DWORD error);

@@ -36,11 +36,15 @@ bool FolderExists(const std::wstring& path) {
 
 enum ConfigOutcome { CONFIG_UNREADABLE, CONFIG_NOT_WRITTEN, CONFIG_DONE };
 
+// One open a try, under the data folder's lock: no save of ours is in the middle.
+StoreReadResult ReadStoreBytes(const std::wstring& path, std::string& bytes) {
+    return ReadRetrying(path, [&] { return ReadWholeFile(path, bytes) ? TRUE : FALSE; });
+}
+
 // An INI file of the store as it is now; a missing one reads as an empty document.
 StoreReadResult ReadIniDocument(const std::wstring& path, CIniDocument& ini) {
     std::string bytes;
-    // One open a try, under the data folder's lock: no save of ours is in the middle.
-    const StoreReadResult result = ReadRetrying(path, [&] { return ReadWholeFile(path, bytes) ? TRUE : FALSE; });
+    const StoreReadResult result = ReadStoreBytes(path, bytes);
     const DWORD error = GetLastError();
     ini = CIniDocument();
     if (result == STORE_READ) ini.Load(bytes);
@@ -208,6 +212,36 @@ BOOL MarkProfileSetUp(const wchar_t* name) {
     return ChangeIniFile(ProfileIniPath(name), [&](CIniDocument& ini) {
                ini.SetString(L"GROUP", L"CurrentProfileName", name ? name : L"");
            }) == CONFIG_DONE;
+}
+
+StoreReadResult ReadProfileIni(const wchar_t* name, CIniDocument& ini) {
+    return ReadIniDocument(ProfileIniPath(name), ini);
+}
+
+StoreReadResult CopyProfileIni(const wchar_t* from, const wchar_t* to, BOOL* writeFailed) {
+    if (writeFailed) *writeFailed = FALSE;
+    const std::wstring source = ProfileIniPath(from), target = ProfileIniPath(to);
+    // Held from the read to the end of the write: the copy is the list as it
+    // is, not as it was before another program's change.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return STORE_UNREADABLE;
+    std::string bytes;
+    const StoreReadResult read = ReadStoreBytes(source, bytes);
+    if (read != STORE_READ) return read;
+    bool failedWriting = false;
+    if (!target.empty() && WriteFileAllOrNothing(target, bytes, failedWriting, &DataFolderLock())) return read;
+    if (target.empty()) SetLastError(ERROR_INVALID_NAME);
+    if (writeFailed) *writeFailed = TRUE;
+    return read;
+}
+
+BOOL RemoveProfileIni(const wchar_t* name) {
+    const std::wstring path = ProfileIniPath(name);
+    if (path.empty()) return TRUE;
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
+    // A save of it that a crash cut off is finished first: it would bring the file back.
+    return LookForStoreFile(path) == FILE_ABSENT || DeleteFileW(path.c_str());
 }
 
 StoreReadResult ReadConfigDocument(CIniDocument& config) { return ReadIniDocument(ConfigFilePath(), config); }

@@ -67,6 +67,18 @@ std::wstring ProfileIniPath(const wchar_t* name);
 // else the file holds. TRUE, with nothing written, while Profiles\ does not
 // exist.
 BOOL MarkProfileSetUp(const wchar_t* name);
+// Profiles\<name>.ini as it is now, read as config.ini is (ReadConfigDocument).
+StoreReadResult ReadProfileIni(const wchar_t* name, CIniDocument& ini);
+// A profile's program list given to its new name: Profiles\<from>.ini read and
+// written whole (all or nothing) as Profiles\<to>.ini in one hold of the
+// lock, once a save of it that a crash cut off is finished. STORE_MISSING,
+// with nothing written, when there is no <from>.ini; STORE_UNREADABLE, with
+// nothing written, when it is there but cannot be read, or is a link that
+// leads nowhere. writeFailed (may be null) becomes TRUE when <to>.ini could
+// not be written. The last error tells why.
+StoreReadResult CopyProfileIni(const wchar_t* from, const wchar_t* to, BOOL* writeFailed = nullptr);
+// Profiles\<name>.ini removed under the lock; TRUE when it is gone.
+BOOL RemoveProfileIni(const wchar_t* name);
 
 // The descriptor number of a slot (key Mode_<slot + 1>), -1 when missing.
 int ReadModeProfile(int slot);

@@ -33,7 +33,10 @@ const unsigned WM_REQUEST_ANSWERED = 0x669;
 const unsigned WM_LINKWARD_STARTED = 0x66D;
 // A lighting change made on the keyboard could not be kept in the slot's
 // profile file (wParam the slot, lParam the error): Linkward has given up.
+// wParam KEYBOARD_CHANGE_SLOT_UNKNOWN: it was made before Linkward could read
+// config.ini, which names the slot; lParam is why config.ini could not be read.
 const unsigned WM_KEYBOARD_CHANGE_NOT_KEPT = 0x66E;
+const unsigned KEYBOARD_CHANGE_SLOT_UNKNOWN = 0xFF;
 // config.ini could not be made to name the current slot (wParam the error);
 // Linkward tries again until it can.
 const unsigned WM_SLOT_UNRECORDED = 0x66B;

@@ -37,6 +37,15 @@ BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wc
     return LoadOrStartStoreDocument(*doc, path) && WriteProfileDocument(*doc, data) && SaveStoreDocument(*doc, path);
 }
 
+BOOL WriteProfileFileIfMissing(const tagPROFILE_DATA& data, const wchar_t* name) {
+    std::wstring path;
+    if (!ProfilePath(path, name, nullptr)) return FALSE;
+    // A profile a save hides for a moment is not missing.
+    CStoreLockHold hold(&DataFolderLock());
+    if (!hold.Held()) return FALSE;
+    return LookForStoreFile(path) != FILE_ABSENT || WriteProfileFile(data, name, nullptr);
+}
+
 BOOL ReadProfileFile(const wchar_t* name, const wchar_t* folder, tagPROFILE_DATA& data, tagPROFILE_PARTS* held) {
     std::wstring path;
     if (!ProfilePath(path, name, folder)) return FALSE;

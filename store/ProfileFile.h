@@ -18,6 +18,14 @@
 // with the file as it was, when it is not or the file could not be written.
 BOOL WriteProfileFile(const tagPROFILE_DATA& data, const wchar_t* name, const wchar_t* folder);
 
+// WriteProfileFile into the data folder's Profiles\, only when the profile
+// has no file: asked in the same hold of the data folder's lock as it is
+// written, once a save of it that a crash cut off is finished. A file that is
+// there but cannot be read, or a link that leads nowhere, is not missing:
+// TRUE, nothing written. FALSE when the lock could not be had, the name is
+// refused or the file could not be written.
+BOOL WriteProfileFileIfMissing(const tagPROFILE_DATA& data, const wchar_t* name);
+
 // Reads what the file holds into data; fields the file lacks keep their values.
 // FALSE, with data unchanged, when the file cannot be read or does not parse.
 // Callers reset or copy data first and run ClampProfileData afterwards.

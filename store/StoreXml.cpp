@@ -32,6 +32,11 @@ FILE_PRESENCE LookForStoreFile(const std::wstring& path) {
     return presence;
 }
 
+bool IsStoreFileMissing(const std::wstring& path) {
+    CStoreLockHold hold(&DataFolderLock());
+    return hold.Held() && LookForStoreFile(path) == FILE_ABSENT;
+}
+
 BOOL LoadStoreDocument(CXmlDoc& doc, const std::wstring& path) {
     CStoreLockHold hold(&DataFolderLock());
     if (!hold.Held()) {

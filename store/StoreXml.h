@@ -16,6 +16,9 @@ CStoreLock& DataFolderLock();
 // where a link of that name leads): in the store's own folders that save is
 // finished first, and the file found.
 FILE_PRESENCE LookForStoreFile(const std::wstring& path);
+// True only when nothing has the name, asked as LookForStoreFile asks, under
+// the data folder's lock; false when the lock could not be had.
+bool IsStoreFileMissing(const std::wstring& path);
 
 // As LoadXmlFile, holding the data folder's lock while the file is read and parsed.
 // FALSE with the reason as the thread's last error: ERROR_TIMEOUT when the

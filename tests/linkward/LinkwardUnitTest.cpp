@@ -5,6 +5,8 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "CutOffSave.h"
+#include "DataFolder.h"
 #include "DMarker.h"
 #include "LinkedPrograms.h"
 #include "ShortcutTarget.h"
@@ -82,6 +84,23 @@ TEST(LinkedPrograms, FirstListedSlotWinsAndTheExemptProgramNeverSwitches) {
         {L"QUENTA.EXE", -1}, {L"quenta.exe", -1}, {L"", -1},          {L"Foo", -1},
     };
     for (const Case& c : cases) EXPECT_EQ(FindLinkedSlot(lists, c.program), c.slot) << c.program;
+}
+
+// A profile's program list is read whole under the data folder's lock, as
+// config.ini is: one that a cut-off save hides for a moment is put back and
+// read. The platform's INI functions found no file there and listed no
+// program, so bringing the game to the front chose no profile.
+TEST(LinkedPrograms, AListACutOffSaveHidesIsPutBackAndRead) {
+    const std::wstring list = EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\") + L"Work.ini";
+    ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe0", L"C:\\Games\\Game.exe", list.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe4", L"D:\\Tools\\Editor.exe", list.c_str()));
+    ASSERT_TRUE(testsupport::HideAsCutOffSave(list));
+    tagLINKEXE_INFO read;
+    ReadLinkExeList(read, L"Work");
+    EXPECT_STREQ(read.LinkExe[0], L"C:\\Games\\Game.exe");
+    EXPECT_STREQ(read.LinkExe[1], L"");
+    EXPECT_STREQ(read.LinkExe[4], L"D:\\Tools\\Editor.exe");
+    EXPECT_TRUE(testsupport::FileExists(list));
 }
 
 TEST(LinkedPrograms, FileNameKeepsNameAndExtensionOnly) {

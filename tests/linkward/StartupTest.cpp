@@ -7,10 +7,13 @@
 #include <memory>
 
 #include "ConfigFile.h"
+#include "CutOffSave.h"
 #include "DataFolder.h"
+#include "FilePresence.h"
 #include "LinkwardSession.h"
 #include "Messages.h"
 #include "ProfileFile.h"
+#include "SymbolicLink.h"
 
 using namespace linkward;
 using testsupport::DataFolder;
@@ -145,12 +148,22 @@ TEST(LinkwardStartup, ThePageHearsThatLinkwardStartedAndWhichSlotIsCurrent) {
     EXPECT_TRUE(session.Close());
 }
 
+// The user's profile 1 is hidden for a moment by a save a crash cut off, and
+// profile 2 is a link whose target is gone: neither is missing. The first run
+// used to look for them without the lock: it wrote defaults over profile 1
+// (its write put the file back first), and took the link for no file, so the
+// step was never marked done.
 TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
     LinkwardSession session(L"lw-marker");
     ASSERT_TRUE(StartAndClose(session));
     std::vector<BYTE> userProfile = ReadFileBytes(ProfileFile(1));
     userProfile.insert(userProfile.end(), {'\r', 0, '\n', 0});
     ASSERT_TRUE(testsupport::WriteFileBytes(ProfileFile(1), userProfile));
+    ASSERT_TRUE(testsupport::HideAsCutOffSave(ProfileFile(1)));
+    const std::wstring gone = DataFolder() + L"Profiles\\Gone.profile";
+    ASSERT_TRUE(MoveFileW(ProfileFile(2).c_str(), gone.c_str()));
+    ASSERT_TRUE(testsupport::MakeSymbolicLink(ProfileFile(2), L"Gone.profile"));
+    ASSERT_TRUE(DeleteFileW(gone.c_str()));
 
     // The current slot (PC mode) has lost its .ini, one profile file is gone
     // and so is the Macros folder.
@@ -161,6 +174,8 @@ TEST(LinkwardStartup, LostMarkerFileRepeatsFirstRunWithoutOverwritingProfiles) {
 
     ASSERT_TRUE(StartAndClose(session));
     EXPECT_EQ(ReadFileBytes(ProfileFile(1)), userProfile) << "an existing profile is never overwritten";
+    EXPECT_EQ(FindFilePresence(ProfileFile(2)), FILE_LINK_BROKEN) << "nothing was written in the link's place";
+    EXPECT_FALSE(FileExists(gone));
     EXPECT_TRUE(FileExists(ProfileFile(3))) << "a missing profile gets its defaults";
     EXPECT_TRUE(FileExists(ProfileIni(0)));
     EXPECT_TRUE(FileExists(ProfileIni(3)));
@@ -246,4 +261,69 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
     EXPECT_EQ(testsupport::FolderEntries(DataFolder() + L"Profiles\\"), files);
     EXPECT_EQ(ConfigInt(L"Profile"), 1);
     EXPECT_TRUE(session.Close());
+}
+
+// Linkward starts while another program holds config.ini, which names the
+// current slot 1 "Gaming", and the keyboard changes its lighting: the change
+// was made on the slot config.ini records. Once config.ini can be read it goes
+// into Gaming's file, also when a profile was chosen on the page meanwhile;
+// while config.ini stays held it is given up after a while and told to the
+// page, naming no slot. Both used to be dropped without a word.
+TEST(LinkwardStartup, AKeyboardChangeMadeBeforeConfigCouldBeReadIsKeptInItsSlotOrTold) {
+    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
+    std::unique_ptr<tagSETTING_INFO> settings(new tagSETTING_INFO{});
+    InitSettings(*settings);
+    ASSERT_TRUE(ReadConfig(*settings));
+    tagPROFILE_ICONINFO gaming = {};
+    CopyTextField(gaming.ProfileName, L"Gaming");
+    ASSERT_TRUE(WriteProfileInfo(1, gaming));
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->Lighting.byLightEffect = 5;
+    const std::wstring gamingPath = DataFolder() + L"Profiles\\Gaming.profile";
+    auto gamingEffect = [] {
+        std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
+        ReadProfileFile(L"Gaming", nullptr, *read);
+        return (int)read->Lighting.byLightEffect;
+    };
+    const struct {
+        const char* what;
+        bool freed;  // config.ini is let go once a profile was chosen on the page
+    } cases[] = {
+        {"config.ini let go after a choice on the page", true},
+        {"config.ini held for good", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteConfigProfile(1));
+        ASSERT_TRUE(WriteProfileFile(*data, L"Gaming", nullptr));
+        const std::vector<BYTE> gamingFile = ReadFileBytes(gamingPath);
+        FakeWindows windows;
+        LinkwardSession session(L"lw-unknownslot");
+        auto told = [&] { return windows.Messages(L"page", WM_KEYBOARD_CHANGE_NOT_KEPT); };
+        {
+            testsupport::HeldFile held(DataFolder() + L"config.ini", 0);
+            ASSERT_TRUE(held.Open());
+            ASSERT_TRUE(session.Start());
+            ASSERT_TRUE(session.Attach({2}));
+            ASSERT_TRUE(session.Control("input 2 0D 00 01 01 03 00 00 00"));
+            if (c.freed) {
+                ASSERT_TRUE(session.Post(WM_PROFILE_SELECTED, 2, 0));
+                ASSERT_TRUE(
+                    session.WaitFor([&] { return !windows.Messages(L"page", WM_SLOT_UNRECORDED).empty(); }, 5000));
+            } else {
+                ASSERT_TRUE(session.WaitFor([&] { return !told().empty(); }, 60000)) << "never told";
+                EXPECT_EQ(told()[0].wParam, KEYBOARD_CHANGE_SLOT_UNKNOWN);
+                EXPECT_EQ(told()[0].lParam, ERROR_SHARING_VIOLATION) << "why config.ini could not be read";
+            }
+        }
+        if (c.freed) {
+            EXPECT_TRUE(session.WaitFor([&] { return gamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
+            EXPECT_TRUE(session.WaitFor([] { return ConfigInt(L"Profile") == 2; }, 5000));
+            EXPECT_TRUE(told().empty());
+        } else {
+            EXPECT_EQ(ReadFileBytes(gamingPath), gamingFile);
+        }
+        EXPECT_TRUE(session.Close());
+    }
 }

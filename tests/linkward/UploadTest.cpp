@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ConfigFile.h"
+#include "CutOffSave.h"
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
@@ -11,6 +12,7 @@
 #include "ProfileRecords.h"
 #include "Messages.h"
 #include "StringFormat.h"
+#include "SymbolicLink.h"
 
 using namespace linkward;
 
@@ -307,4 +309,72 @@ TEST_F(LinkwardUpload, WhatCannotBeReadIsNotSent) {
     keys[0].minGapMs = 160;
     Append(want, keys);
     CheckSequence(Run(kProfileUpload, 0, 0), want);
+}
+
+// A macro key's own macro that the listing of Macros\ leaves out is still the
+// key's: a link to a macro that is gone is a macro that could not be read
+// (nothing is sent for the key, and the answer says so), and a file a cut-off
+// save hides is put back and sent. Both used to give way to the first macro
+// listed, which the keyboard then played on the key.
+TEST_F(LinkwardUpload, AKeysOwnMacroTheListingLeavesOutIsNeverReplacedByAnother) {
+    std::unique_ptr<tagMACRO_INFO> another(MakeMacro(1, 0x04)), own(MakeMacro(300, 0x0B));
+    ASSERT_TRUE(WriteMacroFile(*another, L"Another"));
+    const int macroKey = 5;
+    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+    SetProfileDefaults(1, *data, TRUE);
+    data->ButtonSet[macroKey].bySelFunc = KEYCLASS_MACRO;
+    data->ButtonSet[macroKey].byBtnFun = KEYFUNC_MACRO;
+    SetCurrentSlot(1);
+    std::vector<BYTE> map = DefaultMap();
+    map[KeyMatrixIndex(macroKey)] = 0xCD;
+    std::wstring gonePath;
+    ASSERT_TRUE(MacroFilePath(gonePath, L"Gone"));
+
+    const struct {
+        const wchar_t* name;    // the key's macro
+        bool linkLeadsNowhere;  // else a cut-off save hides the file
+        RequestOutcome outcome;
+    } cases[] = {
+        {L"Linked", true, OUTCOME_MACRO_UNREADABLE},
+        {L"Hidden", false, OUTCOME_DONE},
+    };
+    WORD count = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.linkLeadsNowhere ? "a link that leads nowhere" : "hidden by a cut-off save");
+        wcscpy(data->ButtonSet[macroKey].MacroName, c.name);
+        ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+        std::wstring path;
+        ASSERT_TRUE(MacroFilePath(path, c.name));
+        Sequence want = KeyMapReports(map);
+        if (c.linkLeadsNowhere) {
+            ASSERT_TRUE(WriteMacroFile(*own, L"Gone"));
+            ASSERT_TRUE(testsupport::MakeSymbolicLink(path, L"Gone.macro"));
+            ASSERT_TRUE(DeleteFileW(gonePath.c_str()));
+        } else {
+            ASSERT_TRUE(WriteMacroFile(*own, c.name));
+            ASSERT_TRUE(testsupport::HideAsCutOffSave(path));
+            want[0].minGapMs = 160;
+            Sequence macro = MacroReports(*own, KeyMatrixIndex(macroKey));
+            Append(macro, want);
+            want = macro;
+        }
+        std::vector<std::wstring> listed;
+        ListMacroFiles(listed, L"Macros\\", L".macro");
+        ASSERT_EQ(listed, std::vector<std::wstring>{L"Another"}) << "the key's own is listed";
+
+        // The page's upload of keys alone: announced, after the loading bar.
+        const size_t from = session->WirebayLog().size();
+        const PageRequest upload = Request(REQUEST_UPLOAD, 1, ++count);
+        WPARAM number;
+        LPARAM what;
+        PackAnnouncement(upload, number, what);
+        ASSERT_TRUE(session->Post(kProgressShow));
+        ASSERT_TRUE(session->Post(WM_PAGE_REQUEST, number, what));
+        ASSERT_TRUE(session->Post(kProfileUpload, 0, 0));
+        RequestAnswer answer;
+        ASSERT_TRUE(WaitForAnswer(*session, windows, upload, answer));
+        EXPECT_EQ(answer.outcome, c.outcome);
+        if (c.outcome == OUTCOME_MACRO_UNREADABLE) EXPECT_EQ(answer.keySlot, macroKey);
+        CheckSequence(session->Reports(from), want);
+    }
 }

@@ -14,7 +14,9 @@
 #include "SymbolicLink.h"
 #include "TestSupport.h"
 #include "ConfigFile.h"
+#include "CutOffSave.h"
 #include "DataFolder.h"
+#include "FilePresence.h"
 #include "IniFile.h"
 #include "StringFormat.h"
 #include "XmlDoc.h"
@@ -704,16 +706,20 @@ TEST_F(PageReset, ResetRenamesTheSectionTheSlotIsReadFrom) {
 
 // Slot 2 is named "Work", with its program list in Work.ini. A reset whose new
 // name cannot be recorded is told; the old name keeps working (its program
-// list is kept) and nothing is reset or sent.
+// list is kept) and nothing is reset or sent. A program list that is there
+// but cannot be read (a link that leads nowhere) used to be taken for none:
+// the reset went on and deleted it.
 TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) {
     struct {
         const char* what;
         bool configLocked;
-        bool folderAtNewList;  // a folder where "Profile 2.ini" would go
+        bool folderAtNewList;   // a folder where "Profile 2.ini" would go
+        bool listLeadsNowhere;  // Work.ini a link to a file that is gone
         const wchar_t* toldFile;
     } const cases[] = {
-        {"config.ini held by another program", true, false, L"config.ini"},
-        {"the new program list cannot be made", false, true, L"Profile 2.ini"},
+        {"config.ini held by another program", true, false, false, L"config.ini"},
+        {"the new program list cannot be made", false, true, false, L"Profile 2.ini"},
+        {"the program list a link that leads nowhere", false, false, true, L"Work.ini"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -723,7 +729,15 @@ TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) 
         wcscpy(work.ProfileName, L"Work");
         ASSERT_TRUE(WriteProfileInfo(2, work));
         const std::wstring workList = testsupport::DataFolder() + L"Profiles\\Work.ini";
-        ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe0", L"C:\\Games\\Game.exe", workList.c_str()));
+        if (c.listLeadsNowhere) {
+            ASSERT_TRUE(DeleteFileW(workList.c_str()));
+            const std::wstring gone = testsupport::DataFolder() + L"Profiles\\Gone.list";
+            ASSERT_TRUE(testsupport::WriteFileBytes(gone, {'[', ']'}));
+            ASSERT_TRUE(testsupport::MakeSymbolicLink(workList, L"Gone.list"));
+            ASSERT_TRUE(DeleteFileW(gone.c_str()));
+        } else {
+            ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe0", L"C:\\Games\\Game.exe", workList.c_str()));
+        }
         WriteDefaultSlot(L"Work");
         const std::wstring newList = testsupport::DataFolder() + L"Profiles\\Profile 2.ini";
         if (c.folderAtNewList) ASSERT_TRUE(CreateDirectoryW(newList.c_str(), nullptr));
@@ -742,14 +756,52 @@ TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) 
         }
         page.PumpPending();
         EXPECT_TRUE(page.LinkwardMessages().empty());
-        EXPECT_TRUE(testsupport::FileExists(workList)) << "the old name's program list was deleted";
+        EXPECT_NE(FindFilePresence(workList), FILE_ABSENT) << "the old name's program list was deleted";
         wchar_t name[64] = L"";
         GetPrivateProfileStringW(L"MyXlistIconInfo2", L"ProfileName", L"", name, 64,
                                  (testsupport::DataFolder() + L"config.ini").c_str());
         EXPECT_STREQ(name, L"Work");
         EXPECT_EQ(testsupport::ReadFileBytes(ProfilePath(L"Work")), workFile);
         EXPECT_FALSE(testsupport::FileExists(ProfilePath(L"Profile 2")));
+        EXPECT_FALSE(testsupport::FileExists(newList) && !c.folderAtNewList) << "a program list made for the new name";
         RemoveDirectoryW(newList.c_str());
+    }
+}
+
+// A reset renames slot 2 from "Work" to "Profile 2": its program list goes
+// with it, whole. A list a cut-off save hides for a moment used to be taken
+// for none: the new name got an empty list and the old one was lost.
+TEST(PageResetRename, AResetTakesTheProgramListAlongAlsoWhileACutOffSaveHidesIt) {
+    const std::wstring profiles = testsupport::DataFolder() + L"Profiles\\";
+    const std::wstring workList = profiles + L"Work.ini", newList = profiles + L"Profile 2.ini";
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden by a cut-off save" : "in sight");
+        EnsureDataFolder(L"\\Orvek RT-P52 Keyboard\\Profiles\\");
+        tagPROFILE_ICONINFO work = {};
+        work.ProfileID = 2;
+        wcscpy(work.ProfileName, L"Work");
+        ASSERT_TRUE(WriteProfileInfo(2, work));
+        ASSERT_TRUE(WritePrivateProfileStringW(L"GROUP", L"LinkExe0", L"C:\\Games\\Game.exe", workList.c_str()));
+        WriteDefaultSlot(L"Work");
+        if (hidden) {
+            ASSERT_TRUE(testsupport::HideAsCutOffSave(workList));
+        }
+        StartInSlot(2);
+        SettingLibrary page;
+        ASSERT_TRUE(page.OpenPage(2));
+        page.ClearRecords();
+        auto uploaded = [&] { return page.LinkwardMessages().size() >= 2; };
+        EXPECT_EQ(ClickAnswering(page, kResetRect, VK_RETURN, uploaded), 1);
+
+        wchar_t value[MAX_PATH] = L"";
+        GetPrivateProfileStringW(L"GROUP", L"LinkExe0", L"", value, MAX_PATH, newList.c_str());
+        EXPECT_STREQ(value, L"C:\\Games\\Game.exe") << "the program list was lost";
+        GetPrivateProfileStringW(L"GROUP", L"CurrentProfileName", L"", value, MAX_PATH, newList.c_str());
+        EXPECT_STREQ(value, L"Profile 2");
+        EXPECT_EQ(FindFilePresence(workList), FILE_ABSENT);
+        for (const std::wstring& entry : testsupport::FolderEntries(profiles))
+            EXPECT_EQ(entry.find(L"~orvek"), std::wstring::npos) << "left by the cut-off save";
+        ASSERT_TRUE(DeleteFileW(newList.c_str()));
     }
 }
 
@@ -1351,14 +1403,26 @@ TEST(PageNotSent, EachNotSentIsToldOnceWithItsCauseAndOfferedWhereItCouldBeSent)
 }
 
 // Linkward gave up keeping a lighting change made on the keyboard in the
-// profile's file: the user is told, with the file.
+// profile's file: the user is told, with the file. One made before Linkward
+// could read config.ini, which names the profile, is told with config.ini.
 TEST_F(PageCommands, AKeyboardChangeLinkwardCouldNotKeepIsTold) {
     Start(1);
-    testsupport::MessageBoxAnswer told;
-    PostMessageW(library.Page(), WM_KEYBOARD_CHANGE_NOT_KEPT, 1, ERROR_WRITE_PROTECT);
-    ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
-    EXPECT_TRUE(Contains(told.LastText(), L"Profile 1.profile"));
-    EXPECT_TRUE(Contains(told.LastText(), L"on the keyboard"));
+    const struct {
+        WPARAM slot;
+        DWORD error;
+        const wchar_t* file;
+    } cases[] = {
+        {1, ERROR_WRITE_PROTECT, L"Profile 1.profile"},
+        {KEYBOARD_CHANGE_SLOT_UNKNOWN, ERROR_SHARING_VIOLATION, L"config.ini"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.file)));
+        testsupport::MessageBoxAnswer told;
+        PostMessageW(library.Page(), WM_KEYBOARD_CHANGE_NOT_KEPT, c.slot, c.error);
+        ASSERT_TRUE(library.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000));
+        EXPECT_TRUE(Contains(told.LastText(), c.file)) << testing::PrintToString(told.LastText());
+        EXPECT_TRUE(Contains(told.LastText(), L"on the keyboard"));
+    }
 }
 
 // Without Linkward the profile is saved all the same, and the user is told
