@@ -330,33 +330,47 @@ TEST_F(LinkwardUpload, AKeysOwnMacroTheListingLeavesOutIsNeverReplacedByAnother)
     std::wstring gonePath;
     ASSERT_TRUE(MacroFilePath(gonePath, L"Gone"));
 
+    enum Unlisted { LINK_LEADS_NOWHERE, HIDDEN_BY_A_CUT_OFF_SAVE, A_FOLDER };
     const struct {
-        const wchar_t* name;    // the key's macro
-        bool linkLeadsNowhere;  // else a cut-off save hides the file
+        const wchar_t* name;  // the key's macro
+        Unlisted unlisted;
         RequestOutcome outcome;
     } cases[] = {
-        {L"Linked", true, OUTCOME_MACRO_UNREADABLE},
-        {L"Hidden", false, OUTCOME_DONE},
+        // A folder holds no macro: the key plays the first listed, as one
+        // naming no macro does.
+        {L"Folder", A_FOLDER, OUTCOME_DONE},
+        {L"Linked", LINK_LEADS_NOWHERE, OUTCOME_MACRO_UNREADABLE},
+        {L"Hidden", HIDDEN_BY_A_CUT_OFF_SAVE, OUTCOME_DONE},
     };
     WORD count = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.linkLeadsNowhere ? "a link that leads nowhere" : "hidden by a cut-off save");
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.name)));
         wcscpy(data->ButtonSet[macroKey].MacroName, c.name);
         ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
         std::wstring path;
         ASSERT_TRUE(MacroFilePath(path, c.name));
         Sequence want = KeyMapReports(map);
-        if (c.linkLeadsNowhere) {
+        auto playedFirst = [&](const tagMACRO_INFO& played) {
+            want[0].minGapMs = 160;
+            Sequence macro = MacroReports(played, KeyMatrixIndex(macroKey));
+            Append(macro, want);
+            want = macro;
+        };
+        switch (c.unlisted) {
+        case LINK_LEADS_NOWHERE:
             ASSERT_TRUE(WriteMacroFile(*own, L"Gone"));
             ASSERT_TRUE(testsupport::MakeSymbolicLink(path, L"Gone.macro"));
             ASSERT_TRUE(DeleteFileW(gonePath.c_str()));
-        } else {
+            break;
+        case HIDDEN_BY_A_CUT_OFF_SAVE:
             ASSERT_TRUE(WriteMacroFile(*own, c.name));
             ASSERT_TRUE(testsupport::HideAsCutOffSave(path));
-            want[0].minGapMs = 160;
-            Sequence macro = MacroReports(*own, KeyMatrixIndex(macroKey));
-            Append(macro, want);
-            want = macro;
+            playedFirst(*own);
+            break;
+        case A_FOLDER:
+            ASSERT_TRUE(CreateDirectoryW(path.c_str(), nullptr));
+            playedFirst(*another);
+            break;
         }
         std::vector<std::wstring> listed;
         ListMacroFiles(listed, L"Macros\\", L".macro");

@@ -740,7 +740,9 @@ TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) 
         }
         WriteDefaultSlot(L"Work");
         const std::wstring newList = testsupport::DataFolder() + L"Profiles\\Profile 2.ini";
-        if (c.folderAtNewList) ASSERT_TRUE(CreateDirectoryW(newList.c_str(), nullptr));
+        if (c.folderAtNewList) {
+            ASSERT_TRUE(CreateDirectoryW(newList.c_str(), nullptr));
+        }
         const std::vector<unsigned char> workFile = testsupport::ReadFileBytes(ProfilePath(L"Work"));
         StartInSlot(2);
         SettingLibrary page;
@@ -748,7 +750,9 @@ TEST(PageResetFailure, AResetThatCannotRenameTheProfileIsToldAndChangesNothing) 
         page.ClearRecords();
         {
             LockedFile config(testsupport::DataFolder() + L"config.ini");
-            if (c.configLocked) ASSERT_TRUE(config.Open());
+            if (c.configLocked) {
+                ASSERT_TRUE(config.Open());
+            }
             testsupport::MessageBoxAnswer told;
             auto toldOnce = [&] { return told.Answered() == 1 && told.LastGone(); };
             EXPECT_EQ(ClickAnswering(page, kResetRect, VK_RETURN, toldOnce), 1);
