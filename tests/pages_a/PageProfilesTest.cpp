@@ -62,7 +62,9 @@ void ExpectUploadRequest(const std::vector<PostedMessage>& posted, BYTE resetFla
     EXPECT_EQ(posted[1].wParam, 1u);
     EXPECT_EQ(posted[1].lParam, resetFlag) << "more than the reset flag in lParam";
     EXPECT_NE(posted[1].request, 0u) << "not announced";
-    if (slot >= 0) EXPECT_EQ(posted[1].requestSlot, slot);
+    if (slot >= 0) {
+        EXPECT_EQ(posted[1].requestSlot, slot);
+    }
 }
 
 TEST_F(PageCommands, ApplyWritesConfigAndTheSlotsFileThenAsksForTheUpload) {
