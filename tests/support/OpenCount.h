@@ -10,8 +10,8 @@ namespace testsupport {
 // The handles the process holds, from the system's list of every process's
 // handles (Wine's GetProcessHandleCount answers 0 for any process).
 size_t HandleCount(DWORD processId);
-// Under Wine, the host file descriptors this process holds, as the host lists
-// them (Z:\proc\self\fd); 0 elsewhere.
+// Under Wine, the host file descriptors this process holds, as the host's
+// kernel lists them for it; 0 elsewhere.
 size_t HostDescriptorCount();
 
 }  // namespace testsupport
