@@ -212,12 +212,10 @@ TEST(LinkwardStartup, ADataFolderTooDeepForItsFilesGetsNoFirstRun) {
     EXPECT_FALSE(FileExists(DataFolder())) << "no folder, config.ini, Profiles or Macros";
 }
 
-// Linkward starts while another program holds config.ini, which names the
-// current slot 1 "Gaming". Until it can read config.ini it saves and sends
-// nothing: a lighting change made on the keyboard waits, with no profile file
-// made or written under a default name, and an upload is answered as not
-// sent. Once config.ini is free the change goes into Gaming's file.
-TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanReadIt) {
+namespace {
+
+// Slot 1's profile named "Gaming" in config.ini.
+void NameSlot1Gaming() {
     EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
     std::unique_ptr<tagSETTING_INFO> settings(new tagSETTING_INFO{});
     InitSettings(*settings);
@@ -225,18 +223,37 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
     tagPROFILE_ICONINFO gaming = {};
     CopyTextField(gaming.ProfileName, L"Gaming");
     ASSERT_TRUE(WriteProfileInfo(1, gaming));
-    ASSERT_TRUE(WriteConfigProfile(1));
+}
+
+// Slot 1's defaults with lighting effect 5.
+std::unique_ptr<tagPROFILE_DATA> ProfileWithEffect5() {
     std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
     SetProfileDefaults(1, *data, TRUE);
     data->Lighting.byLightEffect = 5;
+    return data;
+}
+
+// The lighting effect Gaming's file holds.
+int GamingEffect() {
+    std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
+    ReadProfileFile(L"Gaming", nullptr, *read);
+    return (int)read->Lighting.byLightEffect;
+}
+
+}  // namespace
+
+// Linkward starts while another program holds config.ini, which names the
+// current slot 1 "Gaming". Until it can read config.ini it saves and sends
+// nothing: a lighting change made on the keyboard waits, with no profile file
+// made or written under a default name, and an upload is answered as not
+// sent. Once config.ini is free the change goes into Gaming's file.
+TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanReadIt) {
+    ASSERT_NO_FATAL_FAILURE(NameSlot1Gaming());
+    ASSERT_TRUE(WriteConfigProfile(1));
+    const std::unique_ptr<tagPROFILE_DATA> data = ProfileWithEffect5();
     ASSERT_TRUE(WriteProfileFile(*data, L"Gaming", nullptr));
     const std::vector<std::wstring> files = testsupport::FolderEntries(DataFolder() + L"Profiles\\");
     const std::vector<BYTE> gamingFile = ReadFileBytes(DataFolder() + L"Profiles\\Gaming.profile");
-    auto gamingEffect = [] {
-        std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
-        ReadProfileFile(L"Gaming", nullptr, *read);
-        return (int)read->Lighting.byLightEffect;
-    };
 
     FakeWindows windows;
     LinkwardSession session(L"lw-heldconfig");
@@ -257,7 +274,7 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
         EXPECT_EQ(ReadFileBytes(DataFolder() + L"Profiles\\Gaming.profile"), gamingFile);
         EXPECT_TRUE(windows.Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty());
     }
-    EXPECT_TRUE(session.WaitFor([&] { return gamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
+    EXPECT_TRUE(session.WaitFor([&] { return GamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
     EXPECT_EQ(testsupport::FolderEntries(DataFolder() + L"Profiles\\"), files);
     EXPECT_EQ(ConfigInt(L"Profile"), 1);
     EXPECT_TRUE(session.Close());
@@ -270,22 +287,9 @@ TEST(LinkwardStartup, StartedWhileConfigIsHeldItSavesAndSendsNothingUntilItCanRe
 // while config.ini stays held it is given up after a while and told to the
 // page, naming no slot. Both used to be dropped without a word.
 TEST(LinkwardStartup, AKeyboardChangeMadeBeforeConfigCouldBeReadIsKeptInItsSlotOrTold) {
-    EnsureDataFolder(std::wstring(DATA_FOLDER_RELATIVE) + L"Profiles\\");
-    std::unique_ptr<tagSETTING_INFO> settings(new tagSETTING_INFO{});
-    InitSettings(*settings);
-    ASSERT_TRUE(ReadConfig(*settings));
-    tagPROFILE_ICONINFO gaming = {};
-    CopyTextField(gaming.ProfileName, L"Gaming");
-    ASSERT_TRUE(WriteProfileInfo(1, gaming));
-    std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
-    SetProfileDefaults(1, *data, TRUE);
-    data->Lighting.byLightEffect = 5;
+    ASSERT_NO_FATAL_FAILURE(NameSlot1Gaming());
+    const std::unique_ptr<tagPROFILE_DATA> data = ProfileWithEffect5();
     const std::wstring gamingPath = DataFolder() + L"Profiles\\Gaming.profile";
-    auto gamingEffect = [] {
-        std::unique_ptr<tagPROFILE_DATA> read(new tagPROFILE_DATA{});
-        ReadProfileFile(L"Gaming", nullptr, *read);
-        return (int)read->Lighting.byLightEffect;
-    };
     const struct {
         const char* what;
         bool freed;  // config.ini is let go once a profile was chosen on the page
@@ -318,7 +322,7 @@ TEST(LinkwardStartup, AKeyboardChangeMadeBeforeConfigCouldBeReadIsKeptInItsSlotO
             }
         }
         if (c.freed) {
-            EXPECT_TRUE(session.WaitFor([&] { return gamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
+            EXPECT_TRUE(session.WaitFor([&] { return GamingEffect() == 3; }, 5000)) << "the keyboard's change was lost";
             EXPECT_TRUE(session.WaitFor([] { return ConfigInt(L"Profile") == 2; }, 5000));
             EXPECT_TRUE(told().empty());
         } else {

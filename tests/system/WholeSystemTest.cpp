@@ -744,6 +744,26 @@ bool AssignMToKey45OfProfile1(HWND page) {
 
 const BYTE kM = 0x10;
 
+// The save question's yes to profile 1's edit while the keyboard is on another
+// profile: profile 1 is saved with M and not sent, which the user is told, and
+// config.ini, Linkward and the page end on the profile clicked, whose key map
+// the next Apply sends (lines: the keyboard's log before the yes).
+void YesSavesProfile1UnsentAndTheClickWins(RunningSystem& system, HWND question, int clicked, size_t lines) {
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "profile 1 not sent, and not told";
+    EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == clicked; }, 20000))
+        << "config.ini ends on profile " << ConfigInt(L"Profile");
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
+    EXPECT_EQ(SentKey45(system.linkward, lines), -1) << "profile 1 was sent to a keyboard on another profile";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", system.page)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, lines) == MarkedCode(clicked); }, 60000))
+        << "the Apply sent key 45 as " << SentKey45(system.linkward, lines);
+    EXPECT_EQ(ConfigInt(L"Profile"), clicked);
+}
+
 }  // namespace
 
 // On profile 1 the user gives key 45 the B key and opens the lighting panel;
@@ -768,18 +788,7 @@ TEST(WholeSystem, TheUsersLastClickWinsOverAnOlderKeyboardSwitch) {
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_3", page)));
     HWND question = ShownWindow(L"W7TQX_Warning");
     ASSERT_NE(question, nullptr) << "profile 1's edit was not asked about";
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
-    const std::wstring told = AnswerMessageBox();
-    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "profile 1 not sent, and not told";
-    EXPECT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 3; }, 20000))
-        << "config.ini ends on profile " << ConfigInt(L"Profile");
-    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
-    EXPECT_EQ(SentKey45(system.linkward, linesBefore), -1) << "profile 1 was sent to the keyboard on profile 2";
-
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == MarkedCode(3); }, 60000))
-        << "the Apply sent key 45 as " << SentKey45(system.linkward, linesBefore);
-    EXPECT_EQ(ConfigInt(L"Profile"), 3);
+    ASSERT_NO_FATAL_FAILURE(YesSavesProfile1UnsentAndTheClickWins(system, question, 3, linesBefore));
     EXPECT_TRUE(system.Close());
 }
 
@@ -907,18 +916,7 @@ TEST(WholeSystem, AClickAskedAboutWhileLinkwardIsBusyWinsOverTheKeyboardsEarlier
     // Linkward takes the keyboard's switch, and tells it, while the question is open.
     ASSERT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 3; }, 20000));
     const size_t linesBefore = system.linkward.WirebayLog().size();
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
-    const std::wstring told = AnswerMessageBox();
-    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "profile 1 not sent, and not told";
-    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000))
-        << "config.ini ends on profile " << ConfigInt(L"Profile");
-    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
-    EXPECT_EQ(SentKey45(system.linkward, linesBefore), -1) << "profile 1 was sent to the keyboard on profile 3";
-
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
-    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == MarkedCode(2); }, 60000))
-        << "the Apply sent key 45 as " << SentKey45(system.linkward, linesBefore);
-    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+    ASSERT_NO_FATAL_FAILURE(YesSavesProfile1UnsentAndTheClickWins(system, question, 2, linesBefore));
     EXPECT_TRUE(system.Close());
 }
 
