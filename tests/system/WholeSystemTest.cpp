@@ -117,6 +117,9 @@ struct RunningSystem {
     }
     // Started, with the settings page shown in front.
     bool StartOnPage() { return Start() && PageShown(); }
+    // Started with two of the keyboard's collections attached after Linkward's
+    // start, so that attaching another keeps Linkward busy.
+    bool StartWithTwoCollections() { return Start() && linkward.Attach({2, 3}) && PageShown(); }
     bool PageShown() {
         if (!testsupport::WaitFor([&] { return (page = ShownPage(frame)) != nullptr; }, testsupport::kProgramStartMs))
             return false;
@@ -210,12 +213,15 @@ HWND PlacedKeyDialog(HWND page) {
 // Profile 1 chosen on the page (the default profile's PC mode locks the
 // keys), then the key at the point clicked: its assignment dialog once it
 // shows beside the page, null when either did not happen.
+// Profile 1 clicked on the page; false unless the key at the point is
+// unlocked and config.ini records profile 1.
+bool ChooseProfile1(HWND page, POINT key) {
+    return testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_PROFILE_1", page)) &&
+           testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000);
+}
+
 HWND OpenKeyOnProfile1(HWND page, POINT key) {
-    const POINT profile1 = LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_PROFILE_1", page);
-    if (!testsupport::ClickAt(profile1) ||
-        !testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000) ||
-        !testsupport::ClickAt(key))
-        return nullptr;
+    if (!ChooseProfile1(page, key) || !testsupport::ClickAt(key)) return nullptr;
     return PlacedKeyDialog(page);
 }
 
@@ -669,7 +675,9 @@ TEST(WholeSystem, ALightingChangeOnTheKeyboardIsWhatTheNextApplySends) {
     std::vector<BYTE> sent;
     EXPECT_TRUE(testsupport::WaitFor(
         [&] { return (sent = LastLightingReport(system.linkward.Reports(linesBefore))).size() == 8; }, 60000));
-    if (sent.size() == 8) EXPECT_EQ(sent[2], effect) << "Apply sent the page's old effect";
+    if (sent.size() == 8) {
+        EXPECT_EQ(sent[2], effect) << "Apply sent the page's old effect";
+    }
     EXPECT_EQ(SavedProfile(L"Profile 0")->Lighting.byLightEffect, effect);
     EXPECT_TRUE(system.Close());
 }
@@ -700,6 +708,12 @@ int SentKey45(const LinkwardSession& linkward, size_t from) {
 bool LinkwardBusy(const LinkwardSession& linkward) {
     DWORD_PTR answer = 0;
     return SendMessageTimeoutW(linkward.Window(), WM_NULL, 0, 0, SMTO_NORMAL, 50, &answer) == 0;
+}
+
+// Another of the keyboard's collections attached: Linkward is busy with it
+// for three seconds of its own.
+bool KeepLinkwardBusy(LinkwardSession& linkward) {
+    return linkward.Control("attach 4") && testsupport::WaitFor([&] { return LinkwardBusy(linkward); }, 5000);
 }
 
 // Key 45 of profile 1 given the M key, with real clicks and keys; false when
@@ -800,19 +814,14 @@ TEST(WholeSystem, TheUsersLastClickWinsOverAnOlderKeyboardSwitch) {
 TEST(WholeSystem, AProfileClickedWhileLinkwardIsBusyStaysChosenAndItsApplyIsSent) {
     ASSERT_NO_FATAL_FAILURE(MarkProfiles());
     RunningSystem system(false);
-    ASSERT_TRUE(system.Start());
-    ASSERT_TRUE(system.linkward.Attach({2, 3}));
-    ASSERT_TRUE(system.PageShown());
+    ASSERT_TRUE(system.StartWithTwoCollections());
     HWND page = system.page;
     CXmlDoc& buttons = PageButtons();
     const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000));
+    ASSERT_TRUE(ChooseProfile1(page, key));
 
     const size_t linesBefore = system.linkward.WirebayLog().size();
-    ASSERT_TRUE(system.linkward.Control("attach 4"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(KeepLinkwardBusy(system.linkward));
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 03 00 00 00 00 00"));
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
@@ -899,15 +908,12 @@ TEST(WholeSystem, AnApplyAndALightingApplyBothSentLeaveNothingMarked) {
 TEST(WholeSystem, AClickAskedAboutWhileLinkwardIsBusyWinsOverTheKeyboardsEarlierSwitch) {
     ASSERT_NO_FATAL_FAILURE(MarkProfiles());
     RunningSystem system(false);
-    ASSERT_TRUE(system.Start());
-    ASSERT_TRUE(system.linkward.Attach({2, 3}));
-    ASSERT_TRUE(system.PageShown());
+    ASSERT_TRUE(system.StartWithTwoCollections());
     HWND page = system.page;
     CXmlDoc& buttons = PageButtons();
     ASSERT_TRUE(AssignMToKey45OfProfile1(page));
 
-    ASSERT_TRUE(system.linkward.Control("attach 4"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(KeepLinkwardBusy(system.linkward));
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 03 00 00 00 00 00"));
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_2", page)));
     HWND question = ShownWindow(L"W7TQX_Warning");
@@ -928,18 +934,13 @@ TEST(WholeSystem, AClickAskedAboutWhileLinkwardIsBusyWinsOverTheKeyboardsEarlier
 // records it.
 TEST(WholeSystem, AChoiceALinkwardKilledBeforeTakingItIsMadeOfTheNextOne) {
     RunningSystem system(false);
-    ASSERT_TRUE(system.Start());
-    ASSERT_TRUE(system.linkward.Attach({2, 3}));
-    ASSERT_TRUE(system.PageShown());
+    ASSERT_TRUE(system.StartWithTwoCollections());
     HWND page = system.page;
     CXmlDoc& buttons = PageButtons();
     const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
-    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", page)));
-    ASSERT_TRUE(
-        testsupport::WaitFor([&] { return PageButtonEnabled(page, key) && ConfigInt(L"Profile") == 1; }, 20000));
+    ASSERT_TRUE(ChooseProfile1(page, key));
 
-    ASSERT_TRUE(system.linkward.Control("attach 4"));
-    ASSERT_TRUE(testsupport::WaitFor([&] { return LinkwardBusy(system.linkward); }, 5000));
+    ASSERT_TRUE(KeepLinkwardBusy(system.linkward));
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_0", page)));
     // The page has switched, and so has made its choice of Linkward.
     ASSERT_TRUE(testsupport::WaitFor([&] { return !PageButtonEnabled(page, key); }, 20000));
