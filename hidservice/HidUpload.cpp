@@ -95,12 +95,17 @@ CHidWnd::UploadResult CHidWnd::UploadProfile(int slot, bool lighting, bool reset
         m_driver.SendReset();
         SetProgress(40);
     }
+    // A part that reached the keyboard whole before the upload stopped (the
+    // keyboard chose another profile, or could not be reached) is on it.
+    result.sent.reset = reset && m_driver.UploadWholeSoFar();
     int unreadMacroKey = -1;
     if (slot != 0) {
         unreadMacroKey = UploadKeyMapAndMacros(data);
         m_driver.Wait(200);
         SetProgress(50);
     }
+    // Sent whole but for a macro the keyboard keeps its old one of.
+    result.sent.keys = m_driver.UploadWholeSoFar() && unreadMacroKey < 0;
     SetProgress(60);
     lighting = lighting || reset;
     if (lighting) UploadLighting(data, (BYTE)slot, 70);
@@ -108,10 +113,7 @@ CHidWnd::UploadResult CHidWnd::UploadProfile(int slot, bool lighting, bool reset
     SetProgress(100);
     result.outcome = EndDriverUpload();
     if (result.outcome != OUTCOME_DONE) return result;
-    // Sent whole but for a macro the keyboard keeps its old one of.
-    result.sent.reset = reset;
     result.sent.lighting = lighting;
-    result.sent.keys = unreadMacroKey < 0;
     if (unreadMacroKey >= 0) {
         result.outcome = OUTCOME_MACRO_UNREADABLE;
         result.keySlot = unreadMacroKey;

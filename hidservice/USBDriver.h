@@ -44,6 +44,8 @@ public:
     void BeginUpload(int slot);
     UploadEnd EndUpload();
     bool UploadStopped() const { return m_bUploadStopped; }
+    // Every report of the upload so far reached the keyboard.
+    bool UploadWholeSoFar() const { return !m_bUploadStopped && !m_bUploadIncomplete; }
     // What the keyboard reported and the window has not handled yet.
     const CPendingReports& PendingReports() const { return m_pending; }
     // The window takes a WM_DEVICE_EVENT of these values from its queue.

@@ -154,7 +154,10 @@ TEST_F(LinkwardOrder, TheKeyboardsChoiceStopsAnUploadBeforeItsNextReport) {
         const char* what;
         PageRequestKind kind;
         BYTE first, second;  // a report well inside the upload
-    } uploads[] = {{"Apply", REQUEST_UPLOAD, 0x0A, 0x04}, {"lighting APPLY", REQUEST_LIGHTING, 0x0A, 0x0C}};
+        bool keysSent;       // the key map had reached the keyboard whole
+    } uploads[] = {{"Apply, in its key map", REQUEST_UPLOAD, 0x0A, 0x04, false},
+                   {"Apply, after its key map", REQUEST_UPLOAD, 0x0A, 0x0A, true},
+                   {"lighting APPLY", REQUEST_LIGHTING, 0x0A, 0x0C, false}};
     WORD count = 6;
     for (const auto& upload : uploads) {
         SCOPED_TRACE(upload.what);
@@ -182,7 +185,12 @@ TEST_F(LinkwardOrder, TheKeyboardsChoiceStopsAnUploadBeforeItsNextReport) {
         // config.ini records the choice before the page is told of it.
         EXPECT_TRUE(session->WaitFor([&] { return !windows.Messages(L"page", WM_PROFILE_SELECTED).empty(); }, 5000));
         EXPECT_EQ(ConfigInt(L"Profile"), 2);
-        EXPECT_EQ(ReadNotSent(1).lighting, (int)request.number) << "what was not sent whole stays offered";
+        const NotSentWork marks = ReadNotSent(1);
+        EXPECT_EQ(marks.lighting, (int)request.number) << "what was not sent whole stays offered";
+        if (upload.kind == REQUEST_UPLOAD) {
+            EXPECT_EQ(marks.keys, upload.keysSent ? 0 : (int)request.number)
+                << "the key map's mark says it is " << (upload.keysSent ? "not " : "") << "on the keyboard";
+        }
     }
 }
 
