@@ -180,6 +180,7 @@ bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const Target& targ
             if (MoveFileExW(newPath.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
                 return true;
             error = GetLastError();
+            if (HeldByReader(error) && RenameOverReadersSharingDeletion(newPath, target.path)) return true;
         }
         if (!HeldByReader(error)) {
             SetLastError(error);
@@ -188,10 +189,10 @@ bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const Target& targ
         if (GetTickCount64() >= deadline) break;
         Sleep(kReplaceStepMs);
     }
-    // A reader has held the file all along. Windows renames over a file whose
-    // readers share deletion, Wine does not: its ReplaceFileW moves the old
-    // file aside instead. A reader that shares no deletion keeps the file
-    // from being replaced at all.
+    // A reader that shares no deletion has held the file all along: Windows
+    // keeps it from being replaced at all, and Wine's ReplaceFileW moves the
+    // old file aside instead. (Readers that share deletion are renamed over
+    // in one step above, as Windows does, also under Wine.)
     CStoreLockHold hold(lock);
     if (!hold.Held()) return false;
     // ReplaceFileW refuses a new file that any handle holds; the lock keeps

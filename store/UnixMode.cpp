@@ -12,7 +12,7 @@ using HostVersion = void(CDECL*)(const char** system, const char** release);
 // Wine runs a Windows program as a Linux process of its own: the kernel
 // answers its calls as any other's. Only these two are made, each on a path.
 #if defined(__x86_64__)
-const long long kStat = 4, kChmod = 90;
+const long long kStat = 4, kChmod = 90, kRename = 82;
 const size_t kModeAt = 24;  // st_mode in struct stat
 long long HostCall(long long number, const void* path, long long argument) {
     long long result;
@@ -20,8 +20,8 @@ long long HostCall(long long number, const void* path, long long argument) {
     return result;
 }
 #elif defined(__i386__)
-const long kStat = 195, kChmod = 15;  // stat64, chmod
-const size_t kModeAt = 16;            // st_mode in struct stat64
+const long kStat = 195, kChmod = 15, kRename = 38;  // stat64, chmod, rename
+const size_t kModeAt = 16;                          // st_mode in struct stat64
 long HostCall(long number, const void* path, long argument) {
     long result;
     asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(path), "c"(argument) : "memory");
@@ -76,4 +76,25 @@ bool CopyUnixMode(const std::wstring& from, const std::wstring& to) {
     if (!HostIsLinux()) return false;
     const std::string source = UnixPath(from), target = UnixPath(to);
     return !source.empty() && !target.empty() && CopyHostMode(source, target);
+}
+
+bool RenameOverReadersSharingDeletion(const std::wstring& from, const std::wstring& to) {
+#if defined(__x86_64__) || defined(__i386__)
+    if (!IsWine() || !HostIsLinux()) return false;
+    // A handle asking to delete the file opens only when every reader shares
+    // deletion, and while it is held no reader that shares none gets in.
+    HANDLE held = CreateFileW(to.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) return false;
+    const std::string source = UnixPath(from), target = UnixPath(to);
+    const bool renamed = !source.empty() && !target.empty() &&
+                         HostCall(kRename, source.c_str(), reinterpret_cast<INT_PTR>(target.c_str())) == 0;
+    CloseHandle(held);
+    if (!renamed) SetLastError(ERROR_SHARING_VIOLATION);
+    return renamed;
+#else
+    (void)from;
+    (void)to;
+    return false;
+#endif
 }

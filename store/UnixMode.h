@@ -11,3 +11,10 @@
 // nothing is done and true is returned. False when the mode could not be
 // read or given (a host whose kernel is not asked this way, among the causes).
 bool CopyUnixMode(const std::wstring& from, const std::wstring& to);
+
+// Under Wine on a Linux host, puts `from` in the place of `to` while readers
+// hold `to`, as Windows does when every one of them shares deletion: Wine
+// refuses to rename over a file that any handle holds, where the host's
+// kernel replaces it in one step (the readers keep the old file). False,
+// with nothing moved, elsewhere and when a reader shares no deletion.
+bool RenameOverReadersSharingDeletion(const std::wstring& from, const std::wstring& to);

@@ -65,13 +65,12 @@ protected:
 };
 
 // Profile 1 holds effect 3 and an element of the user's own. Another program
-// saves effect 9 while it holds the file open (sharing deletion, so the save
-// moves the old file aside and the new one in) and is killed at one of those
-// moves. Killed between them, no file had the name: the next read took it for
-// a slot without a file, and the next save wrote the reset record there. Now
-// the next read finds the newest whole version under the name, and the next
-// save (as Linkward's after a keyboard change) keeps the user's element and
-// leaves none of the killed save's files behind.
+// saves effect 9 while it holds the file open, in the two moves of a save
+// that cannot rename over the file in one step (the old file aside, then the
+// new one in), and is killed at one of those moves. Killed between them, no file had the name: the next read took it
+// for a slot without a file, and the next save wrote the reset record there. Now the next read finds the newest whole
+// version under the name, and the next save (as Linkward's after a keyboard change) keeps the user's element and leaves
+// none of the killed save's files behind.
 TEST_F(StoreSaveTest, ASaveKilledInTheMiddleLosesNothing) {
     const std::wstring path = ProfilePath(L"Profile 1");
     auto endsWith = [](const std::wstring& text, const std::wstring& tail) {
@@ -110,13 +109,13 @@ TEST_F(StoreSaveTest, ASaveKilledInTheMiddleLosesNothing) {
 
 // Profile 1 and Profile 2 are kept as links to files in another folder of the
 // user's. Another program saves effect 9 over each, while it holds the file
-// open, and is killed at one of the save's moves. The new version, the old
-// one and the save's note used to lie beside the link's target, where no
-// recovery looked: killed between the moves, the link led nowhere for good and
-// every later read and save of the profile was refused. Now the next read
-// through the link finds the newest whole version, and the next save keeps
-// the user's element and leaves none of the killed save's files in either
-// folder.
+// open, in the two moves of a save that cannot rename over it in one step,
+// and is killed at one of those moves. The new version, the old one and the
+// save's note used to lie beside the link's target, where no recovery looked:
+// killed between the moves, the link led nowhere for good and every later
+// read and save of the profile was refused. Now the next read through the
+// link finds the newest whole version, and the next save keeps the user's
+// element and leaves none of the killed save's files in either folder.
 TEST_F(StoreSaveTest, ASaveThroughALinkKilledInTheMiddleIsFinished) {
     MakeFolder(L"Elsewhere");
     const std::wstring elsewhere = Path(L"Elsewhere\\");
@@ -319,6 +318,34 @@ TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
     }
 }
 
+// A reader holds the profile open all along, sharing deletion as the store's
+// readers do. The save puts the new version in place in one step, as Windows
+// does with such readers: under Wine it used to wait a second, then move the
+// old file aside and the new one in, with a moment in which no file had the
+// name (met now and then by readers of a busy machine). The reader reads the
+// old version whole, the name gives the new one, and nothing else of the save
+// is in the folder, also while the reader still holds the old file.
+TEST_F(StoreSaveTest, AFileAReaderHoldsSharingDeletionIsReplacedInOneStep) {
+    ASSERT_NO_FATAL_FAILURE(WriteUsersProfile(L"Profile 1", 3));
+    const std::wstring path = ProfilePath(L"Profile 1");
+    const std::vector<unsigned char> old = ReadFileBytes(path);
+    HANDLE reader = CreateFileW(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ResetProfileData(1, *data);
+    ASSERT_EQ(ReadProfileFileRetrying(L"Profile 1", nullptr, *data), STORE_READ);
+    data->Lighting.byLightEffect = 9;
+    EXPECT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    EXPECT_EQ(FolderEntries(Path(L"Profiles")), std::vector<std::wstring>{L"Profile 1.profile"});
+    std::vector<unsigned char> held(old.size() + 16);
+    DWORD read = 0;
+    EXPECT_TRUE(ReadFile(reader, held.data(), DWORD(held.size()), &read, nullptr));
+    held.resize(read);
+    CloseHandle(reader);
+    EXPECT_EQ(held, old) << "the reader's file changed under it";
+    EXPECT_EQ(ReadEffect(L"Profile 1"), 9);
+}
+
 // Every save under Wine used to start the host's shell to give the new file
 // the old one's mode, and left a handle and two host descriptors open in the
 // saving program each time: Linkward, which saves on every keyboard change
@@ -330,7 +357,7 @@ TEST_F(StoreSaveTest, SavesLeaveNothingOpen) {
     auto data = Zeroed<tagPROFILE_DATA>();
     auto save = [&](int n) {
         data->Lighting.byLightEffect = BYTE(n % 20);
-        // A held file is replaced after the save has waited a second for its reader.
+        // Now and then a reader holds the file while it is replaced.
         std::unique_ptr<HeldFile> reader(n % 60 == 1 ? new HeldFile(path, kShareAll) : nullptr);
         return WriteProfileFile(*data, L"Profile 1", nullptr);
     };
