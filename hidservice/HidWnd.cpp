@@ -64,6 +64,8 @@ LRESULT CHidWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT CHidWnd::OnCreate(WPARAM, LPARAM) {
     if (Default() == -1) return -1;
     SetWindowText(HID_WINDOW_TITLE);
+    // A page relies on this Linkward's answers once it sees it answers.
+    SetPropW(m_hWnd, LINKWARD_ANSWERS_PROPERTY, (HANDLE)1);
     m_driver.SetOwner(m_hWnd);
     if (m_driver.OpenDevice()) StartTrayProgram();
     InitSettings(m_settings);
@@ -123,6 +125,7 @@ LRESULT CHidWnd::OnTimer(WPARAM timerId, LPARAM) {
 }
 
 LRESULT CHidWnd::OnDestroy(WPARAM, LPARAM) {
+    RemovePropW(m_hWnd, LINKWARD_ANSWERS_PROPERTY);
     KillTimer(TIMER_AUTO_SWITCH_PROFILE);
     KillTimer(TIMER_RETRY_SAVES);
     return Default();
@@ -300,13 +303,14 @@ PageRequest CHidWnd::TakeAnnouncement(PageRequestKind kind, int slot) {
     return announced;
 }
 
-void CHidWnd::Answer(const PageRequest& request, RequestOutcome outcome, int keySlot) {
+void CHidWnd::Answer(const PageRequest& request, RequestOutcome outcome, int keySlot, const ReachedWork& reached) {
     if (!request.Present()) return;
     RequestAnswer answer;
     answer.number = request.number;
     answer.outcome = outcome;
     answer.currentSlot = m_settings.Profile;
     answer.keySlot = keySlot;
+    answer.reached = reached;
     WPARAM wParam;
     LPARAM lParam;
     PackAnswer(answer, wParam, lParam);

@@ -89,7 +89,8 @@ private:
     // this kind (and slot, unless -1); a request no announcement matches is
     // one as documented, answered by nothing.
     PageRequest TakeAnnouncement(PageRequestKind kind, int slot);
-    void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0);
+    void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0,
+                const ReachedWork& reached = ReachedWork());
     // The pages that asked which slot is current while Linkward knew none.
     void AnswerOpenings();
 
@@ -117,6 +118,13 @@ private:
         RequestOutcome outcome = OUTCOME_DONE;
         int keySlot = 0;  // the key whose macro could not be read
         SentParts sent;
+        bool anyReached = false;  // some report of it reached the keyboard
+        ReachedWork Reached() const {
+            ReachedWork reached;
+            reached.whole = sent;
+            reached.any = anyReached || sent.Any();
+            return reached;
+        }
     };
     UploadResult UploadProfile(int slot, bool lighting, bool reset);
     UploadResult UploadSlotLighting(int slot);

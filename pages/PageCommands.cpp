@@ -59,9 +59,9 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
         if (frame) frame->ShowWindow(SW_MINIMIZE);
     } else if (is(CMD_CLOSE)) {
         // Edits whose save failed keep the page open; the user was told why.
-        if (AskSaveChanges()) CloseOnceAnswered();
+        if (AskSaveChanges()) m_work.Close();
     } else if (is(CMD_OK)) {
-        if (ApplySettings(0)) CloseOnceAnswered();
+        if (ApplySettings(0)) m_work.Close();
     } else if (is(CMD_CANCEL)) {
         if (frame) frame->PostMessage(WM_CLOSE);
     } else if (is(CMD_APPLY)) {
@@ -92,35 +92,24 @@ BOOL CPageInfoDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 void CPageInfoDlg::OnProfileButton(int slot) {
-    const DWORD clicked = GetMessageTime();
-    const unsigned words = m_current.WordChanges();
+    const CPageWork::ProfileClick click = m_work.ProfileClicked(GetMessageTime());
     if (!AskSaveChanges()) {
         // The edits could not be saved: they stay, on their own profile.
         CheckProfileButton(m_Settings.Profile);
         return;
     }
-    if (m_current.WordChanges() != words && m_current.LinkwardSlot() != slot &&
-        m_current.ChosenElsewhereSince(clicked)) {
-        // The keyboard chose another profile while the question was open,
-        // after the click: it is followed once the click's command ends. One
-        // it chose before the click, which a busy Linkward told only now,
-        // gives way to the click.
+    // The user's choice is the current slot from now on, unless the keyboard
+    // chose another after the click while the question was open.
+    switch (m_work.Choose(slot, click)) {
+    case CPageWork::CHOICE_MADE: SwitchProfile(slot); return;
+    case CPageWork::CHOICE_OVERTAKEN: CheckProfileButton(m_Settings.Profile); return;
+    case CPageWork::CHOICE_NOT_RECORDED: {
+        const DWORD error = GetLastError();
         CheckProfileButton(m_Settings.Profile);
+        TellSaveFailure(ConfigFilePath(), error);
         return;
     }
-    // The user's choice is the current slot from now on. Linkward takes it in
-    // its order, after whatever the question sent, and records it in
-    // config.ini; without Linkward the page records it for the next start.
-    if (!m_current.Send(m_current.Prepare(REQUEST_CHOICE, slot))) {
-        if (!WriteConfigProfile(slot)) {
-            const DWORD error = GetLastError();
-            CheckProfileButton(m_Settings.Profile);
-            TellSaveFailure(ConfigFilePath(), error);
-            return;
-        }
-        m_current.ChoiceRecorded(slot);
     }
-    SwitchProfile(slot);
 }
 
 void CPageInfoDlg::ToggleLighting() {
@@ -183,11 +172,12 @@ BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     if (!offerNotSent) return TRUE;
     // Saved earlier but not on the keyboard yet (and not on its way): offered
     // where sending it now could succeed, or kept for a later showing.
-    TellLost(m_current.TakeLost());
-    const NotSentWork notSent = ReadNotSent(slot);
-    if (!notSent.Any() || m_current.UploadUnderWay(slot) || !m_current.CouldSendAgain(slot)) return TRUE;
-    if (!AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT")) return TRUE;
-    return SendSavedWork(slot, notSent);
+    return m_work.OfferUnsent(slot);
+}
+
+bool CPageInfoDlg::AskSendAgain(int) {
+    UserAction asking(*this);
+    return AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT");
 }
 
 void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }

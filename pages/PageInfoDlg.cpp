@@ -44,9 +44,10 @@ BEGIN_MESSAGE_MAP(CPageInfoDlg, CDialog)
     ON_MESSAGE(WM_SLOT_UNRECORDED, &CPageInfoDlg::OnSlotUnrecorded)
     ON_MESSAGE(WM_KEYBOARD_CHANGE_NOT_KEPT, &CPageInfoDlg::OnKeyboardChangeNotKept)
     ON_MESSAGE(WM_TIMER, &CPageInfoDlg::OnTimer)
+    ON_MESSAGE(WM_DESTROY, &CPageInfoDlg::OnDestroy)
 END_MESSAGE_MAP()
 
-CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr) {
+CPageInfoDlg::CPageInfoDlg() : CDialog(IDD_PAGE_CHILD, nullptr), m_work(*this, m_linkwardLink, m_workRecords) {
     ZeroMemory(&m_Settings, sizeof(m_Settings));
     ZeroMemory(&m_SavedSettings, sizeof(m_SavedSettings));
 }
@@ -96,8 +97,10 @@ BOOL CPageInfoDlg::OnInitDialog() {
 
     StartTrayProgram();
     if (m_Settings.Profile == 0) EnableKeyButtons(FALSE);
-    // config.ini records the current slot; Linkward's answer says which it is.
-    m_current.AskWhichIsCurrent(m_Settings.Profile);
+    // config.ini records the current slot; Linkward's answer says which it
+    // is. A config.ini that could not be read records none.
+    m_work.PageOpened(m_bConfigUnread ? -1 : m_Settings.Profile);
+    UpdateWorkTimer();
     StartupMark("page profile and tray");
     return TRUE;
 }
@@ -144,8 +147,11 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
 }
 
 LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
-    if (id == kClosingTimer) {
-        CloseIfAnswered();
+    if (id == kWorkTimer) {
+        // config.ini is looked at again until it can be read; once it can,
+        // the page shows the settings it holds.
+        if (m_bConfigUnread && !IsUserBusy()) EnsureConfigRead(false);
+        m_work.OnTick();
         return 0;
     }
     if (id != kSubDialogTimer) return Default();
@@ -169,6 +175,18 @@ void CPageInfoDlg::DrawPageText(CDC& dc) {
 }
 
 LRESULT CPageInfoDlg::OnEraseBkgnd(WPARAM, LPARAM) { return TRUE; }
+
+LRESULT CPageInfoDlg::OnDestroy(WPARAM, LPARAM) {
+    // Answers Linkward posted that the page did not get to yet.
+    std::vector<MSG> waiting;
+    MSG message;
+    while (PeekMessageW(&message, m_hWnd, WM_REQUEST_ANSWERED, WM_REQUEST_ANSWERED, PM_REMOVE))
+        waiting.push_back(message);
+    m_work.PageEnds(waiting);
+    KillTimer(kWorkTimer);
+    m_bWorkTimerSet = false;
+    return Default();
+}
 
 void CPageInfoDlg::PostToFrameDrag(LPARAM point) {
     if (CWnd* frame = GetParent()) frame->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, point);

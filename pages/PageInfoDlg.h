@@ -13,7 +13,8 @@
 #include "LightingDlg.h"
 #include "MacroDlg.h"
 #include "ConfigFile.h"
-#include "CurrentProfile.h"
+#include "PageWork.h"
+#include "PageWorkPeers.h"
 #include "ProfileRecords.h"
 #include "SkinFactory.h"
 
@@ -36,7 +37,7 @@ enum PageCommand {
     PAGE_COMMAND_COUNT
 };
 
-class CPageInfoDlg : public CDialog {
+class CPageInfoDlg : public CDialog, private IPageWorkView {
 public:
     CPageInfoDlg();
     ~CPageInfoDlg() override;
@@ -63,8 +64,7 @@ public:
     // FALSE, once the user has been told, when either could not be written or
     // the profile could not be read: nothing is sent and the edits stay
     // unsaved. The saved work is marked as not yet on the keyboard until
-    // Linkward has sent it; Linkward's answer, when it did not send it, or
-    // Linkward not running, is told.
+    // Linkward has sent it (CPageWork).
     BOOL ApplySettings(int resetFlag);
     // Offers to save when the keys differ from the saved profile file or an
     // import is not saved yet; otherwise, when offerNotSent, to send work saved
@@ -111,6 +111,7 @@ protected:
     LRESULT OnSlotUnrecorded(WPARAM error, LPARAM);
     LRESULT OnKeyboardChangeNotKept(WPARAM slot, LPARAM error);
     LRESULT OnTimer(WPARAM, LPARAM);
+    LRESULT OnDestroy(WPARAM, LPARAM);
 
 private:
     // While it lives the user is in the middle of something on the page (a
@@ -130,31 +131,24 @@ private:
     };
 
     // A sub-dialog or the lighting dialog is open, or a UserAction lives.
-    bool IsUserBusy() const;
-    // The profile Linkward named as current, once the user is not busy.
-    // Edits of the profile it left are asked about first; when their save
-    // fails, the page stays and follows after the user's next action.
-    void FollowLinkward();
     // A lighting value the keyboard changed and Linkward saved: it is the
     // current slot's stored value, not an edit of the user's.
     void TakeKeyboardLighting(WPARAM slot, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest);
-    // Asks Linkward to send the request's saved work (the key map and macros
-    // too for an upload); when Linkward is not running, the user is told.
-    void SendWork(const PageRequest& request, bool reset);
-    // Work saved earlier and not yet on the keyboard, sent now. FALSE, once
-    // the user has been told, when config.ini could not take its new number.
-    BOOL SendSavedWork(int slot, const NotSentWork& work);
-    // Tells the user why the slot's work was not sent, and notes it, so that
-    // it is offered again only where sending it again could succeed.
-    void TellNotSent(int slot, RequestOutcome outcome, int keySlot = 0);
-    // The requests a Linkward that ended will never answer: the work still
-    // marked is told as not sent.
-    void TellLost(const std::vector<PageRequest>& lost);
-    // OK and CLOSE: the frame closes once Linkward has answered what was
-    // sent on the way out, so that a "not sent" is told while there is a
-    // page to tell it.
-    void CloseOnceAnswered();
-    void CloseIfAnswered();
+    // What the page's work (CPageWork) has it show and ask.
+    int ShownSlot() const override { return m_Settings.Profile; }
+    bool IsUserBusy() const override;
+    bool CanShowOtherSlots() const override { return !m_bConfigUnread; }
+    bool LeaveShownProfile() override;
+    void ShowSlot(int slot) override { SwitchProfile(slot); }
+    void TellNotSent(int slot, const NotSentNews& news) override;
+    bool CouldGetPast(int slot, const NotSentNews& news) override;
+    bool AskSendAgain(int slot) override;
+    void TellUnrecorded(DWORD error) override;
+    void CloseFrame() override;
+    void WantTicks(bool want) override;
+    // The file news of a file that could not be read names.
+    std::wstring FileAtFault(int slot, const NotSentNews& news) const;
+    void UpdateWorkTimer();
     void TellSaveFailure(const std::wstring& path, DWORD error);
     void TellReadFailure(const std::wstring& path, DWORD error);
     // The file the page could not read: config.ini, else the current profile.
@@ -173,14 +167,13 @@ private:
     // An import shown is saved, or given up.
     void ForgetImport();
 
-    // config.ini's language, the slot marked with the request's work as not
-    // yet on the keyboard, then the current slot's profile file: the page's
-    // keys and colours, and the lighting values the user changed (all of
-    // them after a reset or an import) over what it holds; the page then
-    // shows what the file holds. FALSE, once the user
-    // has been told and with config.ini as it was, when any of them could not
-    // be written. before receives the mark the slot had.
-    BOOL SaveCurrentProfile(const PageRequest& request, bool reset, NotSentWork& before);
+    // config.ini's language, the slot marked with the work as not yet on the
+    // keyboard, then the current slot's profile file: the page's keys and
+    // colours, and the lighting values the user changed (all of them after a
+    // reset or an import) over what it holds; the page then shows what the
+    // file holds. FALSE, once the user has been told and with config.ini as
+    // it was, when any of them could not be written.
+    BOOL SaveCurrentProfile(PageRequestKind kind, bool reset, CPageWork::SaveTicket& ticket);
     // Each lighting value the user left as shown takes the one the file holds.
     static void KeepLightingNotEdited(const tagLIGHT_SETTING& shown, const tagLIGHT_SETTING& held,
                                       tagLIGHT_SETTING& edited);
@@ -245,11 +238,15 @@ private:
 
     int m_nSelectedKey = -1;
     int m_nUserActions = 0;
-    bool m_bClosing = false;  // OK or CLOSE waits for Linkward's answers
-    static const UINT_PTR kClosingTimer = 0x53;
-    static const UINT kClosingLookMs = 250;
-    // Linkward's word on the current profile, and the page's requests to it.
-    CCurrentProfile m_current;
+    // The page's work with Linkward: its requests, Linkward's word, the marks.
+    CLinkwardWindowLink m_linkwardLink;
+    CConfigWorkRecords m_workRecords;
+    CPageWork m_work;
+    // The work's ticks, and config.ini looked at again while it cannot be read.
+    static const UINT_PTR kWorkTimer = 0x53;
+    static const UINT kWorkTickMs = 500;
+    bool m_bWorkTicks = false;
+    bool m_bWorkTimerSet = false;
     bool m_bImported = false;  // an import shown and not saved yet
     // Imported while the current slot's file could not be read: goes over it once read.
     std::unique_ptr<tagPROFILE_IMPORT> m_pUnreadImport;

@@ -70,7 +70,8 @@ BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
         SetCaptions();
     }
     // Linkward's word, when it gave one, is newer than config.ini's record.
-    SwitchProfile(m_current.LinkwardSlot() >= 0 ? m_current.LinkwardSlot() : read->Profile);
+    SwitchProfile(m_work.ConfigReadLate(read->Profile));
+    UpdateWorkTimer();
     return FALSE;
 }
 
@@ -102,7 +103,7 @@ void CPageInfoDlg::ForgetImport() {
     m_pUnreadImport.reset();
 }
 
-BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, NotSentWork& before) {
+BOOL CPageInfoDlg::SaveCurrentProfile(PageRequestKind kind, bool reset, CPageWork::SaveTicket& ticket) {
     const int slot = m_Settings.Profile;
     const wchar_t* name = m_Settings.ProfileInfo[slot].ProfileName;
     // The language goes with the save when config.ini holds another; the
@@ -117,23 +118,8 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
     DWORD error = GetLastError();
     std::wstring failed = ConfigFilePath();
     if (choices) {
-        const int number = (int)request.number;
-        NotSentWork set;
         const bool keyEdits = m_bImported || IsProfileChanged(m_Settings.CurrentData, m_SavedSettings.CurrentData);
-        const BOOL marked = ChangeNotSent(
-            slot,
-            [&](NotSentWork& work) {
-                work.lighting = number;
-                if (request.kind == REQUEST_UPLOAD) {
-                    work.keys = number;
-                    if (reset || work.reset) work.reset = number;
-                } else if (keyEdits) {
-                    // Saved with the lighting, which alone is sent.
-                    work.keys = NotSentWork::UNCARRIED;
-                }
-                set = work;
-            },
-            &before);
+        const BOOL marked = m_work.MarkForSave(kind, slot, reset, keyEdits, ticket);
         // The keys and key colours are the page's alone; the lighting values
         // Linkward saves from the keyboard too, so only those the user
         // changed go over what the file holds now (after a reset or an
@@ -161,13 +147,7 @@ BOOL CPageInfoDlg::SaveCurrentProfile(const PageRequest& request, bool reset, No
         }
         if (marked) {
             failed = ProfileFilePath(name);
-            // Only the marks this save set go back: Linkward may have changed
-            // the others meanwhile.
-            ChangeNotSent(slot, [&](NotSentWork& work) {
-                if (work.lighting == set.lighting) work.lighting = before.lighting;
-                if (work.keys == set.keys) work.keys = before.keys;
-                if (work.reset == set.reset) work.reset = before.reset;
-            });
+            m_work.SaveFailed(ticket);
         }
         if (heldLanguage != m_Settings.Language) WriteConfigLanguage(heldLanguage);
     }
@@ -194,69 +174,59 @@ void CPageInfoDlg::ShowSavedProfile(tagPROFILE_DATA& saved) {
     if (keysMoved) RefreshKeyStates();
 }
 
-void CPageInfoDlg::SendWork(const PageRequest& request, bool reset) {
-    if (m_current.Send(request, reset)) return;
-    // Saved and marked: it is offered again once Linkward runs.
-    TellNotSent(request.slot, OUTCOME_NO_LINKWARD);
-}
-
-BOOL CPageInfoDlg::SendSavedWork(int slot, const NotSentWork& work) {
-    // The marks take the new request's number: Linkward clears each once it
-    // has sent that request whole.
-    const bool keys = work.keys != 0 || work.reset != 0;
-    const PageRequest request = m_current.Prepare(keys ? REQUEST_UPLOAD : REQUEST_LIGHTING, slot);
-    const int number = (int)request.number;
-    bool reset = false;
-    const BOOL marked = ChangeNotSent(slot, [&](NotSentWork& marks) {
-        marks.lighting = number;
-        if (keys) marks.keys = number;
-        reset = marks.reset != 0;
-        if (reset) marks.reset = number;
-    });
-    if (!marked) {
-        const DWORD error = GetLastError();
-        TellSaveFailure(ConfigFilePath(), error);
-        return FALSE;
-    }
-    SendWork(request, reset);
-    return TRUE;
-}
-
-void CPageInfoDlg::TellNotSent(int slot, RequestOutcome outcome, int keySlot) {
+std::wstring CPageInfoDlg::FileAtFault(int slot, const NotSentNews& news) const {
     std::wstring file;
-    std::function<bool()> couldSucceed;
-    const std::wstring name = m_Settings.ProfileInfo[slot].ProfileName;
-    switch (outcome) {
-    case OUTCOME_CONFIG_UNREADABLE:
-        file = ConfigFilePath();
-        couldSucceed = [] {
-            CIniDocument config;
-            return ReadConfigDocument(config) != STORE_UNREADABLE;
-        };
-        break;
-    case OUTCOME_PROFILE_UNREADABLE:
-        file = ProfileFilePath(name.c_str());
-        couldSucceed = [name] {
-            std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
-            return ReadProfileFileRetrying(name.c_str(), nullptr, *data) != STORE_UNREADABLE;
-        };
-        break;
-    case OUTCOME_MACRO_UNREADABLE: {
-        const std::wstring macro = MacroPlayedBy(slot, keySlot);
-        MacroFilePath(file, macro.c_str());
-        couldSucceed = [macro] {
-            std::unique_ptr<tagMACRO_INFO> read(new tagMACRO_INFO{});
-            return ReadMacroFileRetrying(*read, macro.c_str()) != STORE_UNREADABLE;
-        };
-        break;
-    }
-    case OUTCOME_NO_LINKWARD:
-    case OUTCOME_LINKWARD_STOPPED: couldSucceed = [] { return IsLinkwardRunning(); }; break;
+    switch (news.outcome) {
+    case OUTCOME_CONFIG_UNREADABLE: file = ConfigFilePath(); break;
+    case OUTCOME_PROFILE_UNREADABLE: file = ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName); break;
+    case OUTCOME_MACRO_UNREADABLE: MacroFilePath(file, MacroPlayedBy(slot, news.keySlot).c_str()); break;
     default: break;
     }
-    m_current.NoteNotSent(slot, outcome, couldSucceed);
+    return file;
+}
+
+void CPageInfoDlg::TellNotSent(int slot, const NotSentNews& news) {
     UserAction telling(*this);
-    ShowNotSent(m_hWnd, name, outcome, file);
+    ShowNotSent(m_hWnd, m_Settings.ProfileInfo[slot].ProfileName, news.outcome, FileAtFault(slot, news));
+}
+
+bool CPageInfoDlg::CouldGetPast(int slot, const NotSentNews& news) {
+    switch (news.outcome) {
+    case OUTCOME_CONFIG_UNREADABLE: {
+        CIniDocument config;
+        return ReadConfigDocument(config) != STORE_UNREADABLE;
+    }
+    case OUTCOME_PROFILE_UNREADABLE: {
+        std::unique_ptr<tagPROFILE_DATA> data(new tagPROFILE_DATA{});
+        return ReadProfileFileRetrying(m_Settings.ProfileInfo[slot].ProfileName, nullptr, *data) != STORE_UNREADABLE;
+    }
+    case OUTCOME_MACRO_UNREADABLE: {
+        std::unique_ptr<tagMACRO_INFO> read(new tagMACRO_INFO{});
+        return ReadMacroFileRetrying(*read, MacroPlayedBy(slot, news.keySlot).c_str()) != STORE_UNREADABLE;
+    }
+    default: return true;
+    }
+}
+
+void CPageInfoDlg::TellUnrecorded(DWORD error) { TellSaveFailure(ConfigFilePath(), error); }
+
+void CPageInfoDlg::CloseFrame() {
+    if (CWnd* frame = GetParent()) frame->PostMessage(WM_CLOSE);
+}
+
+void CPageInfoDlg::WantTicks(bool want) {
+    m_bWorkTicks = want;
+    UpdateWorkTimer();
+}
+
+void CPageInfoDlg::UpdateWorkTimer() {
+    const bool want = m_bWorkTicks || m_bConfigUnread;
+    if (want == m_bWorkTimerSet || !IsWindow()) return;
+    if (want) m_bWorkTimerSet = SetTimer(kWorkTimer, kWorkTickMs) != 0;
+    else {
+        KillTimer(kWorkTimer);
+        m_bWorkTimerSet = false;
+    }
 }
 
 std::wstring CPageInfoDlg::MacroPlayedBy(int slot, int keySlot) const {
@@ -274,53 +244,14 @@ std::wstring CPageInfoDlg::MacroPlayedBy(int slot, int keySlot) const {
     return name;
 }
 
-void CPageInfoDlg::TellLost(const std::vector<PageRequest>& lost) {
-    bool told[PROFILE_SLOT_COUNT] = {};
-    for (const PageRequest& request : lost) {
-        const int slot = request.slot;
-        if (request.kind != REQUEST_UPLOAD && request.kind != REQUEST_LIGHTING) continue;
-        if (slot < 0 || slot >= PROFILE_SLOT_COUNT || told[slot]) continue;
-        told[slot] = true;
-        // What Linkward sent before it ended is no longer marked.
-        if (ReadNotSent(slot).Any()) TellNotSent(slot, OUTCOME_LINKWARD_STOPPED);
-    }
-}
-
 LRESULT CPageInfoDlg::OnRequestAnswered(WPARAM number, LPARAM how) {
-    const RequestAnswer answer = UnpackAnswer(number, how);
-    const PageRequest request = m_current.TakeAnswer(answer);
-    const bool upload = request.kind == REQUEST_UPLOAD || request.kind == REQUEST_LIGHTING;
-    if (upload && answer.outcome == OUTCOME_DONE) m_current.NoteSent(request.slot);
-    else if (upload) TellNotSent(request.slot, answer.outcome, answer.keySlot);
-    FollowLinkward();
-    CloseIfAnswered();
+    m_work.OnAnswer(number, how);
     return 1;
 }
 
 LRESULT CPageInfoDlg::OnLinkwardStarted(WPARAM, LPARAM slot) {
-    TellLost(m_current.LinkwardStarted((int)slot));
-    FollowLinkward();
-    CloseIfAnswered();
+    m_work.OnLinkwardStarted((int)slot);
     return 1;
-}
-
-void CPageInfoDlg::CloseOnceAnswered() {
-    m_bClosing = true;
-    CloseIfAnswered();
-}
-
-void CPageInfoDlg::CloseIfAnswered() {
-    if (!m_bClosing) return;
-    // Looked at again until answered, also for a Linkward that ends, and
-    // never while the user is being told or asked something.
-    SetTimer(kClosingTimer, kClosingLookMs);
-    if (m_nUserActions > 0) return;
-    // A Linkward that ended answers nothing: what it left unsent is told.
-    TellLost(m_current.TakeLost());
-    if (!m_bClosing || m_current.AnyUploadUnderWay()) return;
-    KillTimer(kClosingTimer);
-    m_bClosing = false;
-    if (CWnd* frame = GetParent()) frame->PostMessage(WM_CLOSE);
 }
 
 LRESULT CPageInfoDlg::OnSlotUnrecorded(WPARAM error, LPARAM) {
@@ -342,12 +273,10 @@ BOOL CPageInfoDlg::ApplySettings(int resetFlag) {
     // marked as not yet sent, there is nothing to send, and the edits still
     // count as unsaved. A profile that could not be read is never saved over.
     if (!EnsureCurrentProfileRead()) return FALSE;
-    const PageRequest request = m_current.Prepare(REQUEST_UPLOAD, m_Settings.Profile);
-    NotSentWork before;
-    if (!SaveCurrentProfile(request, resetFlag != 0, before)) return FALSE;
+    CPageWork::SaveTicket ticket;
+    if (!SaveCurrentProfile(REQUEST_UPLOAD, resetFlag != 0, ticket)) return FALSE;
     ForgetImport();
-    // A reset saved earlier and not sent yet still goes first.
-    SendWork(request, resetFlag != 0 || before.reset != 0);
+    m_work.Send(ticket);
     return TRUE;
 }
 
@@ -430,7 +359,7 @@ CPageInfoDlg::UserAction::UserAction(CPageInfoDlg& page, bool followWhenEnded)
 }
 
 CPageInfoDlg::UserAction::~UserAction() {
-    const int named = m_page.m_current.LinkwardSlot();
+    const int named = m_page.m_work.LinkwardSlot();
     if (--m_page.m_nUserActions == 0 && m_bFollowWhenEnded && named >= 0 && named != m_page.m_Settings.Profile &&
         m_page.IsWindow())
         m_page.PostMessage(WM_USER_ACTION_ENDED);
@@ -443,32 +372,20 @@ bool CPageInfoDlg::IsUserBusy() const {
 LRESULT CPageInfoDlg::OnProfileSelected(WPARAM wParam, LPARAM lParam) {
     // What the user opened or is answering acts on the profile it was opened
     // for: Linkward's word is followed once it ends.
-    m_current.TakeNotice(wParam, lParam);
-    FollowLinkward();
+    m_work.OnNotice(wParam, lParam);
     return 1;
 }
 
 LRESULT CPageInfoDlg::OnUserActionEnded(WPARAM, LPARAM) {
-    FollowLinkward();
+    m_work.Follow();
     return 1;
 }
 
-void CPageInfoDlg::FollowLinkward() {
-    // Without config.ini's names the page could not name the profile's file:
-    // it follows once it has read them.
-    if (m_current.LinkwardSlot() < 0 || m_current.LinkwardSlot() == m_Settings.Profile || IsUserBusy() ||
-        m_bConfigUnread)
-        return;
-    // Edits of the profile Linkward left are asked about, as before a
-    // profile button's switch; a yes saves them into that profile's file and
-    // asks Linkward to send them, which it does only if that profile is
-    // current again. When the save fails the page stays: it follows once
-    // the user has saved or given up the edits.
+bool CPageInfoDlg::LeaveShownProfile() {
+    // A yes saves the edits into the profile Linkward left and asks Linkward
+    // to send them, which it does only if that profile is current again.
     UserAction asking(*this, false);
-    if (!AskSaveChanges(false)) return;
-    // Linkward may have named another while the question was open.
-    const int slot = m_current.LinkwardSlot();
-    if (slot >= 0 && slot != m_Settings.Profile) SwitchProfile(slot);
+    return AskSaveChanges(false) != FALSE;
 }
 
 void CPageInfoDlg::TakeKeyboardLighting(WPARAM slotParam, BYTE tagLIGHT_SETTING::*field, LPARAM value, BYTE highest) {
@@ -513,11 +430,10 @@ LRESULT CPageInfoDlg::OnLightingUpload(WPARAM, LPARAM) {
     // send them, and they stay marked as not sent.
     UserAction applying(*this);
     if (!EnsureCurrentProfileRead()) return 1;
-    const PageRequest request = m_current.Prepare(REQUEST_LIGHTING, m_Settings.Profile);
-    NotSentWork before;
-    if (!SaveCurrentProfile(request, false, before)) return 1;
+    CPageWork::SaveTicket ticket;
+    if (!SaveCurrentProfile(REQUEST_LIGHTING, false, ticket)) return 1;
     ForgetImport();
-    SendWork(request, false);
+    m_work.Send(ticket);
     return 1;
 }
 

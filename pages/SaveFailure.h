@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "CurrentProfile.h"
+#include "PageRequests.h"
 
 // The platform's text for the error ("Error <n>" when it has none).
 std::wstring SystemErrorText(DWORD error);

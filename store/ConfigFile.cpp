@@ -5,6 +5,7 @@
 
 #include "AllOrNothingWrite.h"
 #include "DataFolder.h"
+#include "DecimalText.h"
 #include "ProfileFile.h"
 #include "SafeFileName.h"
 #include "StoreXml.h"
@@ -26,6 +27,7 @@ std::wstring ModeKey(int slot) { return FormatText(L"Mode_%d", slot + 1); }
 std::wstring NotSentKey(int slot) { return FormatText(L"Slot_%d", slot); }
 std::wstring NotSentKeysKey(int slot) { return FormatText(L"Keys_%d", slot); }
 std::wstring NotSentResetKey(int slot) { return FormatText(L"Reset_%d", slot); }
+std::wstring ToldKey(int slot) { return FormatText(L"Told_%d", slot); }
 
 std::wstring ProfilesFolder() { return DataFolderPath(L"Profiles\\"); }
 
@@ -196,6 +198,29 @@ void SetNotSent(CIniDocument& config, int slot, const NotSentWork& work) {
     SetPart(config, NotSentResetKey(slot), work.reset);
 }
 
+// Told_<slot>: the told numbers of the lighting, the keys and the reset.
+NotSentWork ReadTold(const CIniDocument& config, int slot) {
+    NotSentWork told;
+    const std::wstring text = config.GetString(kNotSent, ToldKey(slot).c_str(), L"");
+    const wchar_t* at = text.c_str();
+    for (int* part : {&told.lighting, &told.keys, &told.reset})
+        if (!ScanDecimal(at, DECIMAL_SCAN_FIELD, *part)) break;
+    return told;
+}
+
+void SetTold(CIniDocument& config, int slot, const NotSentState& state) {
+    // A told number is kept only while its part is marked with it.
+    NotSentWork kept;
+    if (state.told.lighting == state.marks.lighting) kept.lighting = state.told.lighting;
+    if (state.told.keys == state.marks.keys) kept.keys = state.told.keys;
+    if (state.told.reset == state.marks.reset) kept.reset = state.told.reset;
+    if (!kept.Any()) {
+        config.RemoveKey(kNotSent, ToldKey(slot).c_str());
+        return;
+    }
+    config.SetString(kNotSent, ToldKey(slot).c_str(), FormatText(L"%d %d %d", kept.lighting, kept.keys, kept.reset));
+}
+
 }  // namespace
 
 std::wstring ConfigFilePath() { return DataFolderPath(L"config.ini"); }
@@ -331,6 +356,26 @@ BOOL ChangeNotSent(int slot, const std::function<void(NotSentWork&)>& change, No
 
 BOOL WriteNotSent(int slot, const NotSentWork& work) {
     return ChangeConfig([&](CIniDocument& config) { SetNotSent(config, slot, work); });
+}
+
+BOOL ReadNotSentState(int slot, NotSentState& state) {
+    state = NotSentState();
+    CIniDocument config;
+    if (ReadConfigDocument(config) == STORE_UNREADABLE) return FALSE;
+    state.marks = ReadNotSent(config, slot);
+    state.told = ReadTold(config, slot);
+    return TRUE;
+}
+
+BOOL ChangeNotSentState(int slot, const std::function<void(NotSentState&)>& change) {
+    return ChangeConfig([&](CIniDocument& config) {
+        NotSentState state;
+        state.marks = ReadNotSent(config, slot);
+        state.told = ReadTold(config, slot);
+        change(state);
+        SetNotSent(config, slot, state.marks);
+        SetTold(config, slot, state);
+    });
 }
 
 BOOL ClearNotSent(int slot, int request, const SentParts& sent) {

@@ -124,6 +124,20 @@ struct SentParts {
     bool lighting = false;
     bool keys = false;
     bool reset = false;
+    bool Any() const { return lighting || keys || reset; }
 };
 // Clears each part of the slot's mark that names request and was sent.
 BOOL ClearNotSent(int slot, int request, const SentParts& sent);
+
+// A slot's marks, and the request numbers the page has told the user of as
+// not on the keyboard, part by part: a part whose told number is its mark's
+// has been told, also by a page that ran before. Only the page writes what it
+// told.
+struct NotSentState {
+    NotSentWork marks;
+    NotSentWork told;
+};
+// FALSE, with the last error and the state empty, when config.ini could not be read.
+BOOL ReadNotSentState(int slot, NotSentState& state);
+// Reads the slot's state, lets change edit it and writes it back, in one hold of the lock.
+BOOL ChangeNotSentState(int slot, const std::function<void(NotSentState&)>& change);

@@ -29,9 +29,19 @@ PageRequest UnpackAnnouncement(WPARAM wParam, LPARAM lParam) {
     return request;
 }
 
+namespace {
+
+const DWORD kReachedLighting = 1, kReachedKeys = 2, kReachedReset = 4, kReachedAny = 8;
+
+}  // namespace
+
 void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam) {
     wParam = WPARAM(answer.number);
-    lParam = LPARAM(DWORD(answer.outcome) | DWORD(answer.currentSlot & 0xFF) << 8 | DWORD(answer.keySlot & 0xFF) << 16);
+    const ReachedWork& reached = answer.reached;
+    const DWORD parts = (reached.whole.lighting ? kReachedLighting : 0) | (reached.whole.keys ? kReachedKeys : 0) |
+                        (reached.whole.reset ? kReachedReset : 0) | (reached.any ? kReachedAny : 0);
+    lParam = LPARAM(DWORD(answer.outcome) | DWORD(answer.currentSlot & 0xFF) << 8 | DWORD(answer.keySlot & 0xFF) << 16 |
+                    parts << 24);
 }
 
 RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam) {
@@ -40,6 +50,11 @@ RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam) {
     answer.outcome = RequestOutcome(DWORD(lParam) & 0xFF);
     answer.currentSlot = int((DWORD(lParam) >> 8) & 0xFF);
     answer.keySlot = int((DWORD(lParam) >> 16) & 0xFF);
+    const DWORD parts = (DWORD(lParam) >> 24) & 0xFF;
+    answer.reached.whole.lighting = (parts & kReachedLighting) != 0;
+    answer.reached.whole.keys = (parts & kReachedKeys) != 0;
+    answer.reached.whole.reset = (parts & kReachedReset) != 0;
+    answer.reached.any = (parts & (kReachedAny | kReachedLighting | kReachedKeys | kReachedReset)) != 0;
     return answer;
 }
 

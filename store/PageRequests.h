@@ -10,6 +10,14 @@
 #pragma once
 #include <windows.h>
 
+#include "ConfigFile.h"
+
+// Linkward's window carries this property from its creation: that Linkward
+// answers every announced request. A Linkward without it (one built to the
+// documented messages alone, or an older one) answers nothing, and the page
+// relies on no answer from it.
+const wchar_t LINKWARD_ANSWERS_PROPERTY[] = L"Orvek RT-P52 Keyboard_Hid.Answers";
+
 enum PageRequestKind : BYTE {
     REQUEST_NONE = 0,
     REQUEST_OPENED = 1,    // the page opened: no message follows, the answer tells the current slot
@@ -49,15 +57,28 @@ enum RequestOutcome : BYTE {
     // running, or because it ended before it answered.
     OUTCOME_NO_LINKWARD = 0x80,
     OUTCOME_LINKWARD_STOPPED,
+    // Found when the page opens: work an earlier page saved is still marked as
+    // not on the keyboard, and nobody has told why (the page had closed, or
+    // ended, before the answer came).
+    OUTCOME_LEFT_UNSENT,
+};
+
+// What of a request's work reached the keyboard.
+struct ReachedWork {
+    SentParts whole;   // the parts that reached it whole
+    bool any = false;  // some report of it reached it
 };
 
 // WM_REQUEST_ANSWERED: wParam the number, lParam the outcome, the slot
 // current after the request and, for an unread macro, the key slot.
+// The parts that reached the keyboard ride in the top byte (an older
+// Linkward leaves it 0: nothing told of them).
 struct RequestAnswer {
     DWORD number = 0;
     RequestOutcome outcome = OUTCOME_DONE;
     int currentSlot = 0;
     int keySlot = 0;
+    ReachedWork reached;
 };
 void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam);
 RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam);

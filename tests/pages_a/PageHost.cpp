@@ -44,8 +44,10 @@ int LinkwardSlot() {
 
 // As Linkward answers an announced request: with how it ended and the slot
 // current after it.
+bool Answers() { return g_linkwardAnswer != LINKWARD_RECORDS_ONLY && g_linkwardAnswer != LINKWARD_DOCUMENTED; }
+
 void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0) {
-    if (!request.Present() || g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
+    if (!request.Present() || !Answers()) return;
     RequestAnswer answer;
     answer.number = request.number;
     answer.outcome = outcome;
@@ -61,7 +63,7 @@ void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0)
 // sent cleared, and the answer. An upload for a profile the keyboard has
 // left is not sent.
 void AnswerUpload(const PageRequest& request, int slot, bool keys) {
-    if (g_linkwardAnswer == LINKWARD_RECORDS_ONLY) return;
+    if (!Answers()) return;
     if (g_uploadOutcome != OUTCOME_DONE) {
         Answer(request, g_uploadOutcome, g_unreadMacroKey);
         return;
@@ -93,6 +95,7 @@ LRESULT CALLBACK LinkwardProc(HWND wnd, UINT message, WPARAM wParam, LPARAM lPar
     const PageRequest announced = request ? TakeAnnouncement() : PageRequest();
     if (message >= WM_USER) g_linkwardRecord.push_back({message, wParam, lParam, announced.number, announced.slot});
     if (message == WM_PROFILE_SELECTED && g_linkwardAnswer != LINKWARD_RECORDS_ONLY) {
+        // A documented Linkward records the slot, and has no announcement.
         g_linkwardSlot = int(wParam & 0xFF);
         WriteConfigProfile(g_linkwardSlot);
         Answer(announced, OUTCOME_DONE);
@@ -277,6 +280,7 @@ SettingLibrary::SettingLibrary() {
     // window receives the page's requests.
     m_tray = CreateRecorder(L"PageTestTray", DefWindowProcW, L"Orvek RT-P52 Keyboard_Nookbar", WS_POPUP, 0, 0, 1, 1);
     m_linkward = CreateRecorder(L"PageTestLinkward", LinkwardProc, L"Orvek RT-P52 Keyboard_Hid", WS_POPUP, 0, 0, 1, 1);
+    SetPropW(m_linkward, LINKWARD_ANSWERS_PROPERTY, HANDLE(1));
     m_frame = CreateRecorder(L"PageTestFrame", FrameProc, kFrameTitle, WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 40, 40,
                              400, 300);
     SetCursorPos(0, 0);  // away from the page: no hover looks
@@ -288,6 +292,7 @@ SettingLibrary::~SettingLibrary() {
         FreeLibrary(m_module);
     }
     DestroyWindow(m_frame);
+    if (m_linkward) RemovePropW(m_linkward, LINKWARD_ANSWERS_PROPERTY);
     DestroyWindow(m_linkward);
     DestroyWindow(m_tray);
     SetEnvironmentVariableW(L"ORVEK_STARTUP_TRACE", nullptr);
@@ -330,7 +335,17 @@ bool SettingLibrary::OpenPage(int slot) {
 
 HWND SettingLibrary::Page() const { return FindPage(); }
 
-void SettingLibrary::SetLinkwardAnswer(LinkwardAnswer answer) { g_linkwardAnswer = answer; }
+void SettingLibrary::SetLinkwardAnswer(LinkwardAnswer answer) {
+    g_linkwardAnswer = answer;
+    if (answer == LINKWARD_DOCUMENTED) RemovePropW(m_linkward, LINKWARD_ANSWERS_PROPERTY);
+    else SetPropW(m_linkward, LINKWARD_ANSWERS_PROPERTY, HANDLE(1));
+}
+
+void SettingLibrary::EndLinkward() {
+    if (m_linkward) RemovePropW(m_linkward, LINKWARD_ANSWERS_PROPERTY);
+    DestroyWindow(m_linkward);
+    m_linkward = nullptr;
+}
 
 void SettingLibrary::SetUploadOutcome(RequestOutcome outcome, int keySlot) {
     g_uploadOutcome = outcome;

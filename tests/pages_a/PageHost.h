@@ -47,8 +47,12 @@ enum LinkwardAnswer {
     // As Linkward when the keyboard is elsewhere: every upload answered as not
     // sent, the keyboard being on another profile.
     LINKWARD_SENDS_NOTHING,
-    // Records only; nothing is answered or written.
+    // Records only; nothing is answered or written (a test answers for it).
     LINKWARD_RECORDS_ONLY,
+    // As a Linkward built to the documented messages alone: its window says
+    // nothing of answers, it answers nothing, and it records a choice in
+    // config.ini.
+    LINKWARD_DOCUMENTED,
 };
 
 class SettingLibrary {
@@ -99,6 +103,8 @@ public:
     bool Traced(const char* step) const;
 
     void SetLinkwardAnswer(LinkwardAnswer answer);
+    // Linkward's window gone, as when Linkward ends.
+    void EndLinkward();
     // Every upload from now on ends as outcome (keySlot: the key of an unread
     // macro), nothing of it cleared; OUTCOME_DONE goes back to the answer set.
     void SetUploadOutcome(RequestOutcome outcome, int keySlot = 0);

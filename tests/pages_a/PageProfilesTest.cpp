@@ -316,41 +316,52 @@ void WriteDefaultSlot(const wchar_t* name) {
 }
 void WriteDefaultSlot1() { WriteDefaultSlot(L"Profile 1"); }
 
-// OK saves and sends, and the page closes once Linkward has answered: an
-// upload Linkward did not send, or one that a Linkward which ended never
-// answered, is told first, while there is a page to tell it, and stays marked.
-TEST(PageClosing, OkClosesOnceTheUploadIsAnsweredAndTellsANotSentFirst) {
+// OK saves and sends, and the frame closes at once, beside any Linkward: what
+// Linkward then does not send (it answers so, or ends first) stays marked, and
+// the next page offers it, once; a Linkward that answers nothing has sent what
+// it was posted, and nothing is offered.
+TEST(PageClosing, OkClosesAtOnceAndTheNextPageOffersWhatWasNotSent) {
     const struct {
         const char* what;
+        LinkwardAnswer linkward;
         bool linkwardEnds;
-        const wchar_t* told;
+        bool offered;
     } cases[] = {
-        {"the keyboard on another profile", false, L"another profile"},
-        {"Linkward ended before it answered", true, L"Linkward ended"},
+        {"the keyboard on another profile", LINKWARD_SENDS_NOTHING, false, true},
+        {"Linkward ended before it answered", LINKWARD_RECORDS_ONLY, true, true},
+        {"a Linkward that answers nothing", LINKWARD_DOCUMENTED, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ASSERT_TRUE(WriteNotSent(1, NotSentWork()));
         WriteDefaultSlot1();
         StartInSlot(1);
-        SettingLibrary page;
-        ASSERT_TRUE(page.OpenPage(1));
-        page.ClearRecords();
-        if (c.linkwardEnds) page.SetLinkwardAnswer(LINKWARD_RECORDS_ONLY);
-        else page.SetUploadOutcome(OUTCOME_OTHER_PROFILE);
-        bool closedBeforeTold = false;
-        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN,
-                                    [&] { closedBeforeTold = !page.FrameMessages(WM_CLOSE).empty(); });
-        page.Click(kOkRect);
-        if (c.linkwardEnds) {
-            ASSERT_TRUE(page.PumpUntil([&] { return page.LinkwardMessages().size() >= 2; }));
-            DestroyWindow(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"));
+        {
+            SettingLibrary page;
+            page.SetLinkwardAnswer(c.linkward);
+            ASSERT_TRUE(page.OpenPage(1));
+            page.ClearRecords();
+            testsupport::MessageBoxAnswer told;
+            testsupport::WarningAnswer asked(VK_ESCAPE);
+            page.Click(kOkRect);
+            ASSERT_TRUE(page.PumpUntil([&] { return !page.FrameMessages(WM_CLOSE).empty(); }, 1000))
+                << "OK did not close the frame at once";
+            if (c.linkwardEnds) page.EndLinkward();
+            page.PumpUntil([] { return false; }, 700);
+            EXPECT_EQ(told.Answered() + asked.Answered(), 0) << "told while the frame closes";
+            EXPECT_EQ(ReadNotSent(1).Any(), c.offered);
         }
-        ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
-            << "the not-sent was never told";
-        EXPECT_NE(told.LastText().find(c.told), std::wstring::npos) << testing::PrintToString(told.LastText());
-        EXPECT_FALSE(closedBeforeTold) << "the page closed before Linkward answered";
-        EXPECT_TRUE(page.PumpUntil([&] { return !page.FrameMessages(WM_CLOSE).empty(); }));
-        EXPECT_TRUE(ReadNotSent(1).Any());
+        SettingLibrary next;
+        if (c.linkward == LINKWARD_DOCUMENTED) next.SetLinkwardAnswer(c.linkward);
+        testsupport::WarningAnswer offer(VK_RETURN);
+        ASSERT_TRUE(next.OpenPage(1));
+        next.PumpUntil([&] { return offer.Answered() > 0 && offer.LastGone(); }, c.offered ? 5000 : 1500);
+        EXPECT_EQ(offer.Answered(), c.offered ? 1 : 0);
+        if (c.offered) {
+            EXPECT_TRUE(next.PumpUntil([] { return !ReadNotSent(1).Any(); })) << "the yes did not send it";
+            next.PumpUntil([] { return false; }, 700);
+            EXPECT_EQ(offer.Answered(), 1) << "offered twice";
+        }
     }
 }
 
