@@ -66,24 +66,24 @@ bool CPageWork::Post(const PageRequest& request, bool reset) {
     auto post = [&](UINT message, WPARAM wParam, LPARAM lParam) {
         return linkward && m_link.Post(linkward, message, wParam, lParam);
     };
-    // The announcement goes just before the request, to the same Linkward;
-    // the request itself carries only its documented values.
-    WPARAM number;
-    LPARAM what;
-    PackAnnouncement(request, number, what);
+    // A Linkward that answers hears of each request just before it comes, to
+    // the same window; one that answers nothing gets the documented messages
+    // alone. The request itself carries only its documented values.
+    auto announce = [&] {
+        if (!m_answers) return linkward != nullptr;
+        WPARAM number;
+        LPARAM what;
+        PackAnnouncement(request, number, what);
+        return post(WM_PAGE_REQUEST, number, what);
+    };
     bool posted = false;
     switch (request.kind) {
-    case REQUEST_OPENED: posted = post(WM_PAGE_REQUEST, number, what); break;
-    case REQUEST_CHOICE:
-        posted = post(WM_PAGE_REQUEST, number, what) && post(WM_PROFILE_SELECTED, request.slot, 0);
-        break;
+    case REQUEST_OPENED: posted = announce(); break;
+    case REQUEST_CHOICE: posted = announce() && post(WM_PROFILE_SELECTED, request.slot, 0); break;
     case REQUEST_UPLOAD:
-        posted = post(WM_UPLOAD_PROGRESS_SHOW, 0, 0) && post(WM_PAGE_REQUEST, number, what) &&
-                 post(WM_PROFILE_UPLOAD, 1, reset ? 1 : 0);
+        posted = post(WM_UPLOAD_PROGRESS_SHOW, 0, 0) && announce() && post(WM_PROFILE_UPLOAD, 1, reset ? 1 : 0);
         break;
-    case REQUEST_LIGHTING:
-        posted = post(WM_PAGE_REQUEST, number, what) && post(WM_LIGHTING_UPLOAD, request.slot, 0);
-        break;
+    case REQUEST_LIGHTING: posted = announce() && post(WM_LIGHTING_UPLOAD, request.slot, 0); break;
     case REQUEST_NONE: break;
     }
     if (!posted) return false;
@@ -397,7 +397,6 @@ void CPageWork::OnAnswer(WPARAM wParam, LPARAM lParam) {
     if (answered == m_pending.end()) return;
     const PageRequest request = answered->request;
     m_pending.erase(answered);
-    m_answers = true;
     // A choice made after the request is later than what the answer names.
     if (!ChoicePending() && IsSlot(answer.currentSlot)) TakeWord(answer.currentSlot);
     if (IsUpload(request) && IsSlot(request.slot)) {

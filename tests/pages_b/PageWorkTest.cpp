@@ -281,10 +281,9 @@ TEST(PageWork, BesideALinkwardThatAnswersNothingThePageWorksAsDocumented) {
     page.work.Close();
     EXPECT_EQ(page.view.closes, 1);
     EXPECT_FALSE(page.view.ticks) << "something is waited for";
-    // The requests went out with their documented values.
-    const std::vector<UINT> expected = {WM_PAGE_REQUEST,         WM_PAGE_REQUEST,   WM_PROFILE_SELECTED,
-                                        WM_UPLOAD_PROGRESS_SHOW, WM_PAGE_REQUEST,   WM_PROFILE_UPLOAD,
-                                        WM_PAGE_REQUEST,         WM_LIGHTING_UPLOAD};
+    // The documented messages alone.
+    const std::vector<UINT> expected = {WM_PROFILE_SELECTED, WM_UPLOAD_PROGRESS_SHOW, WM_PROFILE_UPLOAD,
+                                        WM_LIGHTING_UPLOAD};
     EXPECT_EQ(linkward.taken, expected);
 }
 

@@ -955,3 +955,181 @@ TEST(WholeSystem, AChoiceALinkwardKilledBeforeTakingItIsMadeOfTheNextOne) {
     EXPECT_FALSE(PageButtonEnabled(page, key)) << "the page went back to profile 1";
     EXPECT_TRUE(system.Close());
 }
+
+namespace {
+
+// What the page told, answered with Enter as a user would: a message box or
+// the warning dialog; false when none came.
+bool AnswerTold(DWORD timeoutMs = 20000) {
+    HWND box = nullptr;
+    if (!testsupport::WaitFor(
+            [&] {
+                box = FindWindowW(L"#32770", L"Error");
+                if (!box || !IsWindowVisible(box)) box = FindWindowW(nullptr, L"W7TQX_Warning");
+                return box && IsWindowVisible(box);
+            },
+            timeoutMs))
+        return false;
+    for (int press = 0; press < 5 && IsWindow(box); ++press) {
+        SetForegroundWindow(box);
+        testsupport::TypeKey(VK_RETURN);
+        testsupport::WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 2000);
+    }
+    return !IsWindow(box) || !IsWindowVisible(box);
+}
+
+// Nothing of the page asks or tells for a moment: no question shows.
+bool NothingAsked() {
+    return !testsupport::WaitFor(
+        [] {
+            const HWND question = FindWindowW(nullptr, L"W7TQX_Warning");
+            const HWND box = FindWindowW(L"#32770", L"Error");
+            return (question && IsWindowVisible(question)) || (box && IsWindowVisible(box));
+        },
+        3000, 100);
+}
+
+bool AnyNotSent() {
+    for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
+        if (ReadNotSent(slot).Any()) return true;
+    return false;
+}
+
+// A Linkward built to the documented messages alone (tests/system/
+// documented_linkward.cpp), with Shellward beside it.
+struct DocumentedSystem {
+    Installation installation;
+    testsupport::ChildProcess linkward;
+    std::unique_ptr<testsupport::ChildProcess> shellward;
+    std::wstring log = testsupport::ScratchFolder(L"DocumentedLinkward") + L"posted.log";
+    HWND frame = nullptr, page = nullptr;
+    bool Start() {
+        return installation.Ok() &&
+               linkward.Start(testsupport::OwnFolder() + L"documented_linkward.exe", L"\"" + log + L"\"") &&
+               testsupport::WaitFor([] { return FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid") != nullptr; },
+                                    testsupport::kProgramStartMs) &&
+               StartShellward();
+    }
+    bool StartShellward() {
+        shellward = std::make_unique<testsupport::ChildProcess>();
+        if (!shellward->Start(testsupport::StageShellwardDir() + L"Shellward.exe")) return false;
+        return testsupport::WaitFor(
+            [&] {
+                frame = FindWindowW(nullptr, kFrameTitle);
+                page = frame ? ShownPage(frame) : nullptr;
+                return page != nullptr;
+            },
+            testsupport::kProgramStartMs);
+    }
+    // The keyboard chose the slot, and this Linkward tells the page with that wParam.
+    void KeyboardChose(int slot, WPARAM noticeWParam) {
+        PostMessageW(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"), WM_APP + 1, slot, noticeWParam);
+    }
+    // The messages it was posted, "MSG 0x<n> <wParam> <lParam>" a line.
+    std::string Posted() const {
+        const std::vector<BYTE> bytes = testsupport::ReadFileBytes(log);
+        return std::string(bytes.begin(), bytes.end());
+    }
+    ~DocumentedSystem() {
+        if (frame && IsWindow(frame)) PostMessageW(frame, WM_CLOSE, 0, 0);
+        if (shellward) shellward->Wait(testsupport::kProgramStartMs);
+        PostMessageW(FindWindowW(nullptr, L"Orvek RT-P52 Keyboard_Hid"), WM_CLOSE, 0, 0);
+        linkward.Wait(testsupport::kProgramStartMs);
+    }
+};
+
+}  // namespace
+
+// Beside a Linkward that speaks the documented messages alone, the page works
+// as documented: Apply posts the loading bar and the upload, every notice of
+// the keyboard's choice is followed (the documented one, wParam 0, and one
+// that carries a number there, as the previous release's did), OK closes the
+// frame at once, and nothing it posted is later offered as not on the keyboard.
+TEST(WholeSystem, ThePageBesideALinkwardThatAnswersNothingWorksAsDocumented) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    ASSERT_TRUE(WriteConfigProfile(1));
+    DocumentedSystem system;
+    ASSERT_TRUE(system.Start());
+    CXmlDoc& buttons = PageButtons();
+    const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", system.page);
+    SetForegroundWindow(system.frame);
+    ASSERT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(system.page, key); }, 20000));
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", system.page)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return system.Posted().find("MSG 0x650 1 0") != std::string::npos; }, 20000))
+        << system.Posted();
+    EXPECT_NE(system.Posted().find("MSG 0x670 0 0"), std::string::npos) << "no loading bar asked for";
+    EXPECT_EQ(system.Posted().find("MSG 0x66C"), std::string::npos) << "posted what it does not know";
+
+    system.KeyboardChose(0, 0);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return !PageButtonEnabled(system.page, key); }, 20000))
+        << "a notice as documented was not followed";
+    system.KeyboardChose(1, 0x2A);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(system.page, key); }, 20000))
+        << "a numbered notice was not followed";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_OK", system.page)));
+    EXPECT_EQ(system.shellward->Wait(5000), 0) << "OK did not close the frame";
+    EXPECT_FALSE(AnyNotSent()) << "work posted stays marked as not on the keyboard";
+    ASSERT_TRUE(system.StartShellward());
+    EXPECT_TRUE(NothingAsked()) << "the next page asked or told about work that was posted";
+}
+
+// OK on profile 1 with per-key colours (137 colour reports, seconds of
+// upload) after an edit: the frame closes at once, so that nothing the user
+// does is left to a page that closes later; the upload goes on and reaches the
+// keyboard whole, nothing stays marked, and the next page asks nothing.
+TEST(WholeSystem, OkClosesTheFrameAtOnceWhileItsLongUploadGoesOn) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    std::unique_ptr<tagPROFILE_DATA> colours = MarkedProfile(1);
+    colours->Lighting.byLightEffect = 19;
+    ASSERT_TRUE(WriteProfileFile(*colours, L"Profile 1", nullptr));
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    ASSERT_TRUE(AssignMToKey45OfProfile1(system.page));
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_OK", system.page)));
+    ASSERT_EQ(system.shellward->Wait(5000), 0) << "OK did not close the frame at once";
+    const size_t linesAtClose = system.linkward.WirebayLog().size();
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, linesBefore) == kM; }, 60000));
+    EXPECT_TRUE(testsupport::WaitFor([] { return !ReadNotSent(1).Any(); }, 60000)) << "not sent whole";
+    EXPECT_GT(system.linkward.WirebayLog().size(), linesAtClose + 100) << "the upload was over when the frame closed";
+    ASSERT_TRUE(system.StartShellward());
+    ASSERT_TRUE(system.PageShown());
+    EXPECT_TRUE(NothingAsked());
+    EXPECT_TRUE(system.Close());
+}
+
+// config.ini, which records profile 2, is held by another program while
+// Shellward opens, with Linkward not running: the page says so and shows the
+// defaults, and takes them for nobody's choice. Once the holder lets go, the
+// page shows profile 2; Apply saves profile 2 (not sent, which it tells) and
+// marks nothing of PC mode.
+TEST(WholeSystem, AConfigHeldWhileThePageOpensIsShownOnceItCanBeRead) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    ASSERT_TRUE(WriteConfigProfile(2));
+    Installation installation;
+    ASSERT_TRUE(installation.Ok());
+    testsupport::ChildProcess shellward;
+    HWND frame = nullptr, page = nullptr;
+    {
+        testsupport::HeldFile held(ConfigFilePath(), 0);
+        ASSERT_TRUE(held.Open());
+        ASSERT_TRUE(shellward.Start(testsupport::StageShellwardDir() + L"Shellward.exe"));
+        ASSERT_TRUE(testsupport::WaitFor(
+            [&] { return (frame = FindWindowW(nullptr, kFrameTitle)) && (page = ShownPage(frame)); },
+            testsupport::kProgramStartMs));
+        EXPECT_TRUE(AnswerTold()) << "config.ini's failure was not told";
+    }
+    const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
+    SetForegroundWindow(frame);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000))
+        << "the page stays on the defaults once config.ini can be read";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_APPLY", page)));
+    EXPECT_TRUE(AnswerTold()) << "Linkward not running was not told";
+    EXPECT_TRUE(ReadNotSent(2).Any()) << "profile 2 was not saved";
+    EXPECT_FALSE(ReadNotSent(0).Any()) << "PC mode was saved";
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+    PostMessageW(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(shellward.Wait(testsupport::kProgramStartMs), 0);
+}
