@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PopupMenus.h"
 #include "ProfileFile.h"
+#include "SaveFailure.h"
 #include "StringFormat.h"
 #include "WarningDlg.h"
 
@@ -19,10 +20,8 @@ const COLORREF kSlotLightColor[PROFILE_SLOT_COUNT] = {0xFFFFFF, 0x0000FF, 0xFF00
 const int WARN_SAVE_CHANGE = 1;
 const int WARN_LAYER_RESET = 5;
 
-// messageKey: another question of the language document, in the type's look.
-bool AskYes(CWnd* parent, int type, const wchar_t* messageKey = nullptr) {
+bool AskYes(CWnd* parent, int type) {
     CWarningDlg question(parent, L"", L"", type);
-    if (messageKey) question.SetMessageKey(messageKey);
     return question.DoModal() == IDOK;
 }
 
@@ -186,7 +185,7 @@ BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     TellLost(m_current.TakeLost());
     const NotSentWork notSent = ReadNotSent(slot);
     if (!notSent.Any() || m_current.UploadUnderWay(slot) || !m_current.CouldSendAgain(slot)) return TRUE;
-    if (!AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT")) return TRUE;
+    if (!AskSendAgain(m_hWnd, ShownName(slot))) return TRUE;
     return SendSavedWork(slot, notSent);
 }
 

@@ -46,9 +46,12 @@ enum RequestOutcome : BYTE {
     OUTCOME_PROFILE_UNREADABLE,  // not sent: the slot's profile file could not be read
     OUTCOME_MACRO_UNREADABLE,    // sent but for the macro of one key, whose file could not be read
     // The page's own, never Linkward's: not sent because Linkward is not
-    // running, or because it ended before it answered.
+    // running, or because it ended before it answered; and work an earlier
+    // session saved that the page finds still marked as not on the keyboard
+    // when it opens, for a cause no one knows.
     OUTCOME_NO_LINKWARD = 0x80,
     OUTCOME_LINKWARD_STOPPED,
+    OUTCOME_LEFT_UNSENT = 0x82,
 };
 
 // WM_REQUEST_ANSWERED: wParam the number, lParam the outcome, the slot

@@ -338,7 +338,7 @@ TEST(PageClosing, OkClosesOnceTheUploadIsAnsweredAndTellsANotSentFirst) {
         if (c.linkwardEnds) page.SetLinkwardAnswer(LINKWARD_RECORDS_ONLY);
         else page.SetUploadOutcome(OUTCOME_OTHER_PROFILE);
         bool closedBeforeTold = false;
-        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN,
+        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGES, VK_RETURN,
                                     [&] { closedBeforeTold = !page.FrameMessages(WM_CLOSE).empty(); });
         page.Click(kOkRect);
         if (c.linkwardEnds) {
@@ -991,7 +991,7 @@ TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) 
     {
         ReadOnlyFile unwritable(file);
         ASSERT_TRUE(unwritable.Ok());
-        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN, [&] {
+        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGES, VK_RETURN, [&] {
             KeyboardChooses(page.Page(), 2);
             KeyboardChooses(page.Page(), 3);
         });
@@ -1242,7 +1242,7 @@ TEST(PageNotSent, WorkNotSentIsToldThenOfferedUntilItIsSent) {
         ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
             << "Linkward's answer was not told";
         EXPECT_NE(told.LastText().find(L"another profile"), std::wstring::npos);
-        EXPECT_NE(told.LastText().find(L"Profile 1"), std::wstring::npos);
+        EXPECT_NE(told.LastText().find(L"P1 "), std::wstring::npos) << "named as the page names it";
         ASSERT_TRUE(ReadNotSent(1).Any());
         EXPECT_EQ(leaveProfile1(page, VK_ESCAPE), 1) << "the work was not offered";
         ASSERT_EQ(page.LinkwardMessages().size(), 1u);

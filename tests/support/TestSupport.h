@@ -14,6 +14,11 @@ std::wstring StageDir();
 std::wstring StageLinkwardDir();
 std::wstring StageShellwardDir();
 std::wstring StageDeviceDir();
+// A section of a staged language document ("Strings.xml" of the device
+// folder, or "Skins\\Languages\\JP\\Strings.xml"), as UTF-8 XML
+// ("<WARN_STRING>...</WARN_STRING>"), for a fixture's own document; empty
+// when it is not there.
+std::string StagedStringsSection(const std::wstring& languageFile, const std::string& section);
 // A fresh empty scratch folder of this test's own, under its per-user profile.
 std::wstring ScratchFolder(const std::wstring& name);
 

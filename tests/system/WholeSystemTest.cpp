@@ -13,6 +13,7 @@
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
+#include "MessageBoxAnswer.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 #include "RealInput.h"
@@ -473,15 +474,13 @@ HWND ShownWindow(const wchar_t* title, HWND parent = nullptr) {
     return window && IsWindowVisible(window) ? window : nullptr;
 }
 
-// A message box the page opened (the platform's, captioned "Error"), read
-// and answered with Enter as a user would; its text, or empty when none came.
+// A message the page told (the warning dialog's one-button look), read and
+// answered with Enter as a user would; its text, or empty when none came.
 std::wstring AnswerMessageBox(DWORD timeoutMs = 20000) {
     HWND box = nullptr;
-    if (!testsupport::WaitFor(
-            [&] { return (box = FindWindowW(L"#32770", L"Error")) != nullptr && IsWindowVisible(box); }, timeoutMs))
+    if (!testsupport::WaitFor([&] { return (box = testsupport::FindWarning(false)) != nullptr; }, timeoutMs))
         return std::wstring();
-    wchar_t text[2048] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 2048);
+    const std::wstring text = testsupport::WarningText(box);
     for (int press = 0; press < 5 && IsWindow(box); ++press) {
         SetForegroundWindow(box);
         testsupport::TypeKey(VK_RETURN);
@@ -837,7 +836,7 @@ TEST(WholeSystem, AProfileClickedWhileLinkwardIsBusyStaysChosenAndItsApplyIsSent
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
     EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, applyLines) == MarkedCode(2); }, 60000))
         << "the page went on to profile " << SentKey45(system.linkward, applyLines) - 4;
-    EXPECT_EQ(FindWindowW(L"#32770", L"Error"), nullptr) << "a not-sent was told";
+    EXPECT_EQ(testsupport::FindWarning(false), nullptr) << "a not-sent was told";
     EXPECT_TRUE(system.Close());
 }
 
