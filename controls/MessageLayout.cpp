@@ -15,8 +15,9 @@ bool IsBrokenAnywhere(wchar_t c) {
 
 // Marks that never begin a line, and those that never end one.
 bool StartsNoLine(wchar_t c) {
-    return std::wcschr(L"、。，．・：；？！）］｝」』】〕〉》ー～…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.;:!?)]}’”", c) !=
-           nullptr;
+    return std::wcschr(
+               L"、。，．・：；？！）］｝」』】〕〉》ー～…‥ぁぃぅぇぉっゃゅょゎァィゥェォッャュョヮヵヶ,.;:!?)]}’”",
+               c) != nullptr;
 }
 bool EndsNoLine(wchar_t c) { return std::wcschr(L"（［｛「『【〔〈《([{‘“„", c) != nullptr; }
 

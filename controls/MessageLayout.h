@@ -19,7 +19,7 @@ struct MessageLine {
 
 struct MessageLayout {
     std::vector<MessageLine> lines;
-    int height = 0;  // from the first line's top to the last line's bottom
+    int height = 0;          // from the first line's top to the last line's bottom
     bool shortened = false;  // a paragraph was shortened to fit
 };
 

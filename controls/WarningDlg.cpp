@@ -26,8 +26,8 @@ const RECT kTitleRect = {130, 50, 380, 95};
 const RECT kMessageRect = {150, 140, 586, 172};
 const int kMessageFontHeight = 18, kMessageFontWeight = 500;
 // A paragraph that would take more lines (a path deep in folders) is
-// shortened in its middle.
-const int kMostParagraphLines = 5;
+// shortened in its middle; a sentence never takes as many.
+const int kMostParagraphLines = 10;
 
 void CreateTahoma(CFont& font, int height, int weight) {
     font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,

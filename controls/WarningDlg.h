@@ -45,6 +45,9 @@ public:
     // Where the message is drawn, in client coordinates: the skin's message
     // rectangle, made taller for a long message.
     RECT MessageRect() const { return m_messageRect; }
+    // A paragraph of too many lines (a path deep in folders) was shortened
+    // in its middle.
+    bool MessageShortened() const { return m_layout.shortened; }
 
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;

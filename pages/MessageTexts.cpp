@@ -187,8 +187,9 @@ std::wstring SystemErrorText(DWORD error) {
 }
 
 std::wstring ProfileShownName(CXmlDoc& strings, int slot, const std::wstring& storedName) {
-    const std::wstring button = slot == 0 ? GetXmlValue(strings, L"MAIN", L"PCMODE")
-                                          : FormatText(L"%s%d", GetXmlValue(strings, L"MAIN", L"PROFILE").c_str(), slot);
+    const std::wstring button = slot == 0
+                                    ? GetXmlValue(strings, L"MAIN", L"PCMODE")
+                                    : FormatText(L"%s%d", GetXmlValue(strings, L"MAIN", L"PROFILE").c_str(), slot);
     if (storedName.empty() || storedName == FormatText(L"Profile %d", slot)) return button;
     return FillIn(GetXmlValue(strings, kSection, L"PROFILE_NAMED"), {{L"button", button}, {L"name", storedName}});
 }
@@ -203,8 +204,7 @@ std::wstring ReadFailureText(CXmlDoc& strings, const std::wstring& profile, cons
                            path, error, ERROR_READ_FAULT, L"READ_NOTHING_SENT");
 }
 
-std::wstring MacroSaveFailureText(CXmlDoc& strings, const std::wstring& macro, const std::wstring& path,
-                                  DWORD error) {
+std::wstring MacroSaveFailureText(CXmlDoc& strings, const std::wstring& macro, const std::wstring& path, DWORD error) {
     return FileFailureText(strings, macro.empty() ? L"MACRO_SAVE_FAILED_UNNAMED" : L"MACRO_SAVE_FAILED",
                            {{L"macro", macro}}, path, error, ERROR_WRITE_FAULT, L"SAVE_NOTHING_SENT");
 }
@@ -227,8 +227,7 @@ std::wstring KeyboardChangeNotKeptText(CXmlDoc& strings, const std::wstring& pro
                            ERROR_WRITE_FAULT, nullptr);
 }
 
-std::wstring KeyboardChangeOfNoKnownProfileNotKeptText(CXmlDoc& strings, const std::wstring& configPath,
-                                                       DWORD error) {
+std::wstring KeyboardChangeOfNoKnownProfileNotKeptText(CXmlDoc& strings, const std::wstring& configPath, DWORD error) {
     return FileFailureText(strings, L"KEYBOARD_CHANGE_NO_PROFILE", {}, configPath, error, ERROR_READ_FAULT, nullptr);
 }
 

@@ -67,7 +67,6 @@ std::wstring NotSentText(CXmlDoc& strings, const std::wstring& profile, RequestO
 // of that profile, or in no profile's file (config.ini could not be read).
 std::wstring KeyboardChangeNotKeptText(CXmlDoc& strings, const std::wstring& profile, const std::wstring& path,
                                        DWORD error);
-std::wstring KeyboardChangeOfNoKnownProfileNotKeptText(CXmlDoc& strings, const std::wstring& configPath,
-                                                       DWORD error);
+std::wstring KeyboardChangeOfNoKnownProfileNotKeptText(CXmlDoc& strings, const std::wstring& configPath, DWORD error);
 // The offer to send saved work that is not on the keyboard.
 std::wstring SendAgainQuestion(CXmlDoc& strings, const std::wstring& profile);

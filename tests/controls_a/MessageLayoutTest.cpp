@@ -14,7 +14,9 @@ int FixedWidth(const std::wstring& text) {
     return width;
 }
 
-std::vector<std::wstring> Broken(const std::wstring& text, int width) { return BreakParagraph(text, width, FixedWidth); }
+std::vector<std::wstring> Broken(const std::wstring& text, int width) {
+    return BreakParagraph(text, width, FixedWidth);
+}
 
 std::wstring Joined(const std::vector<std::wstring>& lines, const wchar_t* between) {
     std::wstring text;
@@ -29,15 +31,23 @@ TEST(MessageLayout, LinesBreakWhereTheirScriptAllows) {
         int width;
         std::vector<std::wstring> lines;
     } cases[] = {
-        {"Latin words at their spaces", L"The file could not be saved here", 120,
+        {"Latin words at their spaces",
+         L"The file could not be saved here",
+         120,
          {L"The file", L"could not be", L"saved here"}},
-        {"a path after its folders", L"C:\\users\\me\\Orvek RT-P52 Keyboard\\Profiles\\Profile 1.profile", 200,
+        {"a path after its folders",
+         L"C:\\users\\me\\Orvek RT-P52 Keyboard\\Profiles\\Profile 1.profile",
+         200,
          {L"C:\\users\\me\\Orvek", L"RT-P52 Keyboard\\", L"Profiles\\Profile", L"1.profile"}},
-        {"Japanese between its characters", L"保存できませんでした。もう一度", 100,
+        {"Japanese between its characters",
+         L"保存できませんでした。もう一度",
+         100,
          {L"保存できま", L"せんでし", L"た。もう一", L"度"}},
         {"no closing mark begins a line", L"あいうえ、かき", 80, {L"あいう", L"え、かき"}},
         {"no opening mark ends a line", L"あいう（かき）", 80, {L"あいう", L"（かき）"}},
-        {"a word longer than a line at the edge", L"ab Keyboard_RT-P52_Profiles", 80,
+        {"a word longer than a line at the edge",
+         L"ab Keyboard_RT-P52_Profiles",
+         80,
          {L"ab", L"Keyboard", L"_RT-P52_", L"Profiles"}},
         {"Korean at its spaces", L"파일을 저장하지 못했습니다", 120, {L"파일을", L"저장하지", L"못했습니다"}},
     };
@@ -68,8 +78,7 @@ TEST(MessageLayout, NothingIsLeftOutOfTheLines) {
 }
 
 TEST(MessageLayout, ParagraphsLieHalfALineApart) {
-    const MessageLayout layout =
-        LayOutMessage(L"first line here\nsecond\n\nthird", 100, 20, FixedWidth, 5);
+    const MessageLayout layout = LayOutMessage(L"first line here\nsecond\n\nthird", 100, 20, FixedWidth, 5);
     ASSERT_EQ(layout.lines.size(), 4u);
     const int tops[] = {0, 20, 50, 80};
     for (size_t i = 0; i < layout.lines.size(); ++i) EXPECT_EQ(layout.lines[i].top, tops[i]) << i;

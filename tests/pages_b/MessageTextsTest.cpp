@@ -51,9 +51,9 @@ bool Contains(const std::wstring& text, const std::wstring& part) { return text.
         const size_t open = std::min(text.find(L'{', at), text.size());
         const std::wstring piece = text.substr(at, open - at);
         if (!piece.empty() && !Contains(message, piece))
-            return ::testing::AssertionFailure() << testing::PrintToString(key) << " is not said: "
-                                                 << testing::PrintToString(piece) << " in "
-                                                 << testing::PrintToString(message);
+            return ::testing::AssertionFailure()
+                   << testing::PrintToString(key) << " is not said: " << testing::PrintToString(piece) << " in "
+                   << testing::PrintToString(message);
         const size_t close = text.find(L'}', open);
         at = close == std::wstring::npos ? text.size() : close + 1;
     }
@@ -64,7 +64,8 @@ TEST(MessageTexts, ProfilesAreNamedAsThePageNamesThem) {
     for (const Language& language : kLanguages) {
         CXmlDoc& doc = Staged(language.file);
         SCOPED_TRACE(testing::PrintToString(std::wstring(language.code)));
-        const std::wstring pcMode = GetXmlValue(doc, L"MAIN", L"PCMODE"), profile = GetXmlValue(doc, L"MAIN", L"PROFILE");
+        const std::wstring pcMode = GetXmlValue(doc, L"MAIN", L"PCMODE"),
+                           profile = GetXmlValue(doc, L"MAIN", L"PROFILE");
         ASSERT_FALSE(pcMode.empty());
         EXPECT_EQ(ProfileShownName(doc, 0, L"Profile 0"), pcMode);
         EXPECT_EQ(ProfileShownName(doc, 2, L"Profile 2"), profile + L"2") << "the button's caption";
@@ -112,7 +113,9 @@ TEST(MessageTexts, EveryMessageReadsInEveryLanguage) {
          true,
          true},
         {"a macro's save",
-         [&](CXmlDoc& d, const std::wstring&) { return MacroSaveFailureText(d, L"Fire", file, ERROR_SHARING_VIOLATION); },
+         [&](CXmlDoc& d, const std::wstring&) {
+             return MacroSaveFailureText(d, L"Fire", file, ERROR_SHARING_VIOLATION);
+         },
          {L"MACRO_SAVE_FAILED", L"CAUSE_HELD", L"SAVE_NOTHING_SENT"},
          false,
          true,
@@ -133,8 +136,12 @@ TEST(MessageTexts, EveryMessageReadsInEveryLanguage) {
          false,
          true,
          true},
-        {"the offer to send again", [&](CXmlDoc& d, const std::wstring& p) { return SendAgainQuestion(d, p); },
-         {L"NOT_SENT"}, true, false, false},
+        {"the offer to send again",
+         [&](CXmlDoc& d, const std::wstring& p) { return SendAgainQuestion(d, p); },
+         {L"NOT_SENT"},
+         true,
+         false,
+         false},
     };
     const struct {
         RequestOutcome outcome;
@@ -153,22 +160,23 @@ TEST(MessageTexts, EveryMessageReadsInEveryLanguage) {
     };
     std::vector<Kind> all = kinds;
     for (const auto& o : outcomes) {
-        all.push_back({"not sent",
-                       [&, o](CXmlDoc& d, const std::wstring& p) {
-                           return NotSentText(d, p, o.outcome, o.file ? file : L"", none, whole);
-                       },
-                       {o.what, o.todo, o.outcome == OUTCOME_MACRO_UNREADABLE ? L"REACHED_ALL_BUT" : L"REACHED_NOTHING"},
-                       true,
-                       o.file,
-                       false});
+        all.push_back(
+            {"not sent",
+             [&, o](CXmlDoc& d, const std::wstring& p) {
+                 return NotSentText(d, p, o.outcome, o.file ? file : L"", none, whole);
+             },
+             {o.what, o.todo, o.outcome == OUTCOME_MACRO_UNREADABLE ? L"REACHED_ALL_BUT" : L"REACHED_NOTHING"},
+             true,
+             o.file,
+             false});
     }
     for (const Language& language : kLanguages) {
         CXmlDoc& doc = Staged(language.file);
         const std::wstring profile = ProfileShownName(doc, 1, L"Profile 1");
         for (const Kind& kind : all) {
             const std::wstring text = kind.text(doc, profile);
-            SCOPED_TRACE(std::string(kind.what) + " in " + testing::PrintToString(std::wstring(language.code)) +
-                         ": " + testing::PrintToString(text));
+            SCOPED_TRACE(std::string(kind.what) + " in " + testing::PrintToString(std::wstring(language.code)) + ": " +
+                         testing::PrintToString(text));
             for (const wchar_t* key : kind.says) EXPECT_TRUE(Says(text, doc, key));
             if (kind.namesProfile) {
                 EXPECT_TRUE(Contains(text, profile));
@@ -207,16 +215,31 @@ TEST(MessageTexts, WhatReachedTheKeyboardIsSaidExactly) {
         const wchar_t* said;
     } cases[] = {
         {"nothing of a reset upload", OUTCOME_OTHER_PROFILE, {true, true, true}, {}, L"No part of it reached"},
-        {"the keys, not the lighting", OUTCOME_UNPLUGGED, {true, true, false}, {false, true, false},
+        {"the keys, not the lighting",
+         OUTCOME_UNPLUGGED,
+         {true, true, false},
+         {false, true, false},
          L"All of it reached the keyboard but the lighting."},
-        {"the reset alone", OUTCOME_OTHER_PROFILE, {true, true, true}, {false, false, true},
+        {"the reset alone",
+         OUTCOME_OTHER_PROFILE,
+         {true, true, true},
+         {false, false, true},
          L"All of it reached the keyboard but the key map with its macros and the lighting."},
-        {"the lighting, not the keys", OUTCOME_UNPLUGGED, {true, true, false}, {true, false, false},
+        {"the lighting, not the keys",
+         OUTCOME_UNPLUGGED,
+         {true, true, false},
+         {true, false, false},
          L"All of it reached the keyboard but the key map with its macros."},
         {"PC mode's lighting", OUTCOME_UNPLUGGED, {true, false, false}, {}, L"No part of it reached"},
-        {"all but an unread macro", OUTCOME_MACRO_UNREADABLE, {true, true, false}, {true, false, false},
+        {"all but an unread macro",
+         OUTCOME_MACRO_UNREADABLE,
+         {true, true, false},
+         {true, false, false},
          L"All of it reached the keyboard but that key's macro. The keyboard keeps its old macro for that key."},
-        {"an unread macro and the lighting", OUTCOME_MACRO_UNREADABLE, {true, true, false}, {},
+        {"an unread macro and the lighting",
+         OUTCOME_MACRO_UNREADABLE,
+         {true, true, false},
+         {},
          L"All of it reached the keyboard but that key's macro and the lighting."},
     };
     for (const auto& c : cases) {

@@ -66,7 +66,8 @@ private:
 // The messages, answered with Enter (OK).
 class MessageBoxAnswer : public BoxAnswer {
 public:
-    MessageBoxAnswer() : BoxAnswer(MESSAGES, VK_RETURN) {}
+    explicit MessageBoxAnswer(std::function<void()> whileAsked = nullptr)
+        : BoxAnswer(MESSAGES, VK_RETURN, std::move(whileAsked)) {}
 };
 
 // The questions, answered with the key: Enter is YES, Esc is NO.

@@ -31,6 +31,8 @@ std::wstring SmallVolumeFolder(const std::wstring& name);
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
+// A 24-bit BMP file drawn pixel by pixel.
+bool WriteBmpFile(const std::wstring& path, int width, int height, const std::function<COLORREF(int x, int y)>& pixel);
 bool FileExists(const std::wstring& path);
 
 // Another program holding a file open for reading with the given sharing (a

@@ -267,11 +267,11 @@ TEST(WholeSystem, EveryWindowOpensClosesAndIsPictured) {
         EXPECT_EQ(picture.height, frameHeight) << name;
         EXPECT_GT(picture.colours, 50u) << name;
     }
-    // The warning opens at the screen's corner, so its picture reaches from there to the frame.
+    // The warning opens over the frame, so its picture (of both) is the frame's size.
     Picture warning;
     ASSERT_TRUE(ReadPicture(pictures + L"warning-reset.bmp", warning));
-    EXPECT_EQ(warning.width, frameRect.right);
-    EXPECT_EQ(warning.height, frameRect.bottom);
+    EXPECT_EQ(warning.width, frameWidth);
+    EXPECT_EQ(warning.height, frameHeight);
     Picture bar;
     ASSERT_TRUE(ReadPicture(pictures + L"loading-bar.bmp", bar));
     EXPECT_GT(bar.colours, 10u);
