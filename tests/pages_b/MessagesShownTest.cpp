@@ -30,8 +30,8 @@ struct Seen {
     RECT dialog{}, message{};  // the dialog on the screen; its message in its client area
     int titleShapes = 0, messageShapes = 0;
     bool titleReads = false, messageReads = false;
-    bool cutOff = true;       // ink on the message's far edges
-    bool shortened = true;    // a paragraph lost its middle
+    bool cutOff = true;        // ink on the message's far edges
+    bool shortened = true;     // a paragraph lost its middle
     bool belowButtons = true;  // the message runs into an answer button below it
 };
 
@@ -63,8 +63,7 @@ Seen Look(bool question, const std::wstring& picture) {
         RECT place{};
         GetWindowRect(child, &place);
         MapWindowPoints(nullptr, box, (POINT*)&place, 2);
-        if (child != text && place.top >= seen.message.top && place.top < seen.message.bottom)
-            seen.belowButtons = true;
+        if (child != text && place.top >= seen.message.top && place.top < seen.message.bottom) seen.belowButtons = true;
     }
     testsupport::KeepPicture(testsupport::GrabWindow(box), picture);
     return seen;
@@ -81,8 +80,8 @@ protected:
         ASSERT_TRUE(LoadXmlFile((device + L"Buttons.xml").c_str(), g_docButtons));
         RegisterLibraryDocuments();
         RegisterLibraryTemplates();
-        m_frame = CreateWindowExW(0, L"Static", L"frame", WS_POPUP | WS_VISIBLE, 290, 170, 1330, 560, nullptr,
-                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+        m_frame = CreateWindowExW(0, L"Static", L"frame", WS_POPUP | WS_VISIBLE, 290, 170, 1330, 560, nullptr, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
         ASSERT_NE(m_frame, nullptr);
     }
     void TearDown() override {
@@ -148,12 +147,15 @@ std::vector<Message> EveryMessage() {
     resetOnly.reset = true;
     std::vector<Message> messages = {
         {"save-profile", false,
-         [=](HWND owner) { ShowSaveFailure(owner, profileFile, ERROR_SHARING_VIOLATION, ProfileShown(1, L"Profile 1")); }},
+         [=](HWND owner) {
+             ShowSaveFailure(owner, profileFile, ERROR_SHARING_VIOLATION, ProfileShown(1, L"Profile 1"));
+         }},
         {"save-file", false, [=](HWND owner) { ShowSaveFailure(owner, config, ERROR_DISK_FULL); }},
         {"read-profile", false,
          [=](HWND owner) { ShowReadFailure(owner, profileFile, ERROR_FILE_CORRUPT, ProfileShown(1, L"Gaming")); }},
         {"read-busy", false, [=](HWND owner) { ShowReadFailure(owner, config, ERROR_TIMEOUT); }},
-        {"save-macro", false, [=](HWND owner) { ShowMacroSaveFailure(owner, L"Fire", macroFile, ERROR_ACCESS_DENIED); }},
+        {"save-macro", false,
+         [=](HWND owner) { ShowMacroSaveFailure(owner, L"Fire", macroFile, ERROR_ACCESS_DENIED); }},
         {"keyboard-change", false,
          [=](HWND owner) {
              ShowKeyboardChangeNotKept(owner, ProfileShown(2, L"Profile 2"), profileFile, ERROR_WRITE_PROTECT);
@@ -194,8 +196,8 @@ TEST_F(ShownMessages, EveryMessageReadsWholeInJapaneseAndGerman) {
                                  std::make_pair(L"ge", L"Skins\\Languages\\GE\\Strings.xml")}) {
         ASSERT_NO_FATAL_FAILURE(UseLanguage(language.second));
         for (const Message& message : EveryMessage()) {
-            const std::wstring picture = std::wstring(language.first) + L"-" +
-                                         std::wstring(message.name, message.name + strlen(message.name));
+            const std::wstring picture =
+                std::wstring(language.first) + L"-" + std::wstring(message.name, message.name + strlen(message.name));
             const Seen seen = Shown(message.question, picture, [&] { message.show(m_frame); });
             SCOPED_TRACE(testing::PrintToString(picture + L": " + seen.text));
             ExpectReadsWhole(seen);
@@ -206,18 +208,18 @@ TEST_F(ShownMessages, EveryMessageReadsWholeInJapaneseAndGerman) {
 // The other languages, with the longest messages and the question.
 TEST_F(ShownMessages, TheLongestMessagesReadWholeInTheOtherLanguages) {
     const char* longest[] = {"save-profile", "macro-unreadable", "keyboard-change-no-profile", "send-again"};
-    for (const auto& language : {std::make_pair(L"en", L"Strings.xml"),
-                                 std::make_pair(L"fr", L"Skins\\Languages\\FR\\Strings.xml"),
-                                 std::make_pair(L"kr", L"Skins\\Languages\\KR\\Strings.xml"),
-                                 std::make_pair(L"cs", L"Skins\\Languages\\CS\\Strings.xml"),
-                                 std::make_pair(L"ct", L"Skins\\Languages\\CT\\Strings.xml")}) {
+    for (const auto& language :
+         {std::make_pair(L"en", L"Strings.xml"), std::make_pair(L"fr", L"Skins\\Languages\\FR\\Strings.xml"),
+          std::make_pair(L"kr", L"Skins\\Languages\\KR\\Strings.xml"),
+          std::make_pair(L"cs", L"Skins\\Languages\\CS\\Strings.xml"),
+          std::make_pair(L"ct", L"Skins\\Languages\\CT\\Strings.xml")}) {
         ASSERT_NO_FATAL_FAILURE(UseLanguage(language.second));
         for (const Message& message : EveryMessage()) {
             if (std::none_of(std::begin(longest), std::end(longest),
                              [&](const char* name) { return strcmp(name, message.name) == 0; }))
                 continue;
-            const std::wstring picture = std::wstring(language.first) + L"-" +
-                                         std::wstring(message.name, message.name + strlen(message.name));
+            const std::wstring picture =
+                std::wstring(language.first) + L"-" + std::wstring(message.name, message.name + strlen(message.name));
             const Seen seen = Shown(message.question, picture, [&] { message.show(m_frame); });
             SCOPED_TRACE(testing::PrintToString(picture + L": " + seen.text));
             ExpectReadsWhole(seen);
