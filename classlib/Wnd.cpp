@@ -378,18 +378,30 @@ void CWnd::CenterWindow(HWND alternate) const {
     HWND reference = alternate;
     bool child = (GetStyle() & WS_CHILD) != 0;
     if (!reference) reference = child ? ::GetParent(m_hWnd) : ::GetWindow(m_hWnd, GW_OWNER);
-    if (child) {
-        ::GetClientRect(reference, &area);
-    } else if (reference && ::IsWindowVisible(reference) && !::IsIconic(reference)) {
-        ::GetWindowRect(reference, &area);
-    } else {
-        ::GetWindowRect(::GetDesktopWindow(), &area);
-    }
+    if (!alternate && !child && reference) reference = ::GetAncestor(reference, GA_ROOT);
     RECT own;
     ::GetWindowRect(m_hWnd, &own);
-    int width = own.right - own.left, height = own.bottom - own.top;
+    const int width = own.right - own.left, height = own.bottom - own.top;
+    if (child) {
+        ::GetClientRect(reference, &area);
+        ::SetWindowPos(m_hWnd, nullptr, area.left + (area.right - area.left - width) / 2,
+                       area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return;
+    }
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    ::GetMonitorInfoW(::MonitorFromWindow(reference ? reference : m_hWnd, MONITOR_DEFAULTTONEAREST), &monitor);
+    const RECT& work = monitor.rcWork;
+    if (reference && ::IsWindowVisible(reference) && !::IsIconic(reference)) ::GetWindowRect(reference, &area);
+    else area = work;
     int x = area.left + (area.right - area.left - width) / 2;
     int y = area.top + (area.bottom - area.top - height) / 2;
+    // Wholly on the work area where it fits, its top-left corner on it where not.
+    if (x + width > work.right) x = work.right - width;
+    if (y + height > work.bottom) y = work.bottom - height;
+    if (x < work.left) x = work.left;
+    if (y < work.top) y = work.top;
     ::SetWindowPos(m_hWnd, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

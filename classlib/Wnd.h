@@ -153,6 +153,9 @@ public:
     void ClientToScreen(RECT* rect) const;
     void ScreenToClient(POINT* point) const { ::ScreenToClient(m_hWnd, point); }
     void ScreenToClient(RECT* rect) const;
+    // Centres a child in its parent's client area, and a popup over its
+    // owner's top-level window (the screen's work area when that is hidden
+    // or minimised), kept on that work area; alternate: over that window.
     void CenterWindow(HWND alternate = nullptr) const;
     CWnd* GetParent() const;
     CWnd* GetOwner() const;

@@ -22,13 +22,31 @@ void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& ima
     LoadImageFile(path.c_str(), &image);
 }
 
-void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT rect, UINT format) {
-    CFont font;
+const RECT kTitleRect = {130, 50, 380, 95};
+const RECT kMessageRect = {150, 140, 586, 172};
+const int kMessageFontHeight = 18, kMessageFontWeight = 500;
+// A paragraph that would take more lines (a path deep in folders) is
+// shortened in its middle; a sentence never takes as many.
+const int kMostParagraphLines = 10;
+
+void CreateTahoma(CFont& font, int height, int weight) {
     font.CreateFont(height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"Tahoma");
+}
+
+void DrawInFont(CDC& dc, const std::wstring& text, int height, int weight, RECT rect, UINT format) {
+    CFont font;
+    CreateTahoma(font, height, weight);
     HGDIOBJ old = dc.SelectObject(&font);
     dc.DrawText(text.c_str(), &rect, format);
     dc.SelectObject(old);
+}
+
+int WorkAreaHeight(HWND window) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+    return monitor.rcWork.bottom - monitor.rcWork.top;
 }
 
 }  // namespace
@@ -52,7 +70,8 @@ BEGIN_MESSAGE_MAP(CWarningDlg, CDialog)
 END_MESSAGE_MAP()
 
 CWarningDlg::CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type)
-    : CDialog(IDD_WARNING, parent), m_type(type), m_messageKey(MessageKey(type)), m_textA(textA), m_textB(textB) {
+    : CDialog(IDD_WARNING, parent), m_type(type), m_messageKey(MessageKey(type)), m_textA(textA), m_textB(textB),
+      m_messageRect(kMessageRect) {
     RegisterEmptyPopupTemplate();
 }
 
@@ -96,8 +115,84 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM) {
         answer.button->m_crTextHover = 0xFFFFFF;
         answer.button->Invalidate();
     }
+    LayOutTheMessage();
+    const std::wstring message = Message();
+    CreateWindowExW(0, L"Static", message.c_str(), WS_CHILD | SS_LEFT | SS_NOPREFIX, m_messageRect.left,
+                    m_messageRect.top, m_messageRect.right - m_messageRect.left,
+                    m_messageRect.bottom - m_messageRect.top, m_hWnd, (HMENU)(INT_PTR)WARNING_TEXT_ID,
+                    GetModuleHandleW(nullptr), nullptr);
     SetWindowText(L"W7TQX_Warning");
     return 0;
+}
+
+BOOL CWarningDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // Set up at (0, 0): shown over the window that asks.
+    CenterWindow();
+    return TRUE;
+}
+
+std::wstring CWarningDlg::Message() const { return m_messageText.empty() ? WarnText(m_messageKey) : m_messageText; }
+
+void CWarningDlg::LayOutTheMessage() {
+    CFont font;
+    CreateTahoma(font, kMessageFontHeight, kMessageFontWeight);
+    CDC dc;
+    dc.CreateCompatibleDC((HDC) nullptr);
+    dc.SelectObject(&font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(dc, &metrics);
+    const int lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
+    const TextWidth widthOf = [&](const std::wstring& text) {
+        return (int)dc.GetTextExtent(text.c_str(), (int)text.size()).cx;
+    };
+    // The dialog may grow as tall as the screen's work area: a longer
+    // paragraph is shortened more.
+    RECT own{};
+    GetWindowRect(&own);
+    HWND owner = ::GetWindow(m_hWnd, GW_OWNER);
+    const int fixedHeight = kMessageRect.bottom - kMessageRect.top;
+    const int room = WorkAreaHeight(owner ? owner : m_hWnd) - (own.bottom - own.top) + fixedHeight;
+    for (int most = kMostParagraphLines;; --most) {
+        m_layout = LayOutMessage(Message(), kMessageRect.right - kMessageRect.left, lineHeight, widthOf, most);
+        if (m_layout.height <= room || most == 1) break;
+    }
+    if (m_layout.height > fixedHeight) Grow(m_layout.height - fixedHeight);
+}
+
+void CWarningDlg::Grow(int extra) {
+    const int split = kMessageRect.bottom;
+    m_messageRect.bottom += extra;
+    if (m_background.GetSafeHandle()) {
+        // The skin is plain between the message and the buttons: its first
+        // row there is drawn again as often as the message needs.
+        const SIZE size = m_background.GetSize();
+        CBitmap taller;
+        taller.Create32BitBitmap(size.cx, size.cy + extra);
+        {
+            CDC source, target;
+            source.CreateCompatibleDC((HDC) nullptr);
+            target.CreateCompatibleDC((HDC) nullptr);
+            source.SelectObject(&m_background);
+            target.SelectObject(&taller);
+            target.BitBlt(0, 0, size.cx, split, source, 0, 0);
+            target.StretchBlt(0, split, size.cx, extra, source, 0, split, size.cx, 1, SRCCOPY);
+            target.BitBlt(0, split + extra, size.cx, size.cy - split, source, 0, split);
+        }
+        m_background.Attach(taller.Detach());
+    }
+    RECT own{};
+    GetWindowRect(&own);
+    MoveWindow(own.left, own.top, own.right - own.left, own.bottom - own.top + extra, TRUE);
+    for (CBitmapBtn* button : {&m_firstButton, &m_secondButton, &m_closeButton}) {
+        if (!button->IsWindow()) continue;
+        CRect place;
+        button->GetWindowRect(&place);
+        ScreenToClient(&place);
+        if (place.top >= split)
+            button->SetWindowPos(nullptr, place.left, place.top + extra, 0, 0,
+                                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
 }
 
 LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM) {
@@ -117,8 +212,16 @@ LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM) {
     }
     memory.SetBkMode(TRANSPARENT);
     memory.SetTextColor(0xFFFFFF);
-    DrawInFont(memory, WarnText(L"WARNING"), 40, 700, CRect(130, 50, 380, 95), DT_LEFT | DT_TOP);
-    DrawInFont(memory, WarnText(m_messageKey), 18, 500, CRect(150, 140, 586, 172), DT_WORDBREAK);
+    DrawInFont(memory, WarnText(L"WARNING"), 40, 700, kTitleRect, DT_LEFT | DT_TOP);
+    CFont font;
+    CreateTahoma(font, kMessageFontHeight, kMessageFontWeight);
+    HGDIOBJ old = memory.SelectObject(&font);
+    for (const MessageLine& line : m_layout.lines) {
+        RECT place = m_messageRect;
+        place.top += line.top;
+        memory.DrawText(line.text.c_str(), &place, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+    }
+    memory.SelectObject(old);
     dc.BitBlt(0, 0, client.Width(), client.Height(), memory, 0, 0);
     return 0;
 }

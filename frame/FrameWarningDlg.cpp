@@ -69,6 +69,13 @@ LRESULT CWarningDlg::OnCreate(WPARAM, LPARAM) {
     return result;
 }
 
+BOOL CWarningDlg::OnInitDialog() {
+    CDialog::OnInitDialog();
+    // Set up at (0, 0): shown over the frame.
+    CenterWindow();
+    return TRUE;
+}
+
 LRESULT CWarningDlg::OnPaint(WPARAM, LPARAM) {
     CPaintDC dc(this);
     if (!m_bmpNormal.GetSafeHandle()) return 0;

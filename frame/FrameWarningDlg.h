@@ -17,6 +17,7 @@ public:
     // The texts are kept and never shown; the type chooses the buttons and the picture.
     CWarningDlg(CWnd* parent, const wchar_t* textA, const wchar_t* textB, int type);
 
+    BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* msg) override;
 

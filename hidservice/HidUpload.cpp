@@ -80,7 +80,7 @@ LRESULT CHidWnd::OnProfileUpload(WPARAM wParam, LPARAM lParam) {
     const UploadResult result = UploadProfile(slot, (wParam & 0xFF) != 0, (lParam & 0xFF) != 0);
     EndUpload();
     ClearSentMarks(slot, request, result.sent);
-    Answer(request, result.outcome, result.keySlot, result.Reached());
+    Answer(request, result.outcome, result.keySlot, result.sent);
     return 1;
 }
 
@@ -111,7 +111,6 @@ CHidWnd::UploadResult CHidWnd::UploadProfile(int slot, bool lighting, bool reset
     if (lighting) UploadLighting(data, (BYTE)slot, 70);
     SetProgress(90);
     SetProgress(100);
-    result.anyReached = m_driver.UploadReachedKeyboard();
     result.outcome = EndDriverUpload();
     if (result.outcome != OUTCOME_DONE) return result;
     result.sent.lighting = lighting;
@@ -133,7 +132,7 @@ LRESULT CHidWnd::OnLightingUpload(WPARAM slotParam, LPARAM) {
     SetProgress(100);
     EndUpload();
     ClearSentMarks(slot, request, result.sent);
-    Answer(request, result.outcome, 0, result.Reached());
+    Answer(request, result.outcome, 0, result.sent);
     return 1;
 }
 
@@ -143,7 +142,6 @@ CHidWnd::UploadResult CHidWnd::UploadSlotLighting(int slot) {
     if (result.outcome != OUTCOME_DONE) return result;
     m_driver.BeginUpload(slot);
     UploadLighting(m_settings.CurrentData, (BYTE)slot, 50);
-    result.anyReached = m_driver.UploadReachedKeyboard();
     result.outcome = EndDriverUpload();
     // The lighting is on the keyboard; key changes saved with it are not.
     result.sent.lighting = result.outcome == OUTCOME_DONE;

@@ -303,7 +303,7 @@ PageRequest CHidWnd::TakeAnnouncement(PageRequestKind kind, int slot) {
     return announced;
 }
 
-void CHidWnd::Answer(const PageRequest& request, RequestOutcome outcome, int keySlot, const ReachedWork& reached) {
+void CHidWnd::Answer(const PageRequest& request, RequestOutcome outcome, int keySlot, const SentParts& reached) {
     if (!request.Present()) return;
     RequestAnswer answer;
     answer.number = request.number;

@@ -90,7 +90,7 @@ private:
     // one as documented, answered by nothing.
     PageRequest TakeAnnouncement(PageRequestKind kind, int slot);
     void Answer(const PageRequest& request, RequestOutcome outcome, int keySlot = 0,
-                const ReachedWork& reached = ReachedWork());
+                const SentParts& reached = SentParts());
     // The pages that asked which slot is current while Linkward knew none.
     void AnswerOpenings();
 
@@ -117,14 +117,7 @@ private:
     struct UploadResult {
         RequestOutcome outcome = OUTCOME_DONE;
         int keySlot = 0;  // the key whose macro could not be read
-        SentParts sent;
-        bool anyReached = false;  // some report of it reached the keyboard
-        ReachedWork Reached() const {
-            ReachedWork reached;
-            reached.whole = sent;
-            reached.any = anyReached || sent.Any();
-            return reached;
-        }
+        SentParts sent;   // the parts that reached the keyboard whole
     };
     UploadResult UploadProfile(int slot, bool lighting, bool reset);
     UploadResult UploadSlotLighting(int slot);

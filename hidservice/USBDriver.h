@@ -46,8 +46,6 @@ public:
     bool UploadStopped() const { return m_bUploadStopped; }
     // Every report of the upload so far reached the keyboard.
     bool UploadWholeSoFar() const { return !m_bUploadStopped && !m_bUploadIncomplete; }
-    // Some report of the upload reached the keyboard.
-    bool UploadReachedKeyboard() const { return m_bUploadReached; }
     // What the keyboard reported and the window has not handled yet.
     const CPendingReports& PendingReports() const { return m_pending; }
     // The window takes a WM_DEVICE_EVENT of these values from its queue.
@@ -114,7 +112,6 @@ private:
     int m_uploadSlot = -1;  // the slot of the upload under way; -1 none
     bool m_bUploadStopped = false;
     bool m_bUploadIncomplete = false;
-    bool m_bUploadReached = false;
 };
 
 // The one driver of the process; the report callback reaches it through this.

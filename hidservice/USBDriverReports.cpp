@@ -52,7 +52,6 @@ void CUSBDriver::BeginUpload(int slot) {
     m_uploadSlot = slot;
     m_bUploadStopped = false;
     m_bUploadIncomplete = false;
-    m_bUploadReached = false;
 }
 
 CUSBDriver::UploadEnd CUSBDriver::EndUpload() {
@@ -91,10 +90,7 @@ bool CUSBDriver::WriteReport(DWORD usage, const BYTE report[8]) {
     }
     BYTE buffer[8];
     memcpy(buffer, report, 8);
-    if (WirebayWrite(deviceId, buffer, 8, 0) != 0) {
-        if (m_uploadSlot >= 0) m_bUploadReached = true;
-        return true;
-    }
+    if (WirebayWrite(deviceId, buffer, 8, 0) != 0) return true;
     NoteNotSent();
     return false;
 }

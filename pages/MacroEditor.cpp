@@ -540,11 +540,12 @@ std::wstring CMacroEditor::SaveMacro() {
     const MacroKeysFollow keysFollow = [](const std::wstring& oldName, const std::wstring& newName) {
         return g_pPageInfoDlg ? g_pPageInfoDlg->FollowMacroRename(oldName, newName) : TRUE;
     };
-    std::wstring name, failure;
+    std::wstring name;
+    MacroSaveFailure failure;
     if (!SaveEditedMacro(m_nSelectedMacro, m_editName.GetWindowText(), m_editRepeat.GetWindowText(), m_events.m_Events,
                          &name, &failure, keysFollow)) {
         // Nothing was written: the user learns why and keeps the events to save under another name.
-        m_dialog.MessageBox(failure.c_str(), nullptr, MB_OK | MB_ICONERROR);
+        ShowMacroSaveFailure(m_dialog.GetSafeHwnd(), failure.macro, failure.path, failure.error);
         return std::wstring();
     }
     return name;

@@ -90,33 +90,18 @@ BOOL DeleteSelectedMacro(int& selected) {
     return TRUE;
 }
 
-namespace {
-
-// What the user is told when a macro could not be saved under name: the
-// platform's text for the error, and the folder when it is the folder that
-// was refused.
-std::wstring SaveFailureText(const std::wstring& name, DWORD error, const std::wstring& folder = std::wstring()) {
-    std::wstring text = name.empty() ? std::wstring(L"The macro was not saved: ")
-                                     : FormatText(L"The macro \"%s\" was not saved: ", name.c_str());
-    text += StoreErrorText(error);
-    if (!folder.empty()) text += L"\r\n\r\n" + folder;
-    return text;
-}
-
-}  // namespace
-
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
-                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName, std::wstring* failure,
-                     const MacroKeysFollow& keysFollow) {
+                     const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName,
+                     MacroSaveFailure* failure, const MacroKeysFollow& keysFollow) {
     std::wstring refusedFolder;
     DWORD refusal = ERROR_SUCCESS;
     if (DataFolderRefusal(refusedFolder, refusal)) {
-        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", refusal, refusedFolder);
+        if (failure) *failure = {nameText ? nameText : L"", refusedFolder, refusal};
         return FALSE;
     }
     if (g_lstMacroNames.empty()) {
         RescanMacroNames();
-        if (failure) *failure = SaveFailureText(nameText ? nameText : L"", ERROR_FILE_NOT_FOUND);
+        if (failure) *failure = {nameText ? nameText : L"", std::wstring(), ERROR_FILE_NOT_FOUND};
         return FALSE;
     }
     const std::wstring oldName = MacroNameAt(selected);
@@ -149,7 +134,7 @@ BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repea
     if (!written && error == ERROR_SUCCESS) error = ERROR_WRITE_FAULT;
     RescanMacroNames();
     if (written && savedName) *savedName = name;
-    if (!written && failure) *failure = SaveFailureText(name, error);
+    if (!written && failure) *failure = {name, path, error};
     return written;
 }
 

@@ -43,9 +43,14 @@ using MacroKeysFollow = std::function<BOOL(const std::wstring& oldName, const st
 // savedName gets the name saved under. FALSE when nothing could be written (a
 // name that is no safe file name, or a refused data folder, among the causes);
 // failure then gets what to tell the user.
+struct MacroSaveFailure {
+    std::wstring macro;  // the name it was to be saved under; empty when it had none
+    std::wstring path;   // the file that could not be written, or the refused data folder; may be empty
+    DWORD error = ERROR_SUCCESS;
+};
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
                      const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName = nullptr,
-                     std::wstring* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);
+                     MacroSaveFailure* failure = nullptr, const MacroKeysFollow& keysFollow = nullptr);
 
 // Every key record naming oldName (as file names compare) names newName
 // instead: in the profile files of the four slots that settings names (each

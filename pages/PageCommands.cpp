@@ -8,6 +8,7 @@
 #include "Messages.h"
 #include "PopupMenus.h"
 #include "ProfileFile.h"
+#include "SaveFailure.h"
 #include "StringFormat.h"
 #include "WarningDlg.h"
 
@@ -19,10 +20,8 @@ const COLORREF kSlotLightColor[PROFILE_SLOT_COUNT] = {0xFFFFFF, 0x0000FF, 0xFF00
 const int WARN_SAVE_CHANGE = 1;
 const int WARN_LAYER_RESET = 5;
 
-// messageKey: another question of the language document, in the type's look.
-bool AskYes(CWnd* parent, int type, const wchar_t* messageKey = nullptr) {
+bool AskYes(CWnd* parent, int type) {
     CWarningDlg question(parent, L"", L"", type);
-    if (messageKey) question.SetMessageKey(messageKey);
     return question.DoModal() == IDOK;
 }
 
@@ -175,9 +174,9 @@ BOOL CPageInfoDlg::AskSaveChanges(bool offerNotSent) {
     return m_work.OfferUnsent(slot);
 }
 
-bool CPageInfoDlg::AskSendAgain(int) {
+bool CPageInfoDlg::AskSendAgain(int slot) {
     UserAction asking(*this);
-    return AskYes(this, WARN_SAVE_CHANGE, L"NOT_SENT");
+    return ::AskSendAgain(m_hWnd, ShownName(slot));
 }
 
 void CPageInfoDlg::DisableLaunch() { m_btnCommand[CMD_LAUNCH].EnableWindow(FALSE); }

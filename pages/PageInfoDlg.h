@@ -149,8 +149,12 @@ private:
     // The file news of a file that could not be read names.
     std::wstring FileAtFault(int slot, const NotSentNews& news) const;
     void UpdateWorkTimer();
-    void TellSaveFailure(const std::wstring& path, DWORD error);
-    void TellReadFailure(const std::wstring& path, DWORD error);
+    // slot: the profile whose changes or file these were, named in the
+    // message; -1 when the file was not one profile's.
+    void TellSaveFailure(const std::wstring& path, DWORD error, int slot = -1);
+    void TellReadFailure(const std::wstring& path, DWORD error, int slot = -1);
+    // The slot's profile as the page names it.
+    std::wstring ShownName(int slot) const;
     // The file the page could not read: config.ini, else the current profile.
     void TellUnread();
     // config.ini, read again when it could not be read when the page began.

@@ -27,20 +27,26 @@ const BYTE kHighestEffect = 20, kHighestDirection = 2, kHighestBrightness = 4;
 
 }  // namespace
 
-void CPageInfoDlg::TellSaveFailure(const std::wstring& path, DWORD error) {
-    UserAction telling(*this);
-    ShowSaveFailure(m_hWnd, path, error);
+std::wstring CPageInfoDlg::ShownName(int slot) const {
+    if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return std::wstring();
+    return ProfileShown(slot, m_Settings.ProfileInfo[slot].ProfileName);
 }
 
-void CPageInfoDlg::TellReadFailure(const std::wstring& path, DWORD error) {
+void CPageInfoDlg::TellSaveFailure(const std::wstring& path, DWORD error, int slot) {
     UserAction telling(*this);
-    ShowReadFailure(m_hWnd, path, error);
+    ShowSaveFailure(m_hWnd, path, error, ShownName(slot));
+}
+
+void CPageInfoDlg::TellReadFailure(const std::wstring& path, DWORD error, int slot) {
+    UserAction telling(*this);
+    ShowReadFailure(m_hWnd, path, error, ShownName(slot));
 }
 
 void CPageInfoDlg::TellUnread() {
     m_bReadFailureTold = true;
+    const int slot = m_Settings.Profile;
     if (m_bConfigUnread) TellReadFailure(ConfigFilePath(), m_dwConfigError);
-    else TellReadFailure(ProfileFilePath(m_Settings.ProfileInfo[m_Settings.Profile].ProfileName), m_dwReadError);
+    else TellReadFailure(ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), m_dwReadError, slot);
 }
 
 LRESULT CPageInfoDlg::OnProfileReadFailed(WPARAM, LPARAM) {
@@ -151,7 +157,7 @@ BOOL CPageInfoDlg::SaveCurrentProfile(PageRequestKind kind, bool reset, CPageWor
         }
         if (heldLanguage != m_Settings.Language) WriteConfigLanguage(heldLanguage);
     }
-    TellSaveFailure(failed, error);
+    TellSaveFailure(failed, error, slot);
     return FALSE;
 }
 
@@ -187,7 +193,7 @@ std::wstring CPageInfoDlg::FileAtFault(int slot, const NotSentNews& news) const 
 
 void CPageInfoDlg::TellNotSent(int slot, const NotSentNews& news) {
     UserAction telling(*this);
-    ShowNotSent(m_hWnd, m_Settings.ProfileInfo[slot].ProfileName, news.outcome, FileAtFault(slot, news));
+    ShowNotSent(m_hWnd, ShownName(slot), news.outcome, FileAtFault(slot, news), news.reached, news.asked);
 }
 
 bool CPageInfoDlg::CouldGetPast(int slot, const NotSentNews& news) {
@@ -264,7 +270,9 @@ LRESULT CPageInfoDlg::OnKeyboardChangeNotKept(WPARAM slot, LPARAM error) {
     if (slot >= PROFILE_SLOT_COUNT && !noKnownSlot) return 1;
     UserAction telling(*this);
     if (noKnownSlot) ShowKeyboardChangeOfNoKnownProfileNotKept(m_hWnd, ConfigFilePath(), (DWORD)error);
-    else ShowKeyboardChangeNotKept(m_hWnd, ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
+    else
+        ShowKeyboardChangeNotKept(m_hWnd, ShownName((int)slot),
+                                  ProfileFilePath(m_Settings.ProfileInfo[slot].ProfileName), (DWORD)error);
     return 1;
 }
 
@@ -319,7 +327,7 @@ BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
     const StoreReadResult oldList = iniMoves ? CopyProfileIni(oldName.c_str(), newName, &copyFailed) : STORE_MISSING;
     if (oldList == STORE_UNREADABLE || copyFailed) {
         const DWORD error = GetLastError();
-        TellSaveFailure(oldList == STORE_UNREADABLE ? oldIni : newIni, error);
+        TellSaveFailure(oldList == STORE_UNREADABLE ? oldIni : newIni, error, slot);
         return FALSE;
     }
     const bool iniMoved = oldList == STORE_READ;
@@ -335,7 +343,7 @@ BOOL CPageInfoDlg::RenameProfile(const wchar_t* newName) {
         // it, is put back.
         WriteProfileInfo(descriptor, m_Settings.ProfileInfo[slot]);
         if (iniMoved) RemoveProfileIni(newName);
-        TellSaveFailure(ConfigFilePath(), error);
+        TellSaveFailure(ConfigFilePath(), error, slot);
         return FALSE;
     }
     CopyTextField(m_SavedSettings.ProfileInfo[slot].ProfileName, newName);

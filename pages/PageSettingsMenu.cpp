@@ -120,7 +120,7 @@ void CPageInfoDlg::ExportProfile() {
         // Without the slot's file there is nothing to export: the user is
         // told, as of a read that failed.
         const DWORD error = read == STORE_MISSING ? ERROR_FILE_NOT_FOUND : GetLastError();
-        TellReadFailure(source, error);
+        TellReadFailure(source, error, m_Settings.Profile);
         return;
     }
     const std::wstring destination = (const wchar_t*)save.GetPathName();

@@ -47,7 +47,7 @@ void CPageWork::LookAtLinkward() {
     for (const Pending& pending : m_pending) {
         const PageRequest& request = pending.request;
         if (request.kind == REQUEST_CHOICE) m_lostChoice = request;
-        else if (IsUpload(request)) m_lost.push_back({request, OUTCOME_LINKWARD_STOPPED});
+        else if (IsUpload(request)) m_lost.push_back({request, pending.reset});
     }
     m_pending.clear();
     m_linkward = found;
@@ -56,7 +56,7 @@ void CPageWork::LookAtLinkward() {
     if (found && m_lostChoice.Present()) {
         const int slot = m_lostChoice.slot;
         m_lostChoice = PageRequest();
-        Post(Prepare(REQUEST_CHOICE, slot), false);
+        Post(Prepare(REQUEST_CHOICE, slot));
     }
 }
 
@@ -89,7 +89,7 @@ bool CPageWork::Post(const PageRequest& request, bool reset) {
     if (!posted) return false;
     // Only a Linkward that answers is waited for; for one that answers
     // nothing, a request posted is a request done.
-    if (m_answers) m_pending.push_back({request, linkward});
+    if (m_answers) m_pending.push_back({request, linkward, reset});
     if (request.kind == REQUEST_CHOICE) TakeWord(request.slot);
     return true;
 }
@@ -118,7 +118,7 @@ void CPageWork::PageOpened(int recordedSlot) {
     // config.ini that could not be read records nothing.
     if (IsSlot(recordedSlot)) m_word = recordedSlot;
     m_opening = Prepare(REQUEST_OPENED, recordedSlot);
-    Post(m_opening, false);
+    Post(m_opening);
     m_leftUnsentDue = true;
     UpdateTicks();
 }
@@ -167,7 +167,7 @@ CPageWork::ChoiceResult CPageWork::Choose(int slot, const ProfileClick& click) {
     m_pending.erase(std::remove_if(m_pending.begin(), m_pending.end(),
                                    [](const Pending& pending) { return pending.request.kind == REQUEST_CHOICE; }),
                     m_pending.end());
-    if (!Post(Prepare(REQUEST_CHOICE, slot), false)) {
+    if (!Post(Prepare(REQUEST_CHOICE, slot))) {
         // Without Linkward the page records it for the next start.
         if (!m_records.RecordSlot(slot)) return CHOICE_NOT_RECORDED;
         TakeWord(slot);
@@ -220,7 +220,8 @@ void CPageWork::Send(const SaveTicket& ticket) {
         // Saved and marked: offered again once Linkward runs.
         NotSentNews news;
         news.outcome = OUTCOME_NO_LINKWARD;
-        Tell(request.slot, request.number, news);
+        news.asked = PartsAsked(request.kind, request.slot, ticket.reset);
+        Tell(request, news);
     }
     RetryLost();
     UpdateTicks();
@@ -275,7 +276,9 @@ BOOL CPageWork::SendMarkedWork(int slot, const NotSentWork& marks) {
     return TRUE;
 }
 
-void CPageWork::Tell(int slot, DWORD number, const NotSentNews& news) {
+void CPageWork::Tell(const PageRequest& request, const NotSentNews& news) {
+    const int slot = request.slot;
+    const DWORD number = request.number;
     if (!IsSlot(slot) || m_ending || m_closing) return;
     m_reason[slot].known = true;
     m_reason[slot].news = news;
@@ -333,9 +336,14 @@ void CPageWork::RetryLost() {
         bool untold = false;
         ForEachPart(state, [&](int mark, int told) { untold = untold || (mark == number && told != mark); });
         if (!untold) continue;
+        // What Linkward sent whole before it ended it cleared.
         NotSentNews news;
-        news.outcome = one.outcome;
-        Tell(slot, one.request.number, news);
+        news.outcome = OUTCOME_LINKWARD_STOPPED;
+        news.asked = PartsAsked(one.request.kind, slot, one.reset);
+        news.reached.lighting = news.asked.lighting && state.marks.lighting != number;
+        news.reached.keys = news.asked.keys && state.marks.keys != number;
+        news.reached.reset = news.asked.reset && state.marks.reset != number;
+        Tell(one.request, news);
     }
 }
 
@@ -396,6 +404,7 @@ void CPageWork::OnAnswer(WPARAM wParam, LPARAM lParam) {
                                        [&](const Pending& pending) { return pending.request.number == answer.number; });
     if (answered == m_pending.end()) return;
     const PageRequest request = answered->request;
+    const bool reset = answered->reset;
     m_pending.erase(answered);
     // A choice made after the request is later than what the answer names.
     if (!ChoicePending() && IsSlot(answer.currentSlot)) TakeWord(answer.currentSlot);
@@ -406,8 +415,9 @@ void CPageWork::OnAnswer(WPARAM wParam, LPARAM lParam) {
             NotSentNews news;
             news.outcome = answer.outcome;
             news.reached = answer.reached;
+            news.asked = PartsAsked(request.kind, request.slot, reset);
             news.keySlot = answer.keySlot;
-            Tell(request.slot, request.number, news);
+            Tell(request, news);
         }
     }
     RetryLost();

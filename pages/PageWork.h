@@ -45,10 +45,12 @@ public:
     virtual BOOL RecordSlot(int slot) = 0;
 };
 
-// Why a slot's work did not reach the keyboard, and what of it did.
+// Why a slot's work did not reach the keyboard, and what of what the request
+// asked (none when no one knows) reached it whole.
 struct NotSentNews {
     RequestOutcome outcome = OUTCOME_LEFT_UNSENT;
-    ReachedWork reached;
+    SentParts reached;
+    SentParts asked;
     int keySlot = 0;  // the key whose macro file could not be read
 };
 
@@ -156,7 +158,8 @@ public:
 private:
     struct Pending {
         PageRequest request;
-        HWND to;  // the Linkward it was posted to
+        HWND to;     // the Linkward it was posted to
+        bool reset;  // an upload that sends the reset command first
     };
     struct Reason {
         bool known = false;
@@ -166,12 +169,12 @@ private:
     // of it is still marked.
     struct Lost {
         PageRequest request;
-        RequestOutcome outcome;
+        bool reset;
     };
 
     PageRequest Prepare(PageRequestKind kind, int slot);
     // Posts the request with its announcement; false when no Linkward took it.
-    bool Post(const PageRequest& request, bool reset);
+    bool Post(const PageRequest& request, bool reset = false);
     // The Linkward running now: when it is another than the one the page
     // talked to, the requests made of that one are lost.
     void LookAtLinkward();
@@ -182,7 +185,7 @@ private:
     BOOL SendMarkedWork(int slot, const NotSentWork& marks);
     // Tells once why the request's work did not reach the keyboard, and
     // notes what of it was told.
-    void Tell(int slot, DWORD number, const NotSentNews& news);
+    void Tell(const PageRequest& request, const NotSentNews& news);
     void NoteTold(int slot);
     void RetryLost();
     void RetryToldNotes();

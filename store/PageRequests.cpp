@@ -31,15 +31,23 @@ PageRequest UnpackAnnouncement(WPARAM wParam, LPARAM lParam) {
 
 namespace {
 
-const DWORD kReachedLighting = 1, kReachedKeys = 2, kReachedReset = 4, kReachedAny = 8;
+const DWORD kReachedLighting = 1, kReachedKeys = 2, kReachedReset = 4;
 
 }  // namespace
 
+SentParts PartsAsked(PageRequestKind kind, int slot, bool reset) {
+    SentParts asked;
+    asked.lighting = kind == REQUEST_UPLOAD || kind == REQUEST_LIGHTING;
+    asked.keys = kind == REQUEST_UPLOAD && slot != 0;
+    asked.reset = kind == REQUEST_UPLOAD && reset;
+    return asked;
+}
+
 void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam) {
     wParam = WPARAM(answer.number);
-    const ReachedWork& reached = answer.reached;
-    const DWORD parts = (reached.whole.lighting ? kReachedLighting : 0) | (reached.whole.keys ? kReachedKeys : 0) |
-                        (reached.whole.reset ? kReachedReset : 0) | (reached.any ? kReachedAny : 0);
+    const SentParts& reached = answer.reached;
+    const DWORD parts = (reached.lighting ? kReachedLighting : 0) | (reached.keys ? kReachedKeys : 0) |
+                        (reached.reset ? kReachedReset : 0);
     lParam = LPARAM(DWORD(answer.outcome) | DWORD(answer.currentSlot & 0xFF) << 8 | DWORD(answer.keySlot & 0xFF) << 16 |
                     parts << 24);
 }
@@ -51,10 +59,9 @@ RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam) {
     answer.currentSlot = int((DWORD(lParam) >> 8) & 0xFF);
     answer.keySlot = int((DWORD(lParam) >> 16) & 0xFF);
     const DWORD parts = (DWORD(lParam) >> 24) & 0xFF;
-    answer.reached.whole.lighting = (parts & kReachedLighting) != 0;
-    answer.reached.whole.keys = (parts & kReachedKeys) != 0;
-    answer.reached.whole.reset = (parts & kReachedReset) != 0;
-    answer.reached.any = (parts & (kReachedAny | kReachedLighting | kReachedKeys | kReachedReset)) != 0;
+    answer.reached.lighting = (parts & kReachedLighting) != 0;
+    answer.reached.keys = (parts & kReachedKeys) != 0;
+    answer.reached.reset = (parts & kReachedReset) != 0;
     return answer;
 }
 

@@ -60,25 +60,24 @@ enum RequestOutcome : BYTE {
     // Found when the page opens: work an earlier page saved is still marked as
     // not on the keyboard, and nobody has told why (the page had closed, or
     // ended, before the answer came).
-    OUTCOME_LEFT_UNSENT,
+    OUTCOME_LEFT_UNSENT = 0x82,
 };
 
-// What of a request's work reached the keyboard.
-struct ReachedWork {
-    SentParts whole;   // the parts that reached it whole
-    bool any = false;  // some report of it reached it
-};
+// What a request of that kind for the slot asks to reach the keyboard: an
+// upload the reset (when asked), the keys (not in PC mode) and the lighting;
+// a lighting upload the lighting.
+SentParts PartsAsked(PageRequestKind kind, int slot, bool reset);
 
 // WM_REQUEST_ANSWERED: wParam the number, lParam the outcome, the slot
 // current after the request and, for an unread macro, the key slot.
-// The parts that reached the keyboard ride in the top byte (an older
-// Linkward leaves it 0: nothing told of them).
+// The parts that reached the keyboard whole ride in the top byte (an older
+// Linkward leaves it 0).
 struct RequestAnswer {
     DWORD number = 0;
     RequestOutcome outcome = OUTCOME_DONE;
     int currentSlot = 0;
     int keySlot = 0;
-    ReachedWork reached;
+    SentParts reached;
 };
 void PackAnswer(const RequestAnswer& answer, WPARAM& wParam, LPARAM& lParam);
 RequestAnswer UnpackAnswer(WPARAM wParam, LPARAM lParam);

@@ -149,6 +149,54 @@ const std::vector<Entry>& StringEntries() {
                                  L"FORWARD",
                                  L"MACRO"})
             e.push_back({L"FUNC_STRING", k});
+        // The page's messages, put together from these parts.
+        for (const wchar_t* k : {L"NOT_SENT",
+                                 L"PROFILE_NAMED",
+                                 L"SAVE_FAILED",
+                                 L"SAVE_FAILED_PROFILE",
+                                 L"READ_FAILED",
+                                 L"READ_FAILED_PROFILE",
+                                 L"MACRO_SAVE_FAILED",
+                                 L"MACRO_SAVE_FAILED_UNNAMED",
+                                 L"SAVE_NOTHING_SENT",
+                                 L"READ_NOTHING_SENT",
+                                 L"CAUSE_HELD",
+                                 L"CAUSE_DISK_FULL",
+                                 L"CAUSE_DENIED",
+                                 L"CAUSE_MISSING",
+                                 L"CAUSE_BUSY",
+                                 L"CAUSE_TOO_LONG",
+                                 L"CAUSE_FOLDER_TOO_DEEP",
+                                 L"CAUSE_BAD_NAME",
+                                 L"CAUSE_DAMAGED",
+                                 L"CAUSE_OTHER",
+                                 L"DETAIL",
+                                 L"KEYBOARD_CHANGE_NOT_KEPT",
+                                 L"KEYBOARD_CHANGE_NO_PROFILE",
+                                 L"NOT_SENT_OTHER_PROFILE",
+                                 L"NOT_SENT_UNPLUGGED",
+                                 L"NOT_SENT_CONFIG_UNREADABLE",
+                                 L"NOT_SENT_PROFILE_UNREADABLE",
+                                 L"NOT_SENT_MACRO_UNREADABLE",
+                                 L"NOT_SENT_NO_LINKWARD",
+                                 L"NOT_SENT_LINKWARD_STOPPED",
+                                 L"NOT_SENT_LEFT_UNSENT",
+                                 L"NOT_SENT_UNKNOWN",
+                                 L"REACHED_NOTHING",
+                                 L"REACHED_ALL_BUT",
+                                 L"PART_RESET",
+                                 L"PART_KEYS",
+                                 L"PART_MACRO",
+                                 L"PART_LIGHTING",
+                                 L"PARTS_TWO",
+                                 L"PARTS_THREE",
+                                 L"MACRO_KEPT",
+                                 L"DO_CHOOSE_IT",
+                                 L"DO_PLUG_IN",
+                                 L"DO_FREE_FILE",
+                                 L"DO_START_LINKWARD",
+                                 L"DO_APPLY"})
+            e.push_back({L"WARN_STRING", k});
         static std::vector<std::wstring> names;  // keeps the formatted keys alive
         names.reserve(200);
         for (int n = 1; n <= 20; ++n) {
@@ -209,8 +257,9 @@ TEST(AssetDocuments, TranslationsDifferFromEnglishWhereTheyShould) {
     for (const auto& file : kLanguages) {
         if (std::wstring(file.lang) == L"EN") continue;
         CXmlDoc& doc = Document(file.place, file.path);
-        for (auto [section, key] : {Entry{L"MAIN", L"APPLY"}, Entry{L"WARN_STRING", L"SAVE_CHANGE"},
-                                    Entry{L"FUNC_STRING", L"MUTE"}, Entry{L"MACRO_STRING", L"RECORD"}})
+        for (auto [section, key] :
+             {Entry{L"MAIN", L"APPLY"}, Entry{L"WARN_STRING", L"SAVE_CHANGE"}, Entry{L"WARN_STRING", L"NOT_SENT"},
+              Entry{L"WARN_STRING", L"CAUSE_HELD"}, Entry{L"FUNC_STRING", L"MUTE"}, Entry{L"MACRO_STRING", L"RECORD"}})
             EXPECT_NE(GetXmlValue(doc, section, key), GetXmlValue(english, section, key))
                 << testing::PrintToString(std::wstring(file.lang) + L" " + section + L"/" + key);
     }

@@ -27,35 +27,6 @@ void MakeSolid(CBitmap& bitmap, int width, int height, COLORREF colour) {
     MakeBitmap(bitmap, width, height, [colour](int, int) { return colour; });
 }
 
-bool WriteBmpFile(const std::wstring& path, int width, int height, const PixelFunction& pixel) {
-    int stride = (width * 3 + 3) & ~3;
-    BITMAPFILEHEADER file{};
-    BITMAPINFOHEADER info{};
-    info.biSize = sizeof(info);
-    info.biWidth = width;
-    info.biHeight = height;  // bottom-up
-    info.biPlanes = 1;
-    info.biBitCount = 24;
-    info.biCompression = BI_RGB;
-    info.biSizeImage = stride * height;
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof(file) + sizeof(info);
-    file.bfSize = file.bfOffBits + info.biSizeImage;
-    std::vector<unsigned char> bytes(file.bfSize);
-    memcpy(bytes.data(), &file, sizeof(file));
-    memcpy(bytes.data() + sizeof(file), &info, sizeof(info));
-    for (int y = 0; y < height; ++y) {
-        unsigned char* row = bytes.data() + file.bfOffBits + (size_t)(height - 1 - y) * stride;
-        for (int x = 0; x < width; ++x) {
-            COLORREF colour = pixel(x, y);
-            row[x * 3] = GetBValue(colour);
-            row[x * 3 + 1] = GetGValue(colour);
-            row[x * 3 + 2] = GetRValue(colour);
-        }
-    }
-    return testsupport::WriteFileBytes(path, bytes);
-}
-
 bool Pixels::Has(COLORREF colour) const { return Leftmost(colour) >= 0; }
 
 int Pixels::Leftmost(COLORREF colour) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "GdiObjects.h"
+#include "TestSupport.h"
 #include "Wnd.h"
 #include "XmlDoc.h"
 
@@ -17,8 +18,7 @@ using PixelFunction = std::function<COLORREF(int x, int y)>;
 // A 32-bit bitmap drawn pixel by pixel.
 void MakeBitmap(CBitmap& bitmap, int width, int height, const PixelFunction& pixel);
 void MakeSolid(CBitmap& bitmap, int width, int height, COLORREF colour);
-// A 24-bit BMP file drawn pixel by pixel.
-bool WriteBmpFile(const std::wstring& path, int width, int height, const PixelFunction& pixel);
+using testsupport::WriteBmpFile;
 
 // The colour of a whole-window source at (x, y): position in red and green, the look in blue.
 inline COLORREF SourcePixel(int x, int y, int tag) { return RGB(x & 255, y & 255, tag); }

@@ -7,6 +7,7 @@
 #include "ControlTestSupport.h"
 #include "GlyphShapes.h"
 #include "LibraryFolder.h"
+#include "MessageBoxAnswer.h"
 #include "RealInput.h"
 #include "SkinLookup.h"
 #include "TestSupport.h"
@@ -135,7 +136,8 @@ TEST_F(WarningFixture, TypeSixShowsOneOkButtonOnImageSetOne) {
     RunModal(dialog, [&](HWND window) {
         CRect rect;
         GetWindowRect(window, &rect);
-        EXPECT_EQ(rect, CRect(0, 0, 620, 230));
+        EXPECT_EQ(rect.Width(), 620);
+        EXPECT_EQ(rect.Height(), 230);
         EXPECT_TRUE(dialog.m_firstButton.IsWindow());
         EXPECT_FALSE(dialog.m_secondButton.IsWindow());
         EXPECT_TRUE(dialog.m_closeButton.IsWindow());
@@ -144,6 +146,7 @@ TEST_F(WarningFixture, TypeSixShowsOneOkButtonOnImageSetOne) {
         EXPECT_EQ(dialog.m_closeButton.m_strCaption, CString(L"X"));
         CRect place;
         dialog.m_firstButton.GetWindowRect(&place);
+        dialog.ScreenToClient(&place);
         EXPECT_EQ(place, CRect(250, 185, 340, 215));
         EXPECT_EQ(PixelAt(window, 20, 20), SET1_BACKGROUND);
         EXPECT_TRUE(WhiteIn(window, CRect(130, 50, 200, 95))) << "the title";
@@ -198,6 +201,85 @@ TEST_F(WarningFixture, MissingSkinKeepsTheTemplateSize) {
     EXPECT_EQ(result, IDCANCEL) << "the NO button was clicked";
 }
 
+// A message longer than the skin's message rectangle: the dialog grows
+// taller by what the message needs, as wide as its image, the answer button
+// moved down with it and the close button left where it was; every line lies
+// inside the message's rectangle, and the whole text can be read by others.
+TEST_F(WarningFixture, ALongMessageMakesTheDialogTaller) {
+    std::wstring message = L"The file could not be saved.";
+    for (int paragraph = 0; paragraph < 4; ++paragraph)
+        message += L"\nC:\\users\\somebody\\AppData\\Roaming\\Orvek RT-P52 Keyboard\\Profiles\\Profile " +
+                   std::to_wstring(paragraph) + L".profile, and some words after the path.";
+    CWarningDlg dialog(&owner, L"", L"", 8);
+    dialog.SetMessageText(message);
+    RunModal(dialog, [&](HWND window) {
+        CRect rect;
+        GetWindowRect(window, &rect);
+        EXPECT_EQ(rect.Width(), 620);
+        const int extra = rect.Height() - 230;
+        EXPECT_GT(extra, 4 * 18) << "four more paragraphs of two lines or more";
+        const RECT text = dialog.MessageRect();
+        EXPECT_EQ(CRect(text), CRect(150, 140, 586, 172 + extra));
+        CRect ok, close;
+        dialog.m_firstButton.GetWindowRect(&ok);
+        dialog.ScreenToClient(&ok);
+        EXPECT_EQ(ok, CRect(250, 185 + extra, 340, 215 + extra));
+        dialog.m_closeButton.GetWindowRect(&close);
+        dialog.ScreenToClient(&close);
+        EXPECT_EQ(close, CRect(580, 10, 610, 40));
+        EXPECT_EQ(testsupport::WarningText(window), message);
+        EXPECT_FALSE(dialog.MessageShortened());
+        const testsupport::ScreenArea drawn = testsupport::GrabClientArea(window, text);
+        EXPECT_FALSE(testsupport::InkOnFarEdges(drawn)) << "a line runs out of the message's rectangle";
+        EXPECT_TRUE(WhiteIn(window, CRect(150, 172 + extra - 22, 586, 172 + extra))) << "the last line";
+        EXPECT_EQ(PixelAt(window, 20, 172 + extra / 2), SET1_BACKGROUND) << "the image drawn taller";
+        Key(window, VK_RETURN);
+    });
+}
+
+// Questions open centred over the frame that holds the page asking, kept on
+// the screen's work area; with no frame shown, in the middle of the screen.
+TEST_F(WarningFixture, OpensCentredOverTheFrameOfItsOwner) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    const struct {
+        const char* name;
+        int left, top;  // of the frame, from the work area's top-left corner
+        bool shown;
+    } cases[] = {{"over the frame", 310, 170, true},
+                 {"frame at the screen's corner", work.right - work.left - 300, work.bottom - work.top - 200, true},
+                 {"frame hidden", 310, 170, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND frame = CreateWindowExW(0, L"Static", L"frame", WS_POPUP | (c.shown ? WS_VISIBLE : 0), work.left + c.left,
+                                     work.top + c.top, 900, 560, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+        HWND page = CreateWindowExW(0, L"Static", L"page", WS_CHILD | WS_VISIBLE, 150, 100, 700, 400, frame, nullptr,
+                                    GetModuleHandleW(nullptr), nullptr);
+        ASSERT_TRUE(frame && page);
+        CWarningDlg dialog(CWnd::FromHandle(page), L"", L"", 1);
+        RunModal(dialog, [&](HWND window) {
+            RECT placed{}, over{};
+            GetWindowRect(window, &placed);
+            if (c.shown) GetWindowRect(frame, &over);
+            else over = work;
+            EXPECT_TRUE(placed.left >= work.left && placed.top >= work.top && placed.right <= work.right &&
+                        placed.bottom <= work.bottom)
+                << "off the work area at " << placed.left << ", " << placed.top;
+            if (over.right <= work.right && over.bottom <= work.bottom) {
+                EXPECT_NEAR((placed.left + placed.right) / 2, (over.left + over.right) / 2, 1);
+                EXPECT_NEAR((placed.top + placed.bottom) / 2, (over.top + over.bottom) / 2, 1);
+            } else {
+                EXPECT_EQ(placed.right, work.right);
+                EXPECT_EQ(placed.bottom, work.bottom);
+            }
+            Key(window, VK_ESCAPE);
+        });
+        DestroyWindow(frame);
+    }
+}
+
 // The installed skin with one of the installed languages, as the page asks.
 struct StagedWarningFixture : ::testing::Test {
     CRecordingParent owner{{}};
@@ -236,7 +318,7 @@ TEST_F(StagedWarningFixture, QuestionsReadInTheCjkLanguages) {
             dialog.SetMessageKey(question.key);
             RunModal(dialog, [&](HWND window) {
                 const testsupport::ScreenArea titleArea = testsupport::GrabClientArea(window, {130, 50, 380, 95});
-                const testsupport::ScreenArea messageArea = testsupport::GrabClientArea(window, {150, 140, 586, 172});
+                const testsupport::ScreenArea messageArea = testsupport::GrabClientArea(window, dialog.MessageRect());
                 EXPECT_TRUE(testsupport::ShowsItsGlyphs(titleArea, title))
                     << testsupport::DistinctGlyphShapes(titleArea) << " shapes for the title";
                 EXPECT_TRUE(testsupport::ShowsItsGlyphs(messageArea, message))

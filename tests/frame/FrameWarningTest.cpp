@@ -21,6 +21,7 @@ struct Scenario {
     Answer answer;
     std::vector<std::wstring> keysSeen;  // the layout keys of the dialog's buttons
     SIZE size = {};
+    RECT placed = {};  // where it showed on the screen
     bool acted = false;
 } g_scenario;
 
@@ -33,6 +34,7 @@ void CALLBACK Act(HWND, UINT, UINT_PTR, DWORD) {
     RECT window;
     GetWindowRect(dialog, &window);
     g_scenario.size = {window.right - window.left, window.bottom - window.top};
+    g_scenario.placed = window;
     auto click = [&](HWND button) { PostMessageW(dialog, WM_COMMAND, 0, (LPARAM)button); };
     const std::vector<std::wstring>& keys = g_scenario.keysSeen;
     switch (g_scenario.answer) {
@@ -65,10 +67,10 @@ protected:
         LoadXmlFile((base + L"FrameSkins.xml").c_str(), g_docFrameSkins);
         LoadXmlFile((base + L"FrameButtons.xml").c_str(), g_docFrameButtons);
     }
-    INT_PTR Run(int type, Answer answer) {
+    INT_PTR Run(int type, Answer answer, CWnd* owner = nullptr) {
         g_scenario = Scenario{answer};
         UINT_PTR timer = SetTimer(nullptr, 0, 20, Act);
-        frame::CWarningDlg dialog(nullptr, L"text A", L"text B", type);
+        frame::CWarningDlg dialog(owner, L"text A", L"text B", type);
         INT_PTR result = dialog.DoModal();
         KillTimer(nullptr, timer);
         return result;
@@ -122,4 +124,28 @@ TEST_F(FrameWarning, CaptionsComeFromStringsXmlOfTheBaseFolderAtTheFirstButton) 
     EXPECT_EQ(Run(0, Answer::Esc), IDCANCEL);
     SetBaseFolder(own);
     EXPECT_EQ(GetXmlValue(g_docFrameStrings, L"WARN_DLG", L"BUTTON_OK_3"), L"Shut");
+}
+
+// The warning opens in the middle of the frame that shows it, or of the
+// screen while no frame is shown yet, not at the screen's corner.
+TEST_F(FrameWarning, OpensCentredOverItsFrame) {
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof(monitor);
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    const RECT work = monitor.rcWork;
+    HWND frame = CreateWindowExW(0, L"Static", L"frame", WS_POPUP | WS_VISIBLE, work.left + 330, work.top + 190, 800,
+                                 500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(frame, nullptr);
+    RECT over{};
+    GetWindowRect(frame, &over);
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "over the frame" : "no frame shown");
+        EXPECT_EQ(Run(0, Answer::Esc, shown ? CWnd::FromHandle(frame) : nullptr), IDCANCEL);
+        ASSERT_TRUE(g_scenario.acted);
+        const RECT& placed = g_scenario.placed;
+        const RECT& middleOf = shown ? over : work;
+        EXPECT_NEAR((placed.left + placed.right) / 2, (middleOf.left + middleOf.right) / 2, 1);
+        EXPECT_NEAR((placed.top + placed.bottom) / 2, (middleOf.top + middleOf.bottom) / 2, 1);
+    }
+    DestroyWindow(frame);
 }

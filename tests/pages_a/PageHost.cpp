@@ -216,7 +216,9 @@ std::string StringsDocument(const char* okCaption) {
     return std::string("<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN><OK>") + okCaption +
            "</OK><CANCEL>Cancel</CANCEL><APPLY>Apply</APPLY><PCMODE>PC</PCMODE><PROFILE>P</PROFILE>"
            "<LIGHTING>Lighting</LIGHTING><IMPORT>Import</IMPORT><EXPORT>Export</EXPORT></MAIN>"
-           "<LANGUAGE><ENGLISH>English</ENGLISH><CHINESE>Chinese</CHINESE></LANGUAGE></Strings>";
+           "<LANGUAGE><ENGLISH>English</ENGLISH><CHINESE>Chinese</CHINESE></LANGUAGE>" +
+           // The installed English questions and messages: what the page tells reads as it says it.
+           testsupport::StagedStringsSection(L"Strings.xml", "WARN_STRING") + "</Strings>";
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "StringFormat.h"
 #include "XmlDoc.h"
 
+#include <cstdlib>
 #include <functional>
 
 using namespace pagehost;
@@ -1002,7 +1003,7 @@ TEST(PageFollowsKeyboard, ASwitchWhileAFailureIsToldIsFollowedOnceItIsAnswered) 
     {
         ReadOnlyFile unwritable(file);
         ASSERT_TRUE(unwritable.Ok());
-        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGE_BOXES, VK_RETURN, [&] {
+        testsupport::BoxAnswer told(testsupport::BoxAnswer::MESSAGES, VK_RETURN, [&] {
             KeyboardChooses(page.Page(), 2);
             KeyboardChooses(page.Page(), 3);
         });
@@ -1237,25 +1238,47 @@ namespace {
 // for, and then it is offered no more.
 TEST(PageNotSent, WorkNotSentIsToldThenOfferedUntilItIsSent) {
     WriteDefaultSlot1();
-    auto leaveProfile1 = [](SettingLibrary& page, WORD answer) {
+    // Where the last message or question showed, and what the last question asked.
+    RECT shownAt{};
+    std::wstring offer;
+    auto lookAt = [&](bool question) {
+        return [&, question] {
+            HWND box = testsupport::FindWarning(question, GetCurrentProcessId());
+            GetWindowRect(box, &shownAt);
+            if (question) offer = testsupport::WarningText(box);
+        };
+    };
+    auto leaveProfile1 = [&](SettingLibrary& page, WORD answer) {
         page.ClearRecords();
-        const int asked =
-            ClickAnswering(page, ProfileRect(2), answer, [&] { return ConfigInt(L"Setting", L"Profile") == 2; });
+        const int asked = ClickAnswering(
+            page, ProfileRect(2), answer, [&] { return ConfigInt(L"Setting", L"Profile") == 2; }, lookAt(true));
         page.PumpPending();
         return asked;
+    };
+    // Over the middle of the frame that holds the page.
+    auto overTheFrame = [&](SettingLibrary& page) {
+        RECT frame{};
+        GetWindowRect(page.Frame(), &frame);
+        return std::abs((shownAt.left + shownAt.right) - (frame.left + frame.right)) <= 2 &&
+               std::abs((shownAt.top + shownAt.bottom) - (frame.top + frame.bottom)) <= 2;
     };
     {
         SettingLibrary page;
         ASSERT_TRUE(page.OpenPage(1));
+        SetWindowPos(page.Frame(), nullptr, 330, 210, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         page.SetLinkwardAnswer(LINKWARD_SENDS_NOTHING);
-        testsupport::MessageBoxAnswer told;
+        testsupport::MessageBoxAnswer told(lookAt(false));
         page.Click(kApplyRect);
         ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
             << "Linkward's answer was not told";
         EXPECT_NE(told.LastText().find(L"another profile"), std::wstring::npos);
-        EXPECT_NE(told.LastText().find(L"Profile 1"), std::wstring::npos);
+        EXPECT_NE(told.LastText().find(L"P1 "), std::wstring::npos) << "named as the page names it";
+        EXPECT_TRUE(overTheFrame(page)) << "told at " << shownAt.left << ", " << shownAt.top;
         ASSERT_TRUE(ReadNotSent(1).Any());
         EXPECT_EQ(leaveProfile1(page, VK_ESCAPE), 1) << "the work was not offered";
+        EXPECT_EQ(offer.find(L"P1 is saved"), 0u) << testing::PrintToString(offer) << ": the profile is not named";
+        EXPECT_NE(offer.find(L"not yet on the keyboard"), std::wstring::npos);
+        EXPECT_TRUE(overTheFrame(page)) << "asked at " << shownAt.left << ", " << shownAt.top;
         ASSERT_EQ(page.LinkwardMessages().size(), 1u);
         EXPECT_EQ(page.LinkwardMessages()[0].message, WM_PROFILE_SELECTED) << "No sent something";
         EXPECT_TRUE(ReadNotSent(1).Any());
@@ -1275,6 +1298,40 @@ TEST(PageNotSent, WorkNotSentIsToldThenOfferedUntilItIsSent) {
     page.Click(ProfileRect(1));
     ASSERT_TRUE(page.PumpUntil([&] { return ConfigInt(L"Setting", L"Profile") == 1; }));
     EXPECT_EQ(leaveProfile1(page, VK_RETURN), 0) << "offered again once sent";
+}
+
+// The page tells in the language the user chose: its words, and the profile
+// named as its buttons name it in that language.
+TEST(PageNotSent, ToldInTheUsersLanguage) {
+    WriteDefaultSlot1();
+    StartInSlot(1);
+    static tagSETTING_INFO settings;  // too large for the stack
+    InitSettings(settings);
+    ASSERT_TRUE(ReadConfig(settings));
+    settings.Language = 104;  // Japanese
+    ASSERT_TRUE(WriteConfig(settings));
+    SettingLibrary page;
+    CreateDirectoryW((page.Folder() + L"Skins\\Languages").c_str(), nullptr);
+    CreateDirectoryW((page.Folder() + L"Skins\\Languages\\JP").c_str(), nullptr);
+    const std::string japanese = testsupport::StagedStringsSection(L"Skins\\Languages\\JP\\Strings.xml", "WARN_STRING");
+    ASSERT_FALSE(japanese.empty());
+    page.WriteText(L"Skins\\Languages\\JP\\Strings.xml",
+                   "<Strings><MAIN><PCMODE>PC</PCMODE><PROFILE>\xE3\x83\x97\xE3\x83\xAD</PROFILE></MAIN>" + japanese +
+                       "</Strings>");
+    ASSERT_TRUE(page.Load());
+    page.InitialPageInfo();
+    page.PumpPending();
+    ASSERT_NE(page.Page(), nullptr);
+    page.SetLinkwardAnswer(LINKWARD_SENDS_NOTHING);
+    testsupport::MessageBoxAnswer told;
+    page.Click(kApplyRect);
+    ASSERT_TRUE(page.PumpUntil([&] { return told.Answered() == 1 && told.LastGone(); }, 10000))
+        << "Linkward's answer was not told";
+    const std::wstring text = told.LastText();
+    EXPECT_EQ(text.find(L"\u30D7\u30ED1 \u306F\u4FDD\u5B58\u3055\u308C\u307E\u3057\u305F"), 0u)
+        << testing::PrintToString(text);
+    EXPECT_NE(text.find(L"\u5225\u306E\u30D7\u30ED\u30D5\u30A1\u30A4\u30EB"), std::wstring::npos)
+        << "not told that the keyboard is on another profile";
 }
 
 // The slot the page showed when Apply was clicked: the one its upload was

@@ -123,7 +123,8 @@ std::string Strings(const tagFIXTURE_LANGUAGE& language) {
            Element("LIGHT_STRING", effects + Element("SPEED", "Speed") + Element("COLOR", "Colour") +
                                        Element("BRIGHTNESS", "Brightness") + Element("APPLY", "Apply") +
                                        Element("CANCEL", "Cancel")) +
-           Element("WARN_STRING", Element("MAXWARN", "At most 80 events") + Element("OK", "OK"));
+           // The installed English questions and messages: what a dialog tells reads as it says it.
+           testsupport::StagedStringsSection(L"Strings.xml", "WARN_STRING");
 }
 
 }  // namespace

@@ -134,15 +134,17 @@ bool RetypeName(const CMacroEditor& editor, const std::wstring& name) {
     return PumpUntil([&] { return editor.NameBox().GetWindowText().Str() == name; }, 5000);
 }
 
-// A click on OK that cannot save: a message box tells why, naming the macro.
+// A click on OK that cannot save: a message tells why, naming the macro.
 testing::AssertionResult OkTellsWhyNotSaved(const CWnd& ok, const std::wstring& name) {
     CModalCloser closer;
     if (!RealClick(ok)) return testing::AssertionFailure() << "OK did not take the click";
     if (!PumpUntil([&] { return closer.Closed(); }, 5000)) return testing::AssertionFailure() << "no message";
     PumpMessages();
-    if (closer.Text().find(L"\"" + name + L"\"") == std::wstring::npos)
+    if (closer.Text().find(L"\u201C" + name + L"\u201D") == std::wstring::npos)
         return testing::AssertionFailure()
                << "the message does not name the macro: " << testing::PrintToString(closer.Text());
+    if (closer.Text().find(L"cannot name a file") == std::wstring::npos)
+        return testing::AssertionFailure() << "the message does not say why: " << testing::PrintToString(closer.Text());
     return testing::AssertionSuccess();
 }
 

@@ -275,19 +275,16 @@ TEST(MacroFiles, ARenameKeepsTheOldFileForAProfileThatCannotBeSeen) {
 }
 
 // A name box text that cannot be a file name must not cost the macro its file;
-// the failure names it and gives the platform's reason.
+// the failure names it, with the cause the user is told.
 TEST(MacroFiles, UnusableNameKeepsTheOldFile) {
     WriteMacro(L"Macro 1", 9, 6);
     RescanMacroNames();
-    SetLastError(ERROR_INVALID_NAME);
-    const std::wstring reason = CXmlDoc::LastErrorText();
-    ASSERT_FALSE(reason.empty());
     for (const wchar_t* name : {L"a\\b", L"x:y", L"..", L"CON", L"Combo?2"}) {
         CMacroEvents edited = EditedEvents();
-        std::wstring failure;
+        MacroSaveFailure failure;
         EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
-        EXPECT_NE(std::wstring::npos, failure.find(std::wstring(L"\"") + name + L"\"")) << failure;
-        EXPECT_NE(std::wstring::npos, failure.find(reason)) << failure;
+        EXPECT_EQ(failure.macro, name);
+        EXPECT_EQ(failure.error, (DWORD)ERROR_INVALID_NAME) << testing::PrintToString(name);
         auto kept = ReadMacro(L"Macro 1");
         EXPECT_EQ(9, kept->Repeat);
         EXPECT_EQ(std::vector<std::wstring>{L"Macro 1"}, g_lstMacroNames);
@@ -314,8 +311,8 @@ TEST(MacroFiles, FoldersInMacrosGetARealDefaultMacroBesideThem) {
     EXPECT_EQ(1, ReadMacro(L"Macro 2")->Repeat);
 
     CMacroEvents edited = EditedEvents();
-    std::wstring failure;
-    EXPECT_TRUE(SaveEditedMacro(0, L"Macro 2", L"4", edited.m_Events, nullptr, &failure)) << failure;
+    MacroSaveFailure failure;
+    EXPECT_TRUE(SaveEditedMacro(0, L"Macro 2", L"4", edited.m_Events, nullptr, &failure)) << failure.error;
     EXPECT_EQ(4, ReadMacro(L"Macro 2")->Repeat);
     int selected = 0;
     EXPECT_EQ(L"Macro 3", CreateNewMacro(selected));
@@ -323,8 +320,8 @@ TEST(MacroFiles, FoldersInMacrosGetARealDefaultMacroBesideThem) {
 }
 
 // A data folder too deep for the store's files (243 characters: the default
-// profile file would pass 260): the save's failure names the folder and the
-// platform's reason, and nothing is made there.
+// profile file would pass 260): the save's failure names the folder and its
+// cause, and nothing is made there.
 TEST(MacroFiles, ASaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
     std::wstring deep = testsupport::ScratchFolder(L"deep");
     while (deep.size() < 243) {
@@ -333,17 +330,15 @@ TEST(MacroFiles, ASaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
     }
     ASSERT_EQ(243u, deep.size());
     SetDataFolder(deep);
-    SetLastError(ERROR_FILENAME_EXCED_RANGE);
-    const std::wstring reason = CXmlDoc::LastErrorText();
     EnsureDefaultMacro();
     EXPECT_TRUE(g_lstMacroNames.empty());
     for (const wchar_t* name : {L"Macro 1", L""}) {
         CMacroEvents edited = EditedEvents();
-        std::wstring failure;
+        MacroSaveFailure failure;
         EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
-        EXPECT_NE(std::wstring::npos, failure.find(deep)) << failure;
-        EXPECT_NE(std::wstring::npos, failure.find(reason)) << failure;
-        EXPECT_EQ(std::wstring::npos, failure.find(L"\"\"")) << "a macro without a name is not named: " << failure;
+        EXPECT_EQ(failure.path, deep);
+        EXPECT_EQ(failure.error, (DWORD)ERROR_FILENAME_EXCED_RANGE);
+        EXPECT_EQ(failure.macro, name) << "a macro without a name is not named";
     }
     EXPECT_TRUE(testsupport::FolderEntries(deep).empty());
     SetDataFolder(testsupport::DataFolder());

@@ -92,7 +92,7 @@ public:
     int current = 1;  // the keyboard's profile
     // How the uploads it takes end, and what of them reaches the keyboard.
     RequestOutcome outcome = OUTCOME_DONE;
-    ReachedWork reached;
+    SentParts reached;
     std::vector<UINT> taken;
 
     // Takes everything queued, in order, answering as it goes.
@@ -127,7 +127,7 @@ public:
     }
 
 private:
-    void Answer(CPageWork& work, const PageRequest& request, RequestOutcome how, ReachedWork what = ReachedWork()) {
+    void Answer(CPageWork& work, const PageRequest& request, RequestOutcome how, SentParts what = SentParts()) {
         if (m_kind != ANSWERS || !request.Present()) return;
         RequestAnswer answer;
         answer.number = request.number;
@@ -231,8 +231,7 @@ TEST(PageWork, AnUploadIsToldOnlyWhenLinkwardAnswersThatItWasNotSentWhole) {
         LinkwardStandIn& linkward = opened.linkward;
         Page& page = opened.page;
         linkward.outcome = c.outcome;
-        linkward.reached.whole.keys = c.keysReached;
-        linkward.reached.any = c.keysReached;
+        linkward.reached.keys = c.keysReached;
         page.Apply();
         EXPECT_TRUE(records.Marked(1)) << "sent unmarked";
         linkward.Take(page.work);
@@ -244,8 +243,8 @@ TEST(PageWork, AnUploadIsToldOnlyWhenLinkwardAnswersThatItWasNotSentWhole) {
         }
         ASSERT_EQ(page.view.told.size(), 1u);
         EXPECT_EQ(page.view.told[0].news.outcome, c.outcome);
-        EXPECT_EQ(page.view.told[0].news.reached.whole.keys, c.keysReached);
-        EXPECT_EQ(page.view.told[0].news.reached.any, c.keysReached);
+        EXPECT_EQ(page.view.told[0].news.reached.keys, c.keysReached);
+        EXPECT_TRUE(page.view.told[0].news.asked.keys && page.view.told[0].news.asked.lighting);
         EXPECT_TRUE(records.Marked(1));
         EXPECT_FALSE(page.view.ticks) << "ticks on after everything was answered";
     }

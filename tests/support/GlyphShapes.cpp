@@ -1,6 +1,9 @@
 #include "GlyphShapes.h"
 
+#include "TestSupport.h"
+
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <utility>
 
@@ -64,14 +67,39 @@ ScreenArea AreaCanvas::Take() const {
     return area;
 }
 
-ScreenArea GrabClientArea(HWND window, const RECT& area) {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    if (width <= 0 || height <= 0) return ScreenArea();
-    AreaCanvas canvas(width, height);
-    HDC source = GetDC(window);
-    BitBlt(canvas.Dc(), 0, 0, width, height, source, area.left, area.top, SRCCOPY);
+namespace {
+
+// Copies an area of the source and releases it.
+ScreenArea Grab(HWND window, HDC source, int left, int top, int width, int height) {
+    ScreenArea grabbed;
+    if (width > 0 && height > 0) {
+        AreaCanvas canvas(width, height);
+        BitBlt(canvas.Dc(), 0, 0, width, height, source, left, top, SRCCOPY);
+        grabbed = canvas.Take();
+    }
     ReleaseDC(window, source);
-    return canvas.Take();
+    return grabbed;
+}
+
+}  // namespace
+
+ScreenArea GrabClientArea(HWND window, const RECT& area) {
+    return Grab(window, GetDC(window), area.left, area.top, area.right - area.left, area.bottom - area.top);
+}
+
+ScreenArea GrabWindow(HWND window) {
+    RECT place{};
+    GetWindowRect(window, &place);
+    return Grab(nullptr, GetDC(nullptr), place.left, place.top, place.right - place.left, place.bottom - place.top);
+}
+
+void KeepPicture(const ScreenArea& area, const std::wstring& name) {
+    wchar_t folder[MAX_PATH] = L"";
+    if (!GetEnvironmentVariableW(L"ORVEK_TEST_PICTURES", folder, MAX_PATH) || area.pixels.empty()) return;
+    WriteBmpFile(std::wstring(folder) + L"\\" + name + L".bmp", area.width, area.height, [&](int x, int y) {
+        const DWORD pixel = area.pixels[size_t(y) * area.width + x];  // 0xRRGGBB
+        return RGB(BYTE(pixel >> 16), BYTE(pixel >> 8), BYTE(pixel));
+    });
 }
 
 int DistinctGlyphShapes(const ScreenArea& area) {
@@ -98,6 +126,19 @@ int DistinctGlyphShapes(const ScreenArea& area) {
         });
     });
     return (int)shapes.size();
+}
+
+bool InkAt(const ScreenArea& area, int x, int y) {
+    if (area.pixels.empty() || x < 0 || y < 0 || x >= area.width || y >= area.height) return false;
+    return IsInk(area.pixels[size_t(y) * area.width + x], area.pixels[0]);
+}
+
+bool InkOnFarEdges(const ScreenArea& area) {
+    for (int y = 0; y < area.height; ++y)
+        if (InkAt(area, area.width - 1, y)) return true;
+    for (int x = 0; x < area.width; ++x)
+        if (InkAt(area, x, area.height - 1)) return true;
+    return false;
 }
 
 int DistinctCharacters(const std::wstring& text) {

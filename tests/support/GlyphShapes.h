@@ -15,6 +15,11 @@ struct ScreenArea {
     std::vector<DWORD> pixels;
 };
 ScreenArea GrabClientArea(HWND window, const RECT& area);
+// The whole window as the screen shows it.
+ScreenArea GrabWindow(HWND window);
+// Keeps a picture of the area, for a person to look at, as <name>.bmp in the
+// folder that ORVEK_TEST_PICTURES names; nothing when it names none.
+void KeepPicture(const ScreenArea& area, const std::wstring& name);
 
 // A 32-bit bitmap to draw an area into, selected into a memory context.
 class AreaCanvas {
@@ -39,6 +44,12 @@ private:
 // pixel): the number of distinct shapes between the blank columns of each of
 // its lines, compared pixel for pixel.
 int DistinctGlyphShapes(const ScreenArea& area);
+
+// Whether the pixel at (x, y) is the text's ink, not the plain background.
+bool InkAt(const ScreenArea& area, int x, int y);
+// Whether any ink lies on the area's last column or last row: a text cut off
+// at the area's edge runs through them.
+bool InkOnFarEdges(const ScreenArea& area);
 
 // The distinct characters of a text, spaces left out.
 int DistinctCharacters(const std::wstring& text);

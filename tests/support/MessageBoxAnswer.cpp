@@ -10,11 +10,8 @@ namespace testsupport {
 
 namespace {
 
-// The text of a message box is its static of id 0xFFFF: no other dialog of the
-// suite has one. A box with a Yes button is a question (a file dialog's
-// "replace?"), which the test answers as it means to.
-const int kTextId = 0xFFFF;
 const wchar_t kWarningTitle[] = L"W7TQX_Warning";
+const int kTextId = 0xFFFF;
 
 const UINT kTickMs = 50;
 // A key is pressed again when the box is still open this long after it. A box
@@ -30,34 +27,55 @@ std::map<UINT_PTR, BoxAnswer*>& Answerers() {
     return answerers;
 }
 
+bool IsShownWarning(HWND window) {
+    wchar_t title[64] = L"";
+    GetWindowTextW(window, title, 64);
+    return IsWindowVisible(window) && wcscmp(title, kWarningTitle) == 0;
+}
+
 struct BoxSearch {
-    BoxAnswer::Kind kind;
+    bool question;
+    DWORD process;
     HWND found;
 };
 
 BOOL CALLBACK FindBox(HWND window, LPARAM data) {
     BoxSearch& search = *(BoxSearch*)data;
-    if (!IsWindowVisible(window)) return TRUE;
-    wchar_t text[64] = L"";
-    if (search.kind == BoxAnswer::MESSAGE_BOXES) {
-        GetClassNameW(window, text, 64);
-        if (wcscmp(text, L"#32770") != 0 || !GetDlgItem(window, kTextId) || GetDlgItem(window, IDYES)) return TRUE;
-    } else {
-        GetWindowTextW(window, text, 64);
-        if (wcscmp(text, kWarningTitle) != 0) return TRUE;
-    }
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (search.process && process != search.process) return TRUE;
+    if (!IsShownWarning(window) || IsQuestion(window) != search.question) return TRUE;
     search.found = window;
     return FALSE;
 }
 
-std::wstring BoxText(BoxAnswer::Kind kind, HWND box) {
-    if (kind == BoxAnswer::WARNING_DIALOGS) return kWarningTitle;
-    wchar_t text[1024] = L"";
-    GetDlgItemTextW(box, kTextId, text, 1024);
-    return text;
+BOOL CALLBACK CountButton(HWND window, LPARAM count) {
+    wchar_t name[16] = L"";
+    GetClassNameW(window, name, 16);
+    if (_wcsicmp(name, L"Button") == 0) ++*(int*)count;
+    return TRUE;
 }
 
 }  // namespace
+
+std::wstring WarningText(HWND warning) {
+    wchar_t text[4096] = L"";
+    GetDlgItemTextW(warning, kTextId, text, 4096);
+    return text;
+}
+
+bool IsQuestion(HWND warning) {
+    // YES and NO, or OK, and the close button.
+    int buttons = 0;
+    EnumChildWindows(warning, CountButton, (LPARAM)&buttons);
+    return buttons > 2;
+}
+
+HWND FindWarning(bool question, DWORD process) {
+    BoxSearch search{question, process, nullptr};
+    EnumWindows(FindBox, (LPARAM)&search);
+    return search.found;
+}
 
 BoxAnswer::BoxAnswer(Kind kind, WORD key, std::function<void()> whileAsked)
     : m_kind(kind), m_key(key), m_whileAsked(std::move(whileAsked)) {
@@ -84,7 +102,7 @@ void CALLBACK BoxAnswer::OnTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 }
 
 HWND BoxAnswer::FindOpenBox() const {
-    BoxSearch search{m_kind, nullptr};
+    BoxSearch search{m_kind == QUESTIONS, 0, nullptr};
     EnumThreadWindows(GetCurrentThreadId(), FindBox, (LPARAM)&search);
     return search.found;
 }
@@ -95,7 +113,7 @@ void BoxAnswer::Answer(HWND box) {
         if (m_answered > 0 && owner != m_owner) m_ownersDiffer = true;
         ++m_answered;
         m_last = box;
-        m_text = BoxText(m_kind, box);
+        m_text = WarningText(box);
         m_owner = owner;
         m_presses = 0;
         m_closing = false;

@@ -1,11 +1,12 @@
-// Answers the boxes this thread opens with a real key while it lives, as a
-// user who has read them would, and keeps what they said: the platform's
-// message boxes, or the settings library's warning dialog ("W7TQX_Warning").
-// The boxes' own modal loops dispatch its timer. A key that went astray is
-// pressed again until the box is gone; a box that stays open all the same is
-// a test failure that names it, and it is closed, so the test goes on to fail
-// instead of waiting in the box's loop for ctest's time-out. Answerers of both
-// kinds may live at once, each answering its own kind.
+// Answers the settings library's warning dialogs ("W7TQX_Warning") this
+// thread opens, with a real key while it lives, as a user who has read them
+// would, and keeps what they said: its messages (the one-button look, OK), or
+// its questions (YES and NO). The boxes' own modal loops dispatch its timer.
+// A key that went astray is pressed again until the box is gone; a box that
+// stays open all the same is a test failure that names it, and it is closed,
+// so the test goes on to fail instead of waiting in the box's loop for
+// ctest's time-out. Answerers of both kinds may live at once, each answering
+// its own kind.
 #pragma once
 #include <windows.h>
 
@@ -14,9 +15,17 @@
 
 namespace testsupport {
 
+// A warning dialog's message as it draws it (the text of its hidden child of
+// id 0xFFFF; paragraphs separated by '\n'), also of another process's.
+std::wstring WarningText(HWND warning);
+// Whether it asks (YES and NO, besides its close button) or tells (OK).
+bool IsQuestion(HWND warning);
+// The visible warning of this title the process of `process` shows (0: any), a message or a question.
+HWND FindWarning(bool question, DWORD process = 0);
+
 class BoxAnswer {
 public:
-    enum Kind { MESSAGE_BOXES, WARNING_DIALOGS };
+    enum Kind { MESSAGES, QUESTIONS };
 
     // whileAsked runs once for each box, just before its first answer: what
     // else happens while the box is open.
@@ -28,8 +37,8 @@ public:
     // How many boxes were answered, and whether the last one has gone.
     int Answered() const { return m_answered; }
     bool LastGone() const { return m_last && !IsWindow(m_last); }
-    // The text of the last one (a warning's message is painted: its title),
-    // and the owner of every one (null when they differed).
+    // The message of the last one, and the owner of every one (null when
+    // they differed).
     std::wstring LastText() const { return m_text; }
     HWND Owner() const { return m_ownersDiffer ? nullptr : m_owner; }
 
@@ -54,17 +63,18 @@ private:
     DWORD m_closeAsked = 0;
 };
 
-// The platform's message boxes, answered with Enter.
+// The messages, answered with Enter (OK).
 class MessageBoxAnswer : public BoxAnswer {
 public:
-    MessageBoxAnswer() : BoxAnswer(MESSAGE_BOXES, VK_RETURN) {}
+    explicit MessageBoxAnswer(std::function<void()> whileAsked = nullptr)
+        : BoxAnswer(MESSAGES, VK_RETURN, std::move(whileAsked)) {}
 };
 
-// The warning dialog, answered with the key: Enter is YES (or OK), Esc is NO.
+// The questions, answered with the key: Enter is YES, Esc is NO.
 class WarningAnswer : public BoxAnswer {
 public:
     explicit WarningAnswer(WORD key, std::function<void()> whileAsked = nullptr)
-        : BoxAnswer(WARNING_DIALOGS, key, std::move(whileAsked)) {}
+        : BoxAnswer(QUESTIONS, key, std::move(whileAsked)) {}
 };
 
 }  // namespace testsupport

@@ -3,6 +3,7 @@
 #include <shlobj.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 
 namespace testsupport {
@@ -41,6 +42,20 @@ std::wstring StageDir() {
 std::wstring StageLinkwardDir() { return StageDir() + L"Linkward\\"; }
 std::wstring StageShellwardDir() { return StageDir() + L"Shellward\\"; }
 std::wstring StageDeviceDir() { return StageDir() + L"Devices\\RT-P52\\"; }
+
+std::string StagedStringsSection(const std::wstring& languageFile, const std::string& section) {
+    const std::vector<unsigned char> bytes = ReadFileBytes(StageDeviceDir() + languageFile);
+    // Staged as UTF-16LE with a byte-order mark.
+    if (bytes.size() < 2) return std::string();
+    std::wstring text((bytes.size() - 2) / 2, L'\0');
+    memcpy(&text[0], bytes.data() + 2, text.size() * sizeof(wchar_t));
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], length, nullptr, nullptr);
+    const size_t begin = utf8.find("<" + section + ">"), end = utf8.find("</" + section + ">");
+    if (begin == std::string::npos || end == std::string::npos) return std::string();
+    return utf8.substr(begin, end + section.size() + 3 - begin);
+}
 
 std::wstring ScratchFolder(const std::wstring& name) {
     // Under the test's own profile: Wine's temp folder is shared by every
@@ -113,6 +128,35 @@ bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& 
     BOOL ok = bytes.empty() || WriteFile(h, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
     CloseHandle(h);
     return ok && written == bytes.size();
+}
+
+bool WriteBmpFile(const std::wstring& path, int width, int height, const std::function<COLORREF(int x, int y)>& pixel) {
+    int stride = (width * 3 + 3) & ~3;
+    BITMAPFILEHEADER file{};
+    BITMAPINFOHEADER info{};
+    info.biSize = sizeof(info);
+    info.biWidth = width;
+    info.biHeight = height;  // bottom-up
+    info.biPlanes = 1;
+    info.biBitCount = 24;
+    info.biCompression = BI_RGB;
+    info.biSizeImage = stride * height;
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof(file) + sizeof(info);
+    file.bfSize = file.bfOffBits + info.biSizeImage;
+    std::vector<unsigned char> bytes(file.bfSize);
+    memcpy(bytes.data(), &file, sizeof(file));
+    memcpy(bytes.data() + sizeof(file), &info, sizeof(info));
+    for (int y = 0; y < height; ++y) {
+        unsigned char* row = bytes.data() + file.bfOffBits + (size_t)(height - 1 - y) * stride;
+        for (int x = 0; x < width; ++x) {
+            COLORREF colour = pixel(x, y);
+            row[x * 3] = GetBValue(colour);
+            row[x * 3 + 1] = GetGValue(colour);
+            row[x * 3 + 2] = GetRValue(colour);
+        }
+    }
+    return WriteFileBytes(path, bytes);
 }
 
 bool FileExists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }

@@ -14,6 +14,11 @@ std::wstring StageDir();
 std::wstring StageLinkwardDir();
 std::wstring StageShellwardDir();
 std::wstring StageDeviceDir();
+// A section of a staged language document ("Strings.xml" of the device
+// folder, or "Skins\\Languages\\JP\\Strings.xml"), as UTF-8 XML
+// ("<WARN_STRING>...</WARN_STRING>"), for a fixture's own document; empty
+// when it is not there.
+std::string StagedStringsSection(const std::wstring& languageFile, const std::string& section);
 // A fresh empty scratch folder of this test's own, under its per-user profile.
 std::wstring ScratchFolder(const std::wstring& name);
 
@@ -26,6 +31,8 @@ std::wstring SmallVolumeFolder(const std::wstring& name);
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
+// A 24-bit BMP file drawn pixel by pixel.
+bool WriteBmpFile(const std::wstring& path, int width, int height, const std::function<COLORREF(int x, int y)>& pixel);
 bool FileExists(const std::wstring& path);
 
 // Another program holding a file open for reading with the given sharing (a

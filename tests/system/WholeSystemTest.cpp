@@ -13,6 +13,7 @@
 #include "KeyCodes.h"
 #include "KeyFunctions.h"
 #include "LinkwardSession.h"
+#include "MessageBoxAnswer.h"
 #include "ProfileFile.h"
 #include "ProfileRecords.h"
 #include "RealInput.h"
@@ -266,11 +267,11 @@ TEST(WholeSystem, EveryWindowOpensClosesAndIsPictured) {
         EXPECT_EQ(picture.height, frameHeight) << name;
         EXPECT_GT(picture.colours, 50u) << name;
     }
-    // The warning opens at the screen's corner, so its picture reaches from there to the frame.
+    // The warning opens over the frame, so its picture (of both) is the frame's size.
     Picture warning;
     ASSERT_TRUE(ReadPicture(pictures + L"warning-reset.bmp", warning));
-    EXPECT_EQ(warning.width, frameRect.right);
-    EXPECT_EQ(warning.height, frameRect.bottom);
+    EXPECT_EQ(warning.width, frameWidth);
+    EXPECT_EQ(warning.height, frameHeight);
     Picture bar;
     ASSERT_TRUE(ReadPicture(pictures + L"loading-bar.bmp", bar));
     EXPECT_GT(bar.colours, 10u);
@@ -473,15 +474,13 @@ HWND ShownWindow(const wchar_t* title, HWND parent = nullptr) {
     return window && IsWindowVisible(window) ? window : nullptr;
 }
 
-// A message box the page opened (the platform's, captioned "Error"), read
-// and answered with Enter as a user would; its text, or empty when none came.
+// A message the page told (the warning dialog's one-button look), read and
+// answered with Enter as a user would; its text, or empty when none came.
 std::wstring AnswerMessageBox(DWORD timeoutMs = 20000) {
     HWND box = nullptr;
-    if (!testsupport::WaitFor(
-            [&] { return (box = FindWindowW(L"#32770", L"Error")) != nullptr && IsWindowVisible(box); }, timeoutMs))
+    if (!testsupport::WaitFor([&] { return (box = testsupport::FindWarning(false)) != nullptr; }, timeoutMs))
         return std::wstring();
-    wchar_t text[2048] = {};
-    GetDlgItemTextW(box, 0xFFFF, text, 2048);
+    const std::wstring text = testsupport::WarningText(box);
     for (int press = 0; press < 5 && IsWindow(box); ++press) {
         SetForegroundWindow(box);
         testsupport::TypeKey(VK_RETURN);
@@ -837,7 +836,7 @@ TEST(WholeSystem, AProfileClickedWhileLinkwardIsBusyStaysChosenAndItsApplyIsSent
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", page)));
     EXPECT_TRUE(testsupport::WaitFor([&] { return SentKey45(system.linkward, applyLines) == MarkedCode(2); }, 60000))
         << "the page went on to profile " << SentKey45(system.linkward, applyLines) - 4;
-    EXPECT_EQ(FindWindowW(L"#32770", L"Error"), nullptr) << "a not-sent was told";
+    EXPECT_EQ(testsupport::FindWarning(false), nullptr) << "a not-sent was told";
     EXPECT_TRUE(system.Close());
 }
 
