@@ -115,9 +115,10 @@ void CPageInfoDlg::ToggleLighting() {
     CBitmapBtn& backlight = m_btnCommand[CMD_BACKLIGHT];
     if (backlight.m_bChecked) {
         backlight.SetChecked(FALSE);
-        g_bSubDialogOpen = FALSE;
         ShowLightingDialog(FALSE);
         ShowKeyButtons(TRUE);
+        // Linkward's word, if it named another slot meanwhile, is followed now.
+        EndSubDialog(m_hWnd);
         return;
     }
     backlight.SetChecked(TRUE);

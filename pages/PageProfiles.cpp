@@ -66,19 +66,33 @@ BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
     ValidateSettings(*read);
     m_bConfigUnread = false;
     // What was shown came from no settings of the user's: config.ini's are
-    // shown now, with the profile it names, and what the user began on the
-    // others ends there.
+    // shown now. What the user changed on the profile shown is kept over its
+    // file, read now under the name config.ini gives it, as for a profile
+    // read late. The click that read it goes on when that profile is the
+    // current one or the user changed it; a click on defaults left as they
+    // were ends there, and the page shows the current profile.
     const BYTE shownSlot = m_Settings.Profile, shownLanguage = m_Settings.Language;
+    std::unique_ptr<tagPROFILE_DATA> shown(new tagPROFILE_DATA(m_SavedSettings.CurrentData));
+    std::unique_ptr<tagPROFILE_DATA> edited(new tagPROFILE_DATA(m_Settings.CurrentData));
+    const bool userEdited = HasProfileEdits(*shown, *edited) || m_bImported;
     m_Settings = *read;
     m_Settings.Profile = shownSlot;
+    m_Settings.CurrentData = *edited;
+    m_SavedSettings = m_Settings;
+    m_SavedSettings.CurrentData = *shown;
+    m_bProfileUnread = true;
     if (m_Settings.Language != shownLanguage) {
         LoadLanguage();
         SetCaptions();
     }
-    // Linkward's word, when it gave one, is newer than config.ini's record.
-    SwitchProfile(m_work.ConfigReadLate(read->Profile));
+    const BOOL profileRead = EnsureCurrentProfileRead(tellFailure);
+    if (!profileRead && !tellFailure) {
+        m_bReadFailureTold = false;
+        PostMessage(WM_PROFILE_READ_FAILED);
+    }
+    const int current = m_work.ConfigReadLate(read->Profile);
     UpdateWorkTimer();
-    return FALSE;
+    return profileRead && (current == shownSlot || userEdited);
 }
 
 BOOL CPageInfoDlg::EnsureCurrentProfileRead(bool tellFailure) {

@@ -125,6 +125,7 @@ void CPageWork::PageOpened(int recordedSlot) {
 
 int CPageWork::ConfigReadLate(int recordedSlot) {
     if (m_word < 0 && IsSlot(recordedSlot)) TakeWord(recordedSlot);
+    Follow();
     return m_word;
 }
 

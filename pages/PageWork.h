@@ -90,8 +90,8 @@ public:
     // anyone's word). Linkward is asked which slot is current, and work an
     // earlier page left unsent is told once Linkward has answered.
     void PageOpened(int recordedSlot);
-    // config.ini could be read at last: the slot to show is its record,
-    // unless Linkward named another since.
+    // config.ini could be read at last: the current slot is its record,
+    // unless Linkward named another since, and the page follows it.
     int ConfigReadLate(int recordedSlot);
     // The page is going. Answers still waiting in its queue are taken (they
     // tell nothing now: what they did not send stays marked, and the next

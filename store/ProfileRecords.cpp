@@ -172,6 +172,15 @@ void AddParts(tagPROFILE_PARTS& parts, const tagPROFILE_PARTS& more) {
     for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f) parts.Lighting[f] = parts.Lighting[f] || more.Lighting[f];
 }
 
+bool HasProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited) {
+    const UsersParts users{shown, edited, nullptr};
+    for (int i = 0; i < PROFILE_KEY_COUNT; ++i)
+        if (users.Key(i) || users.Color(i)) return true;
+    for (int f = 0; f < LIGHTING_FIELD_COUNT; ++f)
+        if (users.Lighting(f)) return true;
+    return false;
+}
+
 void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file,
                        const tagPROFILE_IMPORT* import) {
     const UsersParts users{shown, edited, import};

@@ -158,3 +158,5 @@ struct tagPROFILE_IMPORT {
 // import gave it; all else is the file's.
 void CarryProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited, tagPROFILE_DATA& file,
                        const tagPROFILE_IMPORT* import = nullptr);
+// Whether the user changed any part that CarryProfileEdits would carry.
+bool HasProfileEdits(const tagPROFILE_DATA& shown, const tagPROFILE_DATA& edited);

@@ -378,7 +378,7 @@ TEST(PageWork, WorkAnEarlierPageLeftUnsentIsToldOnceByTheNextPage) {
 }
 
 // While config.ini cannot be read the page takes no slot as anyone's word:
-// once it can, its record is shown, unless Linkward named another since.
+// once it can, the page follows its record, unless Linkward named another since.
 TEST(PageWork, WithConfigUnreadThePageKeepsNoSlotOfItsOwn) {
     for (int named : {-1, 3}) {
         SCOPED_TRACE(named);
@@ -391,6 +391,7 @@ TEST(PageWork, WithConfigUnreadThePageKeepsNoSlotOfItsOwn) {
         EXPECT_TRUE(page.view.followed.empty()) << "followed without the profiles' names";
         page.view.namesKnown = true;
         EXPECT_EQ(page.work.ConfigReadLate(2), named >= 0 ? named : 2);
+        EXPECT_EQ(page.view.followed, std::vector<int>{named >= 0 ? named : 2});
     }
 }
 

@@ -356,6 +356,27 @@ TEST(ProfileRecord, EditsMadeBeforeTheFileWasReadGoOverItPartByPart) {
     EXPECT_EQ(file->Lighting.byLightColor, 0x0000FFu) << "slot 1's default colour, from the file";
 }
 
+// Whether there is anything to carry: one changed part of any kind is enough,
+// a lighting value alone too (key changes alone are what the save question
+// compares).
+TEST(ProfileRecord, AnyPartChangedCountsAsAnEdit) {
+    auto shown = storetest::Zeroed<tagPROFILE_DATA>();
+    ResetProfileData(1, *shown);
+    const std::function<void(tagPROFILE_DATA&)> edits[] = {
+        [](tagPROFILE_DATA& data) { data.ButtonSet[4].bySelFunc = 0x51; },
+        [](tagPROFILE_DATA& data) { data.ColorSet[0].Color[9] = 0x00AB00; },
+        [](tagPROFILE_DATA& data) { data.Lighting.byLightBright = 4; },
+    };
+    auto edited = storetest::Zeroed<tagPROFILE_DATA>();
+    *edited = *shown;
+    EXPECT_FALSE(HasProfileEdits(*shown, *edited));
+    for (const auto& edit : edits) {
+        *edited = *shown;
+        edit(*edited);
+        EXPECT_TRUE(HasProfileEdits(*shown, *edited));
+    }
+}
+
 // An import into a profile not read yet set what the imported file held, also
 // where that equals what was shown (a key at its default, effect 0): those go
 // over the file as the user's, but for what the user changed since; what the

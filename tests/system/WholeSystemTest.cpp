@@ -1132,3 +1132,50 @@ TEST(WholeSystem, AConfigHeldWhileThePageOpensIsShownOnceItCanBeRead) {
     PostMessageW(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(shellward.Wait(testsupport::kProgramStartMs), 0);
 }
+
+// config.ini held while the page opens, with the keyboard on profile 1: the
+// page shows the defaults' PC mode, and the user turns its brightness down in
+// the lighting panel. config.ini is let go, and the panel's Apply saves the
+// edit over PC mode's file and tells it not sent, as the keyboard is on
+// another profile; once the panel is closed the page follows the keyboard.
+TEST(WholeSystem, AnEditMadeWhileConfigIsHeldIsKeptOnceItCanBeRead) {
+    RunningSystem system;
+    ASSERT_TRUE(system.installation.Ok() && system.linkward.Start());
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 01 00 00 00 00 00"));
+    ASSERT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 1; }, 20000));
+    ASSERT_NE(SavedProfile(L"Profile 0")->Lighting.byLightBright, 0);
+    CXmlDoc& buttons = PageButtons();
+    HWND page = nullptr, lighting = nullptr;
+    {
+        testsupport::HeldFile held(ConfigFilePath(), 0);
+        ASSERT_TRUE(held.Open());
+        ASSERT_TRUE(system.StartShellward() && system.PageShown());
+        page = system.page;
+        EXPECT_TRUE(AnswerTold()) << "config.ini's failure was not told";
+        SetForegroundWindow(system.frame);
+        ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+        lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
+        ASSERT_NE(lighting, nullptr);
+        const RECT slider = LayoutRect(buttons, L"LIGHTING", L"SLIDER_BRIGHT");
+        const int middle = (slider.top + slider.bottom) / 2;
+        ASSERT_TRUE(
+            testsupport::MovePointer(testsupport::OnScreen(lighting, (slider.left + slider.right) / 2, middle)));
+        ASSERT_TRUE(testsupport::RealInput()
+                        .LeftDown()
+                        .MoveTo(lighting, slider.left + 20, middle)
+                        .MoveTo(lighting, slider.left - 40, middle)
+                        .LeftUp()
+                        .Send());
+    }
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"LIGHTING", L"BUTTON_APPLY", lighting)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 0")->Lighting.byLightBright == 0; }, 20000))
+        << "the edit made while config.ini was held was lost";
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "PC mode not sent, and not told: " << told;
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
+    const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
+    EXPECT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000))
+        << "the page did not follow the keyboard to profile 1";
+    EXPECT_EQ(ConfigInt(L"Profile"), 1);
+    EXPECT_TRUE(system.Close());
+}
