@@ -54,13 +54,12 @@ endfunction()
 
 # Tests of drawn CJK text run a second time in the pool's session without the
 # fonts that Wine and Debian's Wine bring (Wine's own Tahoma, Liberation):
-# orvek_without_wine_fonts(<test program> <test names>...), each name as ctest
-# knows it (a parameterised test's without its instantiation and parameter),
-# adds "<name> without Wine's fonts". It fails when no test of that name ran.
+# orvek_without_wine_fonts(<test program> <test names>...) adds "<name>
+# without Wine's fonts" for each; it fails when no test of that name ran.
 function(orvek_without_wine_fonts target)
   foreach(test ${ARGN})
     set(name "${test} without Wine's fonts")
-    add_test(NAME ${name} COMMAND ${target} --gtest_filter=${test}:*/${test}/*)
+    add_test(NAME ${name} COMMAND ${target} --gtest_filter=${test})
     get_test_property(${test} ENVIRONMENT environment)
     get_test_property(${test} LABELS labels)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 120

@@ -240,15 +240,16 @@ wine_session_copy_prefix() {
 # copy of the main prefix with its own server and display, so that tests in
 # different sessions share no window, mutex, HKCU or data folder. Writes the
 # ctest resource file "$build/wine-sessions/resources.json" (resource
-# wine_session, ids 0 to count-1; wine_session_plain_fonts, id plain-fonts);
+# wine_session, ids s0 to s<count-1>; wine_session_plain_fonts, id
+# plain_fonts);
 # a test given a session reads its settings from
 # "$build/wine-sessions/<id>/session.env" (tools/wine-exec.sh.in).
 wine_session_pool_start() {
   local build=$1 count=$2 pool="$1/wine-sessions" main=$WINEPREFIX started=$SECONDS i ids=()
   rm -rf "$pool"
   mkdir -p "$pool"
-  for ((i = 0; i < count; i++)); do ids+=("$i"); done
-  ids+=(plain-fonts)
+  for ((i = 0; i < count; i++)); do ids+=("s$i"); done
+  ids+=(plain_fonts)
   local id dir
   for id in "${ids[@]}"; do
     dir="$pool/$id"
@@ -259,14 +260,14 @@ wine_session_pool_start() {
       printf 'export DISPLAY=%q\n' "$WINE_SESSION_DISPLAY"
     } >"$dir/session.env"
     WINE_SESSION_PREFIXES+=("$dir/prefix")
-    if [ "$id" = plain-fonts ]; then wine_session_plain_fonts "$dir"; fi
+    if [ "$id" = plain_fonts ]; then wine_session_plain_fonts "$dir"; fi
     WINEPREFIX="$dir/prefix" wine_session_server
   done
   {
     printf '{"version": {"major": 1, "minor": 0}, "local": [{\n  "wine_session": ['
     local sep=""
-    for ((i = 0; i < count; i++)); do printf '%s{"id": "%s", "slots": 1}' "$sep" "$i"; sep=", "; done
-    printf '],\n  "wine_session_plain_fonts": [{"id": "plain-fonts", "slots": 1}]\n}]}\n'
+    for ((i = 0; i < count; i++)); do printf '%s{"id": "s%s", "slots": 1}' "$sep" "$i"; sep=", "; done
+    printf '],\n  "wine_session_plain_fonts": [{"id": "plain_fonts", "slots": 1}]\n}]}\n'
   } >"$pool/resources.json"
   WINEPREFIX=$main
   echo "Wine sessions: $count and one without Wine's own fonts, ready in $((SECONDS - started)) s"

@@ -15,7 +15,7 @@ namespace {
 
 // The page's label under the keyboard picture, drawn in "Arial".
 const RECT kLightingLabel = {55, 260, 255, 278};
-const int kMenuRowHeight = 18, kMenuWidth = 120;
+const int kMenuRowHeight = 18, kMenuWidth = 120, kMenuRows = 8;
 
 std::wstring StagedText(const wchar_t* language, const wchar_t* section, const wchar_t* key) {
     std::wstring file =
@@ -61,32 +61,33 @@ std::string Shapes(const testsupport::ScreenArea& area, const std::wstring& text
            std::to_string(testsupport::DistinctCharacters(text)) + " characters of " + Utf8(text);
 }
 
-class PageCjkText : public ::testing::TestWithParam<const wchar_t*> {};
-
-TEST_P(PageCjkText, TheLightingLabelReads) {
-    SettingLibrary page;
-    page.WriteText(L"Strings.xml", StringsOf(GetParam()));
-    ASSERT_TRUE(page.OpenPage(1));
-    const std::wstring label = StagedText(GetParam(), L"MAIN", L"LIGHTING");
-    ASSERT_FALSE(label.empty());
-    testsupport::ScreenArea shown;
-    // The page paints once it is shown; its picture is there before its text.
-    page.PumpUntil([&] {
-        shown = testsupport::GrabClientArea(page.Page(), kLightingLabel);
-        return testsupport::ShowsItsGlyphs(shown, label);
-    });
-    EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, label)) << Shapes(shown, label);
+// The label in each CJK language, each page in a library of its own.
+TEST(PageCjkText, TheLightingLabelReadsInEachCjkLanguage) {
+    for (const wchar_t* language : {L"JP", L"KR", L"CS", L"CT"}) {
+        const std::wstring label = StagedText(language, L"MAIN", L"LIGHTING");
+        SCOPED_TRACE(Utf8(std::wstring(language) + L": " + label));
+        ASSERT_FALSE(label.empty());
+        SettingLibrary page;
+        page.WriteText(L"Strings.xml", StringsOf(language));
+        ASSERT_TRUE(page.OpenPage(1));
+        testsupport::ScreenArea shown;
+        // The page paints once it is shown; its picture is there before its text.
+        page.PumpUntil([&] {
+            shown = testsupport::GrabClientArea(page.Page(), kLightingLabel);
+            return testsupport::ShowsItsGlyphs(shown, label);
+        });
+        EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, label)) << Shapes(shown, label);
+    }
 }
-
-INSTANTIATE_TEST_SUITE_P(Languages, PageCjkText, ::testing::Values(L"JP", L"KR", L"CS", L"CT"));
 
 // "简体中文", the settings menu's Chinese row, in the English page, whose rows
 // draw in "Arial".
 TEST(SettingsMenuCjkText, TheChineseRowReadsInTheEnglishPage) {
     SettingLibrary page;
     page.WriteText(L"Strings.xml", StringsOf(L""));
-    page.WriteSolidBitmap(L"Skins\\Menu_normal.jpg", kMenuWidth, kMenuRowHeight, RGB(20, 20, 20));
-    page.WriteSolidBitmap(L"Skins\\Menu_over.jpg", kMenuWidth, kMenuRowHeight, RGB(60, 60, 60));
+    // Pictures of all the menu's rows, light under the rows' dark text.
+    page.WriteSolidBitmap(L"Skins\\Menu_normal.jpg", kMenuWidth, kMenuRows * kMenuRowHeight, RGB(200, 200, 200));
+    page.WriteSolidBitmap(L"Skins\\Menu_over.jpg", kMenuWidth, kMenuRows * kMenuRowHeight, RGB(230, 230, 230));
     ASSERT_TRUE(page.OpenPage(1));
     page.Press(kSettingRect);
     HWND menu = nullptr;
@@ -94,10 +95,11 @@ TEST(SettingsMenuCjkText, TheChineseRowReadsInTheEnglishPage) {
     const std::wstring chinese = StagedText(L"", L"LANGUAGE", L"CHINESE");
     ASSERT_EQ(chinese, L"\x7B80\x4F53\x4E2D\x6587");
     const int row = 3;  // import, export, English, Chinese
-    const RECT area = {0, row * kMenuRowHeight, kMenuWidth, (row + 1) * kMenuRowHeight};
+    HWND chineseRow = ChildAt(menu, {0, row * kMenuRowHeight, kMenuWidth, (row + 1) * kMenuRowHeight});
+    ASSERT_NE(chineseRow, nullptr);
     testsupport::ScreenArea shown;
     page.PumpUntil([&] {
-        shown = testsupport::GrabClientArea(menu, area);
+        shown = testsupport::GrabClientArea(chineseRow, {0, 0, kMenuWidth, kMenuRowHeight});
         return testsupport::ShowsItsGlyphs(shown, chinese);
     });
     EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, chinese)) << Shapes(shown, chinese);
