@@ -61,23 +61,23 @@ std::string Shapes(const testsupport::ScreenArea& area, const std::wstring& text
            std::to_string(testsupport::DistinctCharacters(text)) + " characters of " + Utf8(text);
 }
 
-// The label in each CJK language, each page in a library of its own.
-TEST(PageCjkText, TheLightingLabelReadsInEachCjkLanguage) {
-    for (const wchar_t* language : {L"JP", L"KR", L"CS", L"CT"}) {
-        const std::wstring label = StagedText(language, L"MAIN", L"LIGHTING");
-        SCOPED_TRACE(Utf8(std::wstring(language) + L": " + label));
-        ASSERT_FALSE(label.empty());
-        SettingLibrary page;
-        page.WriteText(L"Strings.xml", StringsOf(language));
-        ASSERT_TRUE(page.OpenPage(1));
-        testsupport::ScreenArea shown;
-        // The page paints once it is shown; its picture is there before its text.
-        page.PumpUntil([&] {
-            shown = testsupport::GrabClientArea(page.Page(), kLightingLabel);
-            return testsupport::ShowsItsGlyphs(shown, label);
-        });
-        EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, label)) << Shapes(shown, label);
-    }
+// The label in the four CJK languages at once: a few characters of boxes drawn
+// at different fractions of a pixel can make as many shapes as real glyphs.
+TEST(PageCjkText, TheLightingLabelReadsInTheCjkLanguages) {
+    std::wstring label;
+    for (const wchar_t* language : {L"JP", L"KR", L"CS", L"CT"})
+        label += (label.empty() ? L"" : L" ") + StagedText(language, L"MAIN", L"LIGHTING");
+    SettingLibrary page;
+    page.WriteText(L"Strings.xml", "<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN><LIGHTING>" + Utf8(label) +
+                                       "</LIGHTING></MAIN></Strings>");
+    ASSERT_TRUE(page.OpenPage(1));
+    testsupport::ScreenArea shown;
+    // The page paints once it is shown; its picture is there before its text.
+    page.PumpUntil([&] {
+        shown = testsupport::GrabClientArea(page.Page(), kLightingLabel);
+        return testsupport::ShowsItsGlyphs(shown, label);
+    });
+    EXPECT_TRUE(testsupport::ShowsItsGlyphs(shown, label)) << Shapes(shown, label);
 }
 
 // "简体中文", the settings menu's Chinese row, in the English page, whose rows
