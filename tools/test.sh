@@ -12,7 +12,9 @@ BUILD_DIR=$build "$root/tools/build.sh" x86_64
 built=$SECONDS
 source "$root/tools/wine-session.sh"
 wine_session_start "$build"
-wine_session_pool_start "$build" "${ORVEK_WINE_SESSION_COUNT:-$(nproc)}"
+# At least two: a harness test takes two sessions at once.
+sessions=${ORVEK_WINE_SESSION_COUNT:-$(nproc)}
+wine_session_pool_start "$build" "$((sessions < 2 ? 2 : sessions))"
 export ORVEK_WINE_SESSIONS="$build/wine-sessions/resources.json"
 # ctest's summary closes the output, its "Total Test time" last.
 echo "Harness: set-up and build $((built - started)) s, Wine sessions $((SECONDS - built)) s"
