@@ -37,8 +37,33 @@ function(orvek_test name)
   if(T_LABELS)
     set_tests_properties(${added} PROPERTIES LABELS "${T_LABELS}")
   endif()
-  # Tests that drive whole programs share window titles, mutexes and HKCU: one at a time.
   if("system" IN_LIST T_LABELS)
-    set_tests_properties(${added} PROPERTIES RUN_SERIAL TRUE)
+    orvek_whole_system_tests(wine_session ${added})
   endif()
+endfunction()
+
+# Tests that drive whole programs would share window titles, mutexes and HKCU
+# in one prefix: each runs in a Wine session of the pool that tools/test.sh
+# makes, one test to a session (ctest's resource groups; the session type
+# names the pool's part). Without the pool they run one at a time
+# (tests/harness/serial).
+function(orvek_whole_system_tests session_type)
+  set_tests_properties(${ARGN} PROPERTIES RESOURCE_GROUPS "${session_type}:1")
+  set_property(GLOBAL APPEND PROPERTY ORVEK_WHOLE_SYSTEM_TESTS ${ARGN})
+endfunction()
+
+# Tests of drawn CJK text run a second time in the pool's session without the
+# fonts that Wine and Debian's Wine bring (Wine's own Tahoma, Liberation):
+# orvek_without_wine_fonts(<test program> <test names>...) adds "<name>
+# without Wine's fonts" for each; it fails when no test of that name ran.
+function(orvek_without_wine_fonts target)
+  foreach(test ${ARGN})
+    set(name "${test} without Wine's fonts")
+    add_test(NAME ${name} COMMAND ${target} --gtest_filter=${test})
+    get_test_property(${test} ENVIRONMENT environment)
+    get_test_property(${test} LABELS labels)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" LABELS "${labels}" TIMEOUT 120
+                         PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] [1-9]" FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]")
+    orvek_whole_system_tests(wine_session_plain_fonts ${name})
+  endforeach()
 endfunction()

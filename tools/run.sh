@@ -12,8 +12,8 @@ build=${BUILD_DIR:-$root/build/x86_64}
 BUILD_DIR=$build "$root/tools/build.sh" x86_64
 source "$root/tools/wine-session.sh"
 source "$root/tools/system-session.sh"
+# Stops its display, server and programs on every exit, Ctrl-C too.
 wine_session_start "$build" own-display
-trap wine_session_stop EXIT
 
 stage="$build/stage"
 run="$build/run"
