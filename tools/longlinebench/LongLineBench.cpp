@@ -59,7 +59,8 @@ bool WriteBytes(const std::wstring& path, const std::string& bytes) {
 std::wstring HugeConfig(size_t line) {
     std::wstring text = L"[Notes]\r\nFirst=" + std::wstring(line, L'a') + L"\r\n";
     text += L"[Setting]\r\nPlug=1\r\nProfile=1\r\nLanguage=101\r\nUI_Autorun=1\r\nFWVersion=15\r\n";
-    text += L"[TotalListNumber]\r\nMyXlistNumber=4\r\n[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n";
+    text +=
+        L"[TotalListNumber]\r\nMyXlistNumber=4\r\n[ProfileData]\r\nMode_1=0\r\nMode_2=1\r\nMode_3=2\r\nMode_4=3\r\n";
     for (int n = 0; n < 4; ++n)
         text += L"[MyXlistIconInfo" + std::to_wstring(n) + L"]\r\nProfileID=" + std::to_wstring(n) +
                 L"\r\nProfileName=Profile " + std::to_wstring(n) + L"\r\nProfileIconName=\r\nProfileColor=0\r\n";
