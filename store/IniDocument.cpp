@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <utility>
+
 #include "StringFormat.h"
 
 namespace {
@@ -53,14 +56,48 @@ std::wstring Decode(const char* bytes, size_t size, UINT codePage) {
     return text;
 }
 
-std::string Utf16Bytes(const std::wstring& text, bool bigEndian) {
-    std::string bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
-    for (wchar_t c : text) {
-        const char low = char(c & 0xFF), high = char((c >> 8) & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
+// The lines, each ended as given, in UTF-16 with the byte-order mark.
+std::string Utf16Bytes(const std::vector<std::wstring>& lines, const wchar_t* lineEnd, bool bigEndian) {
+    const size_t endLength = wcslen(lineEnd);
+    size_t units = 0;
+    for (const std::wstring& line : lines) units += line.size() + endLength;
+    std::string bytes(2 + 2 * units, '\0');
+    char* out = &bytes[0];
+    auto put = [&](const wchar_t* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            const char low = char(text[i] & 0xFF), high = char((text[i] >> 8) & 0xFF);
+            *out++ = bigEndian ? high : low;
+            *out++ = bigEndian ? low : high;
+        }
+    };
+    put(L"\xFEFF", 1);
+    for (const std::wstring& line : lines) {
+        put(line.data(), line.size());
+        put(lineEnd, endLength);
     }
     return bytes;
+}
+
+// Splits a text of that many units, unit(i) giving each, into lines ended by
+// LF or CR LF, handing add(start, length) each line's units without its end.
+// True when the lines end in LF alone.
+template <typename Unit, typename Add>
+bool SplitLines(size_t units, const Unit& unit, const Add& add) {
+    bool lineFeed = false, carriageReturn = false;
+    size_t start = 0;
+    while (start < units) {
+        size_t end = start;
+        while (end < units && unit(end) != L'\n') ++end;
+        size_t length = end - start;
+        const bool ended = end < units;
+        const bool returned = length > 0 && unit(end - 1) == L'\r';
+        if (returned) --length;
+        lineFeed = lineFeed || ended;
+        carriageReturn = carriageReturn || (ended && returned);
+        add(start, length);
+        start = end + 1;
+    }
+    return lineFeed && !carriageReturn;
 }
 
 // False when the code page cannot hold the text exactly.
@@ -133,17 +170,34 @@ void CIniDocument::InsertLine(size_t at, const std::wstring& text) {
     m_kinds.insert(m_kinds.begin() + at, Classify(text));
 }
 
+void CIniDocument::AddLine(std::wstring&& line) {
+    m_kinds.push_back(Classify(line));
+    m_lines.push_back(std::move(line));
+}
+
 void CIniDocument::Load(const std::string& bytes) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::wstring text;
+    m_lines.clear();
+    m_kinds.clear();
+    m_changed = false;
     if (bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        // Each line decoded straight from the bytes, the text never held whole.
         m_encoding = b[0] == 0xFF ? UTF16LE : UTF16BE;
-        text.resize((bytes.size() - 2) / 2);
-        for (size_t i = 0; i < text.size(); ++i) {
-            const unsigned first = b[2 + 2 * i], second = b[3 + 2 * i];
-            text[i] = wchar_t(m_encoding == UTF16LE ? first | second << 8 : first << 8 | second);
-        }
-    } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        const bool bigEndian = m_encoding == UTF16BE;
+        const unsigned char* units = b + 2;
+        auto unit = [&](size_t i) {
+            const unsigned first = units[2 * i], second = units[2 * i + 1];
+            return wchar_t(bigEndian ? first << 8 | second : first | second << 8);
+        };
+        m_lineFeedsOnly = SplitLines((bytes.size() - 2) / 2, unit, [&](size_t start, size_t length) {
+            std::wstring line(length, L'\0');
+            for (size_t i = 0; i < length; ++i) line[i] = unit(start + i);
+            AddLine(std::move(line));
+        });
+        return;
+    }
+    std::wstring text;
+    if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         m_encoding = UTF8;
         text = Decode(bytes.data() + 3, bytes.size() - 3, CP_UTF8);
     } else {
@@ -151,24 +205,14 @@ void CIniDocument::Load(const std::string& bytes) {
         m_encoding = bytes.empty() ? UTF16LE : ANSI;
         text = Decode(bytes.data(), bytes.size(), CP_ACP);
     }
-    m_lineFeedsOnly = text.find(L'\n') != std::wstring::npos && text.find(L"\r\n") == std::wstring::npos;
-    m_lines.clear();
-    m_kinds.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        size_t length = end - start;
-        if (length > 0 && text[end - 1] == L'\r') --length;
-        m_lines.emplace_back(text, start, length);
-        m_kinds.push_back(Classify(m_lines.back()));
-        start = end + 1;
-    }
-    m_changed = false;
+    m_lineFeedsOnly = SplitLines(
+        text.size(), [&](size_t i) { return text[i]; },
+        [&](size_t start, size_t length) { AddLine(text.substr(start, length)); });
 }
 
 std::string CIniDocument::Save() const {
     const wchar_t* lineEnd = m_lineFeedsOnly ? L"\n" : L"\r\n";
+    if (m_encoding == UTF16LE || m_encoding == UTF16BE) return Utf16Bytes(m_lines, lineEnd, m_encoding == UTF16BE);
     size_t size = 0;
     for (const std::wstring& line : m_lines) size += line.size() + 2;
     std::wstring text;
@@ -178,14 +222,12 @@ std::string CIniDocument::Save() const {
         text += lineEnd;
     }
     std::string bytes;
-    switch (m_encoding) {
-    case UTF16BE: return Utf16Bytes(text, true);
-    case UTF8: Encode(text, CP_UTF8, bytes); return "\xEF\xBB\xBF" + bytes;
-    case ANSI:
-        if (Encode(text, CP_ACP, bytes)) return bytes;
-        return Utf16Bytes(text, false);
-    default: return Utf16Bytes(text, false);
+    if (m_encoding == UTF8) {
+        Encode(text, CP_UTF8, bytes);
+        return "\xEF\xBB\xBF" + bytes;
     }
+    if (Encode(text, CP_ACP, bytes)) return bytes;
+    return Utf16Bytes(m_lines, lineEnd, false);
 }
 
 bool CIniDocument::FindSection(const wchar_t* section, size_t& begin, size_t& end) const {

@@ -58,6 +58,7 @@ private:
     std::wstring Value(size_t line) const;
     void SetLine(size_t line, const std::wstring& text);
     void InsertLine(size_t at, const std::wstring& text);
+    void AddLine(std::wstring&& line);
 
     // The lines [begin, end) of the first section of that name, header
     // included; false when there is none.

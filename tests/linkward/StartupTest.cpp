@@ -351,11 +351,12 @@ std::vector<BYTE> ConfigWithHugeLines(size_t length) {
 }  // namespace
 
 // A config.ini whose two huge lines make it 2 MB (1 MB each): Linkward opens
-// over it, the keyboard switches profile eight times in a row, and Linkward
-// is closed right after. It ends within 2 s of WM_CLOSE, config.ini names the
-// last profile chosen and keeps both lines. Every look-up in config.ini used
-// to copy each of its lines: each switch took more than a second here, and the
-// close waited for them all (most of a minute on a loaded machine).
+// over it, the keyboard switches profile and changes its lighting four times
+// each, in a row, and Linkward is closed right after. It ends within 2 s of
+// WM_CLOSE, config.ini names the last profile chosen and keeps both lines.
+// Every look-up in config.ini used to copy each of its lines: each switch and
+// each lighting change, which reads config.ini whole, took about half a second
+// here, and the close waited for them all (3.1-3.4 s on a quiet machine).
 TEST(LinkwardStartup, AConfigWithHugeLinesIsOpenedSwitchedAndClosedAtOnce) {
     const size_t length = 512 * 1024;
     EnsureDataFolder(DATA_FOLDER_RELATIVE);
@@ -363,8 +364,11 @@ TEST(LinkwardStartup, AConfigWithHugeLinesIsOpenedSwitchedAndClosedAtOnce) {
     LinkwardSession session(L"lw-hugelines");
     ASSERT_TRUE(session.Start());
     ASSERT_TRUE(session.Attach({2}));
-    const int slots[] = {1, 2, 3, 0, 1, 2, 3, 2};
-    for (int slot : slots) ASSERT_TRUE(session.Control("input 2 0D 03 0" + std::to_string(slot) + " 00 00 00 00 00"));
+    const int slots[] = {1, 3, 0, 2};
+    for (int slot : slots) {
+        ASSERT_TRUE(session.Control("input 2 0D 03 0" + std::to_string(slot) + " 00 00 00 00 00"));
+        ASSERT_TRUE(session.Control("input 2 0D 00 01 01 0" + std::to_string(slot + 4) + " 00 00 00"));
+    }
     const ULONGLONG closing = GetTickCount64();
     ASSERT_TRUE(session.Close());
     const ULONGLONG took = GetTickCount64() - closing;
