@@ -36,6 +36,9 @@ void CHidWnd::TakeKeyboardLighting(int field, BYTE value) {
     UnsavedLighting& unsaved = m_bSlotKnown ? m_unsavedLighting[m_settings.Profile] : m_lightingOfUnknownSlot;
     unsaved.pending[field] = true;
     unsaved.value[field] = value;
+    // Tried once: the retry timer tries again soon, while the keyboard's next
+    // events are answered.
+    CStoreReadsTriedOnce once;
     if (!m_bSlotKnown || !SaveKeyboardLighting(m_settings.Profile)) ArmRetry();
 }
 

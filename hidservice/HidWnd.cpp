@@ -341,6 +341,9 @@ bool CHidWnd::AnythingPending() const {
 void CHidWnd::RetryPending() {
     const ULONGLONG now = GetTickCount64();
     if (now < m_retryDue) return;
+    // The timer is the retry: a file that still cannot be read keeps the
+    // window from answering for one try, not for a read's pauses.
+    CStoreReadsTriedOnce once;
     if (!m_bSettingsRead) StartWithSettings();
     if (m_bSettingsRead) {
         if (m_bSlotUnrecorded) RecordCurrentSlot();

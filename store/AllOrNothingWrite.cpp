@@ -29,7 +29,13 @@ HANDLE CreateFileBeside(const std::wstring& folder, std::wstring& path) {
         path = SaveFileBeside(folder, SAVE_NEW_FILE);
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return file;
+        if (file != INVALID_HANDLE_VALUE) return file;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_EXISTS) continue;
+        // Wine tells a read-only file system as access denied.
+        const DWORD refusal = error == ERROR_ACCESS_DENIED ? HostWriteRefusal(folder) : DWORD(ERROR_SUCCESS);
+        SetLastError(refusal != ERROR_SUCCESS ? refusal : error);
+        return INVALID_HANDLE_VALUE;
     }
     return INVALID_HANDLE_VALUE;
 }
@@ -125,10 +131,12 @@ bool FindTarget(const std::wstring& path, Target& target) {
     return true;
 }
 
-// The new file takes what the old one was besides its content: its
-// attributes, and its access rights where the volume has them to give. Wine
-// makes the rights set on a file its Unix mode, coarsely (the group gets the
-// owner's rights, reading brings execution): the mode itself is given last.
+// The new file takes what the old one was besides its content, while it is
+// still empty: its attributes, and its access rights where the volume has
+// them to give. Wine makes the rights set on a file its Unix mode, coarsely
+// (the group gets the owner's rights, reading brings execution): the mode
+// itself is given last. Rights that were read and cannot be given fail the
+// save: the content would be open to more than the old file was.
 bool TakeOver(const Target& target, const std::wstring& newPath) {
     if (!target.exists) return true;
     DWORD kept = target.attributes & kKeptAttributes;
@@ -137,16 +145,11 @@ bool TakeOver(const Target& target, const std::wstring& newPath) {
     GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
     if (needed) {
         std::vector<BYTE> security(needed);
-        if (GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed))
-            SetFileSecurityW(newPath.c_str(), DACL_SECURITY_INFORMATION, security.data());
+        if (GetFileSecurityW(target.path.c_str(), DACL_SECURITY_INFORMATION, security.data(), needed, &needed) &&
+            !SetFileSecurityW(newPath.c_str(), DACL_SECURITY_INFORMATION, security.data()))
+            return false;
     }
-    CopyUnixMode(target.path, newPath);
-    return true;
-}
-
-// The errors a reader holding the target causes; every other one is final.
-bool HeldByReader(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED || error == ERROR_LOCK_VIOLATION;
+    return CopyUnixMode(target.path, newPath);
 }
 
 // Under the lock, before the first move: what ended saves left in a folder
@@ -167,32 +170,59 @@ void TidyFolders(const Target& target, const CStoreLock& lock) {
     if (!SameFolder(FolderOf(target.path), target.namedFolder)) TidyFolder(FolderOf(target.path), lock);
 }
 
+enum PlaceOutcome { PLACED, HELD_BY_READER, REPLACE_IN_TWO_MOVES, PLACE_FAILED };
+
+// One try, under the lock, to rename the new file over the target; the last
+// error tells why it failed.
+PlaceOutcome TryToPlace(const std::wstring& newPath, const Target& target) {
+    if (MoveFileExW(newPath.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return PLACED;
+    const DWORD error = GetLastError();
+    // A handle asking to delete the file opens only when every reader shares
+    // deletion, and while it is held no reader that shares none gets in.
+    HANDLE held = CreateFileW(target.path.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (held == INVALID_HANDLE_VALUE) {
+        const bool reader = GetLastError() == ERROR_SHARING_VIOLATION;
+        SetLastError(error);
+        return reader ? HELD_BY_READER : PLACE_FAILED;
+    }
+    // Readers that share deletion, or none: what refused the rename is
+    // asked of the host, which tells its true cause.
+    const DWORD renamed = RenameThroughHost(newPath, target.path);
+    CloseHandle(held);
+    if (renamed == ERROR_SUCCESS) return PLACED;
+    if (renamed == ERROR_NOT_SUPPORTED) {
+        SetLastError(error);
+        return REPLACE_IN_TWO_MOVES;
+    }
+    SetLastError(renamed);
+    return PLACE_FAILED;
+}
+
 bool PutInPlace(HANDLE& newFile, const std::wstring& newPath, const Target& target, CStoreLock* lock) {
     const ULONGLONG deadline = GetTickCount64() + kReplaceWaitMs;
     bool tidy = lock != nullptr;
     for (;;) {
-        DWORD error;
+        PlaceOutcome outcome;
         {
             CStoreLockHold hold(lock);
             if (!hold.Held()) return false;
             if (tidy) TidyFolders(target, *lock);
             tidy = false;
-            if (MoveFileExW(newPath.c_str(), target.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                return true;
-            error = GetLastError();
-            if (HeldByReader(error) && RenameOverReadersSharingDeletion(newPath, target.path)) return true;
+            outcome = TryToPlace(newPath, target);
         }
-        if (!HeldByReader(error)) {
-            SetLastError(error);
-            return false;
-        }
-        if (GetTickCount64() >= deadline) break;
+        if (outcome == PLACED) return true;
+        if (outcome == PLACE_FAILED) return false;
+        // Only a reader that shares no deletion is waited for: the other
+        // program reads a file only for a moment.
+        if (outcome == REPLACE_IN_TWO_MOVES || GetTickCount64() >= deadline) break;
         Sleep(kReplaceStepMs);
     }
     // A reader that shares no deletion has held the file all along: Windows
     // keeps it from being replaced at all, and Wine's ReplaceFileW moves the
-    // old file aside instead. (Readers that share deletion are renamed over
-    // in one step above, as Windows does, also under Wine.)
+    // old file aside instead. So it does for readers that share deletion
+    // where the host's kernel is not asked; elsewhere they are renamed over
+    // in one step above, as Windows does, also under Wine.
     CStoreLockHold hold(lock);
     if (!hold.Held()) return false;
     // ReplaceFileW refuses a new file that any handle holds; the lock keeps
@@ -233,7 +263,8 @@ bool WriteFileAllOrNothing(const std::wstring& path, const std::string& bytes, b
     std::wstring newPath;
     HANDLE file = CreateFileBeside(FolderOf(target.path), newPath);
     if (file == INVALID_HANDLE_VALUE) return false;
-    bool written = WriteAndFlush(file, bytes) && TakeOver(target, newPath);
+    // No byte is written before the new file is as closed to others as the old one.
+    bool written = TakeOver(target, newPath) && WriteAndFlush(file, bytes);
     DWORD error = GetLastError();
     bool placed = written && PutInPlace(file, newPath, target, lock);
     if (written && !placed) error = GetLastError();

@@ -1,7 +1,7 @@
 // Files written all or nothing: the bytes go to a new file beside the file
-// the path names (beside a symbolic link's target), which is flushed, given
-// the old file's attributes and access rights, and then put in its place in
-// one step. A reader meets the old file or the new one, never a part, and a
+// the path names (beside a symbolic link's target), which is given the old
+// file's attributes and access rights before the first byte, flushed, and
+// then put in its place in one step. A reader meets the old file or the new one, never a part, and a
 // write that fails (a full disk, a refused target) leaves the old file as it
 // was. A file with more than one hard link is replaced under the name given:
 // its other names keep the old version, whole.
@@ -14,10 +14,12 @@ class CStoreLock;
 
 // A missing target is created. False, with no new file left behind, when the
 // target is read-only or a folder, is a symbolic link that leads nowhere
-// (ERROR_CANT_RESOLVE_FILENAME), the new file cannot be made or written, or
-// readers keep the target for longer than about a second; the calling
-// thread's last error then tells why, and failedWriting whether it was the
-// writing of the new file that failed. The lock, when given, is held across
+// (ERROR_CANT_RESOLVE_FILENAME), the new file cannot be made, given the old
+// one's rights (under Wine its Unix mode too) or written, or cannot be put in
+// the target's place, where only a reader that shares no deletion is waited
+// for, about a second; the calling thread's last error then tells why (the
+// host's own cause where Wine's would mislead), and failedWriting whether it
+// was the new file that failed. The lock, when given, is held across
 // each step that puts the file in place (see StoreLock.h). In the store's own
 // folders (the lock's, CStoreLock::Covers) that the save touches (the path's
 // and its target's) saves that ended before their new file was in place are

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <cwchar>
+#include <utility>
+
 #include "StringFormat.h"
 
 namespace {
@@ -10,41 +13,16 @@ const size_t kValueLimit = 4095;
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t' || c == L'\r' || c == L'\n' || c == L'\v' || c == L'\f'; }
 
-std::wstring Trimmed(const std::wstring& text, size_t begin = 0, size_t end = std::wstring::npos) {
-    if (end > text.size()) end = text.size();
+// Narrows [begin, end) of text to what stands between its blanks.
+void Trim(const std::wstring& text, size_t& begin, size_t& end) {
     while (begin < end && IsBlank(text[begin])) ++begin;
     while (end > begin && IsBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
 }
 
-bool SameName(const std::wstring& a, const wchar_t* b) {
-    return CompareStringOrdinal(a.c_str(), int(a.size()), b ? b : L"", -1, TRUE) == CSTR_EQUAL;
-}
-
-// What one line of an INI file is.
-struct LineKind {
-    enum { HEADER, KEY, OTHER } kind = OTHER;
-    std::wstring name;  // the section's or the key's
-    std::wstring value;
-};
-
-LineKind Classify(const std::wstring& line) {
-    LineKind result;
-    const std::wstring text = Trimmed(line);
-    if (!text.empty() && text[0] == L'[') {
-        result.kind = LineKind::HEADER;
-        const size_t close = text.find(L']');
-        result.name = Trimmed(text, 1, close == std::wstring::npos ? text.size() : close);
-        return result;
-    }
-    const size_t equals = text.find(L'=');
-    if (text.empty() || text[0] == L';' || equals == std::wstring::npos) return result;
-    result.kind = LineKind::KEY;
-    result.name = Trimmed(text, 0, equals);
-    result.value = Trimmed(text, equals + 1);
-    const std::wstring& v = result.value;
-    if (v.size() >= 2 && (v[0] == L'"' || v[0] == L'\'') && v.back() == v[0]) result.value = v.substr(1, v.size() - 2);
-    return result;
+bool IsBlankLine(const std::wstring& line) {
+    size_t begin = 0, end = line.size();
+    Trim(line, begin, end);
+    return begin == end;
 }
 
 // The low 32 bits of the number at the start of the value; 0 when none stands there.
@@ -78,14 +56,48 @@ std::wstring Decode(const char* bytes, size_t size, UINT codePage) {
     return text;
 }
 
-std::string Utf16Bytes(const std::wstring& text, bool bigEndian) {
-    std::string bytes(bigEndian ? "\xFE\xFF" : "\xFF\xFE", 2);
-    for (wchar_t c : text) {
-        const char low = char(c & 0xFF), high = char((c >> 8) & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
+// The lines, each ended as given, in UTF-16 with the byte-order mark.
+std::string Utf16Bytes(const std::vector<std::wstring>& lines, const wchar_t* lineEnd, bool bigEndian) {
+    const size_t endLength = wcslen(lineEnd);
+    size_t units = 0;
+    for (const std::wstring& line : lines) units += line.size() + endLength;
+    std::string bytes(2 + 2 * units, '\0');
+    char* out = &bytes[0];
+    auto put = [&](const wchar_t* text, size_t length) {
+        for (size_t i = 0; i < length; ++i) {
+            const char low = char(text[i] & 0xFF), high = char((text[i] >> 8) & 0xFF);
+            *out++ = bigEndian ? high : low;
+            *out++ = bigEndian ? low : high;
+        }
+    };
+    put(L"\xFEFF", 1);
+    for (const std::wstring& line : lines) {
+        put(line.data(), line.size());
+        put(lineEnd, endLength);
     }
     return bytes;
+}
+
+// Splits a text of that many units, unit(i) giving each, into lines ended by
+// LF or CR LF, handing add(start, length) each line's units without its end.
+// True when the lines end in LF alone.
+template <typename Unit, typename Add>
+bool SplitLines(size_t units, const Unit& unit, const Add& add) {
+    bool lineFeed = false, carriageReturn = false;
+    size_t start = 0;
+    while (start < units) {
+        size_t end = start;
+        while (end < units && unit(end) != L'\n') ++end;
+        size_t length = end - start;
+        const bool ended = end < units;
+        const bool returned = length > 0 && unit(end - 1) == L'\r';
+        if (returned) --length;
+        lineFeed = lineFeed || ended;
+        carriageReturn = carriageReturn || (ended && returned);
+        add(start, length);
+        start = end + 1;
+    }
+    return lineFeed && !carriageReturn;
 }
 
 // False when the code page cannot hold the text exactly.
@@ -105,14 +117,87 @@ bool Encode(const std::wstring& text, UINT codePage, std::string& bytes) {
 
 }  // namespace
 
+CIniDocument::LineKind CIniDocument::Classify(const std::wstring& line) {
+    LineKind result;
+    size_t begin = 0, end = line.size();
+    Trim(line, begin, end);
+    if (begin < end && line[begin] == L'[') {
+        result.kind = LineKind::HEADER;
+        size_t close = line.find(L']', begin);
+        if (close == std::wstring::npos || close > end) close = end;
+        size_t nameBegin = begin + 1, nameEnd = close;
+        Trim(line, nameBegin, nameEnd);
+        result.nameAt = nameBegin;
+        result.nameLength = nameEnd - nameBegin;
+        return result;
+    }
+    const size_t equals = line.find(L'=', begin);
+    if (begin == end || line[begin] == L';' || equals == std::wstring::npos || equals >= end) return result;
+    result.kind = LineKind::KEY;
+    size_t nameBegin = begin, nameEnd = equals, valueBegin = equals + 1, valueEnd = end;
+    Trim(line, nameBegin, nameEnd);
+    Trim(line, valueBegin, valueEnd);
+    if (valueEnd - valueBegin >= 2 && (line[valueBegin] == L'"' || line[valueBegin] == L'\'') &&
+        line[valueEnd - 1] == line[valueBegin]) {
+        ++valueBegin;
+        --valueEnd;
+    }
+    result.nameAt = nameBegin;
+    result.nameLength = nameEnd - nameBegin;
+    result.valueAt = valueBegin;
+    result.valueLength = valueEnd - valueBegin;
+    return result;
+}
+
+bool CIniDocument::NameIs(size_t line, const wchar_t* name) const {
+    const LineKind& kind = m_kinds[line];
+    return CompareStringOrdinal(m_lines[line].c_str() + kind.nameAt, int(kind.nameLength), name ? name : L"", -1,
+                                TRUE) == CSTR_EQUAL;
+}
+
+std::wstring CIniDocument::Value(size_t line) const {
+    const LineKind& kind = m_kinds[line];
+    return m_lines[line].substr(kind.valueAt, kind.valueLength);
+}
+
+void CIniDocument::SetLine(size_t line, const std::wstring& text) {
+    m_lines[line] = text;
+    m_kinds[line] = Classify(text);
+}
+
+void CIniDocument::InsertLine(size_t at, const std::wstring& text) {
+    m_lines.insert(m_lines.begin() + at, text);
+    m_kinds.insert(m_kinds.begin() + at, Classify(text));
+}
+
+void CIniDocument::AddLine(std::wstring&& line) {
+    m_kinds.push_back(Classify(line));
+    m_lines.push_back(std::move(line));
+}
+
 void CIniDocument::Load(const std::string& bytes) {
     const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
-    std::wstring text;
+    m_lines.clear();
+    m_kinds.clear();
+    m_changed = false;
     if (bytes.size() >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        // Each line decoded straight from the bytes, the text never held whole.
         m_encoding = b[0] == 0xFF ? UTF16LE : UTF16BE;
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text += wchar_t(m_encoding == UTF16LE ? b[i] | b[i + 1] << 8 : b[i] << 8 | b[i + 1]);
-    } else if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
+        const bool bigEndian = m_encoding == UTF16BE;
+        const unsigned char* units = b + 2;
+        auto unit = [&](size_t i) {
+            const unsigned first = units[2 * i], second = units[2 * i + 1];
+            return wchar_t(bigEndian ? first << 8 | second : first | second << 8);
+        };
+        m_lineFeedsOnly = SplitLines((bytes.size() - 2) / 2, unit, [&](size_t start, size_t length) {
+            std::wstring line(length, L'\0');
+            for (size_t i = 0; i < length; ++i) line[i] = unit(start + i);
+            AddLine(std::move(line));
+        });
+        return;
+    }
+    std::wstring text;
+    if (bytes.size() >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) {
         m_encoding = UTF8;
         text = Decode(bytes.data() + 3, bytes.size() - 3, CP_UTF8);
     } else {
@@ -120,46 +205,42 @@ void CIniDocument::Load(const std::string& bytes) {
         m_encoding = bytes.empty() ? UTF16LE : ANSI;
         text = Decode(bytes.data(), bytes.size(), CP_ACP);
     }
-    m_lineFeedsOnly = text.find(L'\n') != std::wstring::npos && text.find(L"\r\n") == std::wstring::npos;
-    m_lines.clear();
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find(L'\n', start);
-        if (end == std::wstring::npos) end = text.size();
-        std::wstring line = text.substr(start, end - start);
-        if (!line.empty() && line.back() == L'\r') line.pop_back();
-        m_lines.push_back(line);
-        start = end + 1;
-    }
-    m_changed = false;
+    m_lineFeedsOnly = SplitLines(
+        text.size(), [&](size_t i) { return text[i]; },
+        [&](size_t start, size_t length) { AddLine(text.substr(start, length)); });
 }
 
 std::string CIniDocument::Save() const {
+    const wchar_t* lineEnd = m_lineFeedsOnly ? L"\n" : L"\r\n";
+    if (m_encoding == UTF16LE || m_encoding == UTF16BE) return Utf16Bytes(m_lines, lineEnd, m_encoding == UTF16BE);
+    size_t size = 0;
+    for (const std::wstring& line : m_lines) size += line.size() + 2;
     std::wstring text;
-    for (const std::wstring& line : m_lines) text += line + (m_lineFeedsOnly ? L"\n" : L"\r\n");
-    std::string bytes;
-    switch (m_encoding) {
-    case UTF16BE: return Utf16Bytes(text, true);
-    case UTF8: Encode(text, CP_UTF8, bytes); return "\xEF\xBB\xBF" + bytes;
-    case ANSI:
-        if (Encode(text, CP_ACP, bytes)) return bytes;
-        return Utf16Bytes(text, false);
-    default: return Utf16Bytes(text, false);
+    text.reserve(size);
+    for (const std::wstring& line : m_lines) {
+        text += line;
+        text += lineEnd;
     }
+    std::string bytes;
+    if (m_encoding == UTF8) {
+        Encode(text, CP_UTF8, bytes);
+        return "\xEF\xBB\xBF" + bytes;
+    }
+    if (Encode(text, CP_ACP, bytes)) return bytes;
+    return Utf16Bytes(m_lines, lineEnd, false);
 }
 
 bool CIniDocument::FindSection(const wchar_t* section, size_t& begin, size_t& end) const {
     // Lines before the first header form a section without a name.
-    bool inWanted = SameName(L"", section);
+    bool inWanted = CompareStringOrdinal(L"", 0, section ? section : L"", -1, TRUE) == CSTR_EQUAL;
     begin = 0;
     for (size_t i = 0; i < m_lines.size(); ++i) {
-        const LineKind line = Classify(m_lines[i]);
-        if (line.kind != LineKind::HEADER) continue;
+        if (m_kinds[i].kind != LineKind::HEADER) continue;
         if (inWanted) {
             end = i;
             return true;
         }
-        inWanted = SameName(line.name, section);
+        inWanted = NameIs(i, section);
         begin = i;
     }
     end = m_lines.size();
@@ -169,23 +250,27 @@ bool CIniDocument::FindSection(const wchar_t* section, size_t& begin, size_t& en
 bool CIniDocument::FindKey(const wchar_t* section, const wchar_t* key, size_t& line) const {
     size_t begin, end;
     if (!FindSection(section, begin, end)) return false;
-    for (line = begin; line < end; ++line) {
-        const LineKind kind = Classify(m_lines[line]);
-        if (kind.kind == LineKind::KEY && SameName(kind.name, key)) return true;
-    }
+    for (line = begin; line < end; ++line)
+        if (m_kinds[line].kind == LineKind::KEY && NameIs(line, key)) return true;
     return false;
 }
 
 bool CIniDocument::FindValue(const wchar_t* section, const wchar_t* key, std::wstring& value) const {
     size_t line;
     if (!FindKey(section, key, line)) return false;
-    value = Classify(m_lines[line]).value;
+    value = Value(line);
     return true;
 }
 
 std::wstring CIniDocument::GetString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultText) const {
+    size_t line;
     std::wstring value;
-    if (!FindValue(section, key, value)) value = defaultText ? defaultText : L"";
+    if (FindKey(section, key, line)) {
+        const LineKind& kind = m_kinds[line];
+        value = m_lines[line].substr(kind.valueAt, kind.valueLength < kValueLimit ? kind.valueLength : kValueLimit);
+    } else {
+        value = defaultText ? defaultText : L"";
+    }
     if (value.size() > kValueLimit) value.resize(kValueLimit);
     return value;
 }
@@ -200,7 +285,7 @@ bool CIniDocument::HasSection(const wchar_t* section) const {
     size_t begin, end;
     if (!FindSection(section, begin, end)) return false;
     for (size_t i = begin; i < end; ++i)
-        if (Classify(m_lines[i]).kind == LineKind::KEY) return true;
+        if (m_kinds[i].kind == LineKind::KEY) return true;
     return false;
 }
 
@@ -208,9 +293,9 @@ void CIniDocument::SetString(const wchar_t* section, const wchar_t* key, const s
     size_t line;
     if (FindKey(section, key, line)) {
         // The key keeps its own spelling; a value it holds already changes nothing.
-        const LineKind old = Classify(m_lines[line]);
-        if (old.value == value) return;
-        m_lines[line] = old.name + L"=" + value;
+        const LineKind& old = m_kinds[line];
+        if (m_lines[line].compare(old.valueAt, old.valueLength, value) == 0) return;
+        SetLine(line, m_lines[line].substr(old.nameAt, old.nameLength) + L"=" + value);
         m_changed = true;
         return;
     }
@@ -219,11 +304,11 @@ void CIniDocument::SetString(const wchar_t* section, const wchar_t* key, const s
     if (FindSection(section, begin, end)) {
         // After the section's last line, ahead of the blank lines before the next.
         size_t at = end;
-        while (at > begin + 1 && Trimmed(m_lines[at - 1]).empty()) --at;
-        m_lines.insert(m_lines.begin() + at, added);
+        while (at > begin + 1 && IsBlankLine(m_lines[at - 1])) --at;
+        InsertLine(at, added);
     } else {
-        m_lines.push_back(L"[" + std::wstring(section) + L"]");
-        m_lines.push_back(added);
+        InsertLine(m_lines.size(), L"[" + std::wstring(section) + L"]");
+        InsertLine(m_lines.size(), added);
     }
     m_changed = true;
 }
@@ -236,12 +321,12 @@ void CIniDocument::RemoveKey(const wchar_t* section, const wchar_t* key) {
     size_t line;
     if (!FindKey(section, key, line)) return;
     m_lines.erase(m_lines.begin() + line);
+    m_kinds.erase(m_kinds.begin() + line);
     m_changed = true;
     size_t begin, end;
-    if (!FindSection(section, begin, end) || begin >= m_lines.size() ||
-        Classify(m_lines[begin]).kind != LineKind::HEADER)
-        return;
+    if (!FindSection(section, begin, end) || begin >= m_lines.size() || m_kinds[begin].kind != LineKind::HEADER) return;
     for (size_t i = begin + 1; i < end; ++i)
-        if (!Trimmed(m_lines[i]).empty()) return;
+        if (!IsBlankLine(m_lines[i])) return;
     m_lines.erase(m_lines.begin() + begin, m_lines.begin() + end);
+    m_kinds.erase(m_kinds.begin() + begin, m_kinds.begin() + end);
 }

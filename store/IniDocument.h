@@ -4,7 +4,9 @@
 // keys included, and a value reads here as the platform's private-profile
 // functions read it from the same text: the first section of a name, the first
 // key of a name in it, names compared without regard to case, values trimmed
-// and freed of one pair of enclosing quotes.
+// and freed of one pair of enclosing quotes. Each line is sorted out once, as
+// it is loaded or changed: a lookup compares names alone, so a file's huge
+// lines cost it nothing.
 #pragma once
 #include <string>
 #include <vector>
@@ -44,6 +46,19 @@ public:
 
 private:
     enum Encoding { UTF16LE, UTF16BE, UTF8, ANSI };
+    // What one line is: where its section's or key's name and its value
+    // stand in it.
+    struct LineKind {
+        enum Kind { HEADER, KEY, OTHER } kind = OTHER;
+        size_t nameAt = 0, nameLength = 0;
+        size_t valueAt = 0, valueLength = 0;
+    };
+    static LineKind Classify(const std::wstring& line);
+    bool NameIs(size_t line, const wchar_t* name) const;
+    std::wstring Value(size_t line) const;
+    void SetLine(size_t line, const std::wstring& text);
+    void InsertLine(size_t at, const std::wstring& text);
+    void AddLine(std::wstring&& line);
 
     // The lines [begin, end) of the first section of that name, header
     // included; false when there is none.
@@ -53,6 +68,7 @@ private:
     bool FindValue(const wchar_t* section, const wchar_t* key, std::wstring& value) const;
 
     std::vector<std::wstring> m_lines;
+    std::vector<LineKind> m_kinds;  // one for each line
     Encoding m_encoding = UTF16LE;
     bool m_lineFeedsOnly = false;  // lines end in LF alone, not CR LF
     bool m_changed = false;

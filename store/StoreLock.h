@@ -12,9 +12,11 @@
 // a rename of one file, so only a process stopped while holding it keeps it
 // longer.
 constexpr DWORD STORE_LOCK_WAIT_MS = 2000;
-// Once a wait has run out, the longest each later one waits, until the lock
-// has been had again: a holder that kept it that long keeps it (a program
-// stopped while holding it), and every read and save then says so at once.
+// Once a wait has run out, the longest each later one waits while the hold
+// that made it run out lasts: a holder that kept the lock that long keeps it
+// (a program stopped while holding it), and every read and save then says so
+// at once. Once anyone has had the lock since, the next wait is a whole one
+// again.
 constexpr DWORD STORE_LOCK_GLANCE_MS = 100;
 
 class CStoreLock {
@@ -26,7 +28,7 @@ public:
     CStoreLock& operator=(const CStoreLock&) = delete;
 
     // Waits at most STORE_LOCK_WAIT_MS, or STORE_LOCK_GLANCE_MS after a wait
-    // of this lock ran out and until it is had again. False with
+    // of this lock ran out while no one has had it since. False with
     // ERROR_TIMEOUT when another holder keeps it longer, with the system's
     // error when it cannot be made or opened. Any program of the user opens
     // it, elevated or not, whichever made it.
@@ -44,9 +46,19 @@ public:
     static std::wstring NameFor(const std::wstring& folder);
 
 private:
+    // True while the hold that made this lock's last wait run out lasts: no
+    // one has had the lock since.
+    bool SameHoldAsWhenWaitRanOut() const;
+
     std::wstring m_folder;
     HANDLE m_mutex = nullptr;
+    // How many times anyone has had the lock, counted by every holder in
+    // memory all of them share; null when that cannot be had, and every
+    // wait is then a whole one.
+    HANDLE m_holdsMapping = nullptr;
+    volatile LONG* m_holds = nullptr;
     volatile LONG m_waitRanOut = 0;
+    volatile LONG m_holdsWhenWaitRanOut = 0;
 };
 
 // Holds the lock for its own lifetime when it could be had; a null lock is

@@ -10,7 +10,12 @@ namespace {
 const DWORD kReadRetryMs[] = {20, 45, 70, 95};
 const int kReadAttempts = int(sizeof(kReadRetryMs) / sizeof(kReadRetryMs[0])) + 1;
 
+thread_local int t_triedOnce = 0;
+
 }  // namespace
+
+CStoreReadsTriedOnce::CStoreReadsTriedOnce() { ++t_triedOnce; }
+CStoreReadsTriedOnce::~CStoreReadsTriedOnce() { --t_triedOnce; }
 
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read) {
     return ReadRetrying(path, read, nullptr);
@@ -41,7 +46,7 @@ StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL(
             case FILE_THERE: break;
             }
         }
-        if (attempt == kReadAttempts) {
+        if (attempt == kReadAttempts || t_triedOnce > 0) {
             SetLastError(error);
             return STORE_UNREADABLE;
         }

@@ -15,7 +15,8 @@ enum StoreReadResult {
 
 // Runs read, under the data folder's lock, until it succeeds or the file at
 // path is not there, which is answered at once; a file that is there is tried
-// a few times, a moment apart. On STORE_UNREADABLE the thread's last error is
+// a few times, a moment apart (once while a CStoreReadsTriedOnce lives on the
+// thread). On STORE_UNREADABLE the thread's last error is
 // the reason: the last try's, ERROR_CANT_RESOLVE_FILENAME for a link that
 // leads nowhere, ERROR_TIMEOUT when the lock could not be had (tried once).
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read);
@@ -25,3 +26,14 @@ StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL(
 // program's save in between.
 StoreReadResult ReadRetrying(const std::wstring& path, const std::function<BOOL()>& read,
                              const std::function<void(StoreReadResult found)>& then);
+
+// While one lives, ReadRetrying on this thread tries each file once, with no
+// pause: for a caller that tries again later by itself (Linkward's retry
+// timer), whose thread must go on answering meanwhile.
+class CStoreReadsTriedOnce {
+public:
+    CStoreReadsTriedOnce();
+    ~CStoreReadsTriedOnce();
+    CStoreReadsTriedOnce(const CStoreReadsTriedOnce&) = delete;
+    CStoreReadsTriedOnce& operator=(const CStoreReadsTriedOnce&) = delete;
+};

@@ -2,6 +2,10 @@
 // there, and keys whose program is launched on the PC.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 #include "ConfigFile.h"
 #include "IniFile.h"
 #include "KeyCodes.h"
@@ -320,6 +324,42 @@ TEST_F(LinkwardKeyboard, AChangeAProfileFileCannotTakeIsGivenUpAndToldWithoutKee
     ASSERT_TRUE(told) << "the keyboard's change was never given up";
     EXPECT_EQ(windows->Messages(L"page", WM_KEYBOARD_CHANGE_NOT_KEPT)[0].wParam, 0u);
     EXPECT_LT(slow * 4, probes) << slow << " of " << probes << " messages waited on the retries";
+    EXPECT_EQ(testsupport::ReadFileBytes(path), broken);
+    EXPECT_TRUE(windows->Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty());
+}
+
+// Profile 0's file does not parse and the keyboard changed its lighting:
+// Linkward tries now and then to keep the change in it. Each try used to keep
+// its window from answering for 264-300 ms, the read being tried five times
+// with a pause between each; now every message is answered within 100 ms
+// all along. A busy machine may hold one answer up on its own, once: a try
+// that held the window would hold it at each of the five tries or more.
+TEST_F(LinkwardKeyboard, RetriesOfAProfileThatCannotBeReadKeepLinkwardAnswering) {
+    const std::wstring path = ProfileFilePath(L"Profile 0");
+    const std::vector<BYTE> broken = {'n', 'o', 't', ' ', 'x', 'm', 'l'};
+    ASSERT_TRUE(testsupport::WriteFileBytes(path, broken));
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    auto now = [&] {
+        LARGE_INTEGER counter;
+        QueryPerformanceCounter(&counter);
+        return double(counter.QuadPart) * 1000.0 / double(frequency.QuadPart);
+    };
+    ASSERT_TRUE(Input("0D 00 01 01 03 00 00 00"));
+    // Five tries at least: the gaps between them grow from a quarter of a second.
+    std::vector<double> waits;
+    for (const double end = now() + 8000; now() < end;) {
+        DWORD_PTR answer = 0;
+        const double sent = now();
+        ASSERT_TRUE(SendMessageTimeoutW(session->Window(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &answer));
+        waits.push_back(now() - sent);
+        FakeWindows::Pump();
+    }
+    ASSERT_GE(waits.size(), 2u);
+    std::sort(waits.begin(), waits.end(), std::greater<double>());
+    EXPECT_LT(waits[1], 100.0) << "Linkward kept messages waiting " << waits[0] << " and " << waits[1] << " ms ("
+                               << waits.size() << " messages)";
+    EXPECT_LT(waits[0], 200.0) << "Linkward kept a message waiting " << waits[0] << " ms";
     EXPECT_EQ(testsupport::ReadFileBytes(path), broken);
     EXPECT_TRUE(windows->Messages(L"page", WM_LIGHT_EFFECT_CHANGED).empty());
 }

@@ -331,3 +331,52 @@ TEST(LinkwardStartup, AKeyboardChangeMadeBeforeConfigCouldBeReadIsKeptInItsSlotO
         EXPECT_TRUE(session.Close());
     }
 }
+
+namespace {
+
+// config.ini in UTF-16 with a line of `length` characters at the start of its
+// [Setting] section and another at its end.
+std::vector<BYTE> ConfigWithHugeLines(size_t length) {
+    const std::wstring text = L"[Setting]\r\nFirst=" + std::wstring(length, L'a') +
+                              L"\r\nPlug=0\r\nProfile=0\r\nLanguage=101\r\nUI_Autorun=1\r\nLast=" +
+                              std::wstring(length, L'b') + L"\r\n";
+    std::vector<BYTE> bytes = {0xFF, 0xFE};
+    for (wchar_t c : text) {
+        bytes.push_back(BYTE(c & 0xFF));
+        bytes.push_back(BYTE(c >> 8));
+    }
+    return bytes;
+}
+
+}  // namespace
+
+// A config.ini whose two huge lines make it 2 MB (1 MB each): Linkward opens
+// over it, the keyboard switches profile and changes its lighting four times
+// each, in a row, and Linkward is closed right after. It ends within 2 s of
+// WM_CLOSE, config.ini names the last profile chosen and keeps both lines.
+// Every look-up in config.ini used to copy each of its lines: each switch and
+// each lighting change, which reads config.ini whole, took about half a second
+// here, and the close waited for them all (3.1-3.4 s on a quiet machine).
+TEST(LinkwardStartup, AConfigWithHugeLinesIsOpenedSwitchedAndClosedAtOnce) {
+    const size_t length = 512 * 1024;
+    EnsureDataFolder(DATA_FOLDER_RELATIVE);
+    ASSERT_TRUE(testsupport::WriteFileBytes(DataFolder() + L"config.ini", ConfigWithHugeLines(length)));
+    LinkwardSession session(L"lw-hugelines");
+    ASSERT_TRUE(session.Start());
+    ASSERT_TRUE(session.Attach({2}));
+    const int slots[] = {1, 3, 0, 2};
+    for (int slot : slots) {
+        ASSERT_TRUE(session.Control("input 2 0D 03 0" + std::to_string(slot) + " 00 00 00 00 00"));
+        ASSERT_TRUE(session.Control("input 2 0D 00 01 01 0" + std::to_string(slot + 4) + " 00 00 00"));
+    }
+    const ULONGLONG closing = GetTickCount64();
+    ASSERT_TRUE(session.Close());
+    const ULONGLONG took = GetTickCount64() - closing;
+    EXPECT_LT(took, 2000u) << "Linkward ended " << took << " ms after WM_CLOSE";
+    EXPECT_EQ(ConfigInt(L"Profile"), 2);
+    const std::vector<BYTE> config = ReadFileBytes(DataFolder() + L"config.ini");
+    ASSERT_GE(config.size(), 2u);
+    const std::wstring text(reinterpret_cast<const wchar_t*>(config.data() + 2), (config.size() - 2) / 2);
+    EXPECT_NE(text.find(L"First=" + std::wstring(length, L'a') + L"\r\n"), std::wstring::npos);
+    EXPECT_NE(text.find(L"Last=" + std::wstring(length, L'b') + L"\r\n"), std::wstring::npos);
+}

@@ -219,6 +219,50 @@ TEST_F(StoreLockTest, OnceAWaitRanOutTheStoreSaysBusyAtOnce) {
     EXPECT_TRUE(WriteConfigLanguage(102));
 }
 
+// Another program kept the data folder's lock past the bounded wait and has
+// ended since. The other suite program then saves as it does every day,
+// holding the lock half a second: a read or save of this one meanwhile waits
+// for it and goes through. Each used to be a glance until this program had
+// the lock again: it said the data folder was busy, and the user's change
+// was not saved. While the stranger keeps the lock, the glance stays.
+TEST_F(StoreLockTest, OnlyTheHoldThatMadeAWaitRunOutIsGlancedAt) {
+    auto readProfile = [] {
+        auto data = Zeroed<tagPROFILE_DATA>();
+        return ReadProfileFileRetrying(L"Profile 1", nullptr, *data) == STORE_READ;
+    };
+    struct {
+        const char* name;
+        std::function<bool()> attempt;
+    } const cases[] = {
+        {"profile save",
+         [&] {
+             m_data->Lighting.byLightEffect = 9;
+             return WriteProfileFile(*m_data, L"Profile 1", nullptr) != FALSE;
+         }},
+        {"profile read", readProfile},
+        {"config.ini change", [] { return WriteConfigLanguage(102) != FALSE; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            storehelper::LockHolder stranger;
+            ASSERT_TRUE(stranger.WaitHeld());
+            EXPECT_FALSE(readProfile());
+            ASSERT_EQ(GetLastError(), DWORD(ERROR_TIMEOUT));
+            const ULONGLONG start = GetTickCount64();
+            EXPECT_FALSE(c.attempt()) << "while the stranger still holds it";
+            EXPECT_LT(GetTickCount64() - start, ULONGLONG(STORE_LOCK_WAIT_MS / 2)) << "the glance stays";
+        }
+        OtherHolder otherProgram(m_folder);
+        otherProgram.ReleaseAfter(500);
+        ASSERT_TRUE(otherProgram.WaitHeld());
+        EXPECT_TRUE(c.attempt()) << "error " << GetLastError();
+    }
+    auto read = Zeroed<tagPROFILE_DATA>();
+    ASSERT_EQ(ReadProfileFileRetrying(L"Profile 1", nullptr, *read), STORE_READ);
+    EXPECT_EQ(read->Lighting.byLightEffect, 9);
+}
+
 // Another program holds the file open the whole time, sharing deletion, so
 // the save moves the old file aside and the new one in; the store's own
 // readers, in a loop meanwhile, never meet the moment between (Linkward took

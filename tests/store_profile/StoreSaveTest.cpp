@@ -19,6 +19,7 @@
 #include "StoreHelper.h"
 #include "StoreTestUtil.h"
 #include "SymbolicLink.h"
+#include "UnixMode.h"
 #include "TestSupport.h"
 
 using namespace testsupport;
@@ -318,6 +319,98 @@ TEST_F(StoreSaveTest, ASaveKeepsTheFilesUnixMode) {
     }
 }
 
+// Under Wine a save's new file used to be written whole under the mode Wine
+// gives a new file (0644 here) and flushed, then given the old file's rights
+// (0770 for a moment) and only then its mode: a watcher on the host saw the
+// new content of a private (0600) profile open to everyone, in nearly every
+// save. The new file now has its mode before its first byte, and a mode it
+// cannot be given fails the save (told, the old file kept).
+TEST_F(StoreSaveTest, ASavesNewFileNeverHoldsContentUnderAWiderMode) {
+    if (!UnderWine()) GTEST_SKIP() << "a Unix mode is Wine's";
+    const std::wstring path = ProfilePath(L"Profile 1");
+    auto data = Zeroed<tagPROFILE_DATA>();
+    // Long enough to take a while to write and flush.
+    for (tagKEY_SETTING& key : data->ButtonSet)
+        wcscpy(key.launch, (L"C:\\" + std::wstring(400, L'p') + L".exe").c_str());
+    ASSERT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr));
+    ASSERT_TRUE(SetHostFileMode(path, 0600));
+    struct Watch {
+        std::wstring folder;
+        volatile LONG stop = 0;
+        int withContent = 0;
+        std::vector<std::string> exposed;
+    } watch{Path(L"Profiles\\")};
+    HANDLE watcher = CreateThread(
+        nullptr, 0,
+        [](void* context) -> DWORD {
+            Watch& w = *static_cast<Watch*>(context);
+            while (!w.stop) {
+                for (const HostFileStatus& file : HostFolderFiles(w.folder)) {
+                    if (file.name.compare(0, 6, "~orvek") != 0 || file.size == 0) continue;
+                    ++w.withContent;
+                    if (file.mode & ~0600)
+                        w.exposed.push_back(file.name + " " + Octal(file.mode) + ", " + std::to_string(file.size) +
+                                            " bytes");
+                }
+            }
+            return 0;
+        },
+        &watch, 0, nullptr);
+    ASSERT_NE(watcher, nullptr);
+    const int saves = 30;
+    for (int n = 0; n < saves; ++n) {
+        data->Lighting.byLightEffect = BYTE(n % 20);
+        EXPECT_TRUE(WriteProfileFile(*data, L"Profile 1", nullptr)) << "save " << n;
+    }
+    watch.stop = 1;
+    WaitForSingleObject(watcher, INFINITE);
+    CloseHandle(watcher);
+    EXPECT_GT(watch.withContent, 0) << "the watcher saw no save's new file with its content";
+    EXPECT_TRUE(watch.exposed.empty()) << watch.exposed.size() << " looks found content under a wider mode, the first: "
+                                       << watch.exposed.front();
+    EXPECT_EQ(Octal(HostFileMode(path)), Octal(0600));
+}
+
+// The host's kernel is asked only where its calls are known to work. The
+// 32-bit build used int $0x80 wherever it ran under Wine on Linux: under a
+// 64-bit Wine (WoW64) on a kernel without 32-bit emulation, as on this
+// machine, that instruction kills the program at its first save of a file it
+// replaces. It now makes a call only as a 32-bit host process, whose own
+// calls those are, and otherwise none.
+TEST(HostCalls, AreMadeOnlyWhereTheyAreKnownToWork) {
+    struct {
+        const char* where;
+        bool wine;
+        const char* system;
+        int bits;
+        bool wow64;
+        HostCalls calls;
+    } const cases[] = {
+        {"64-bit, Wine on Linux", true, "Linux", 64, false, HOST_CALLS_LINUX_X86_64},
+        {"32-bit, WoW64 Wine on Linux", true, "Linux", 32, true, HOST_CALLS_NONE},
+        {"32-bit, 32-bit Wine on Linux", true, "Linux", 32, false, HOST_CALLS_LINUX_I386},
+        {"64-bit, Wine on another kernel", true, "Darwin", 64, false, HOST_CALLS_NONE},
+        {"32-bit, Wine on another kernel", true, "FreeBSD", 32, false, HOST_CALLS_NONE},
+        {"64-bit, Wine that names no kernel", true, "", 64, false, HOST_CALLS_NONE},
+        {"64-bit Windows", false, "", 64, false, HOST_CALLS_NONE},
+        {"32-bit Windows", false, "", 32, true, HOST_CALLS_NONE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        HostFacts facts;
+        facts.underWine = c.wine;
+        facts.hostSystem = c.system;
+        facts.programBits = c.bits;
+        facts.wow64 = c.wow64;
+        EXPECT_EQ(HostCallsFor(facts), c.calls);
+    }
+    // This test program, which saves through the host's kernel under Wine.
+    const HostFacts here = ThisProgramsHost();
+    EXPECT_EQ(here.programBits, 64);
+    EXPECT_EQ(HostCallsFor(here),
+              UnderWine() && here.hostSystem == "Linux" ? HOST_CALLS_LINUX_X86_64 : HOST_CALLS_NONE);
+}
+
 // A reader holds the profile open all along, sharing deletion as the store's
 // readers do. The save puts the new version in place in one step, as Windows
 // does with such readers: under Wine it used to wait a second, then move the
@@ -344,6 +437,32 @@ TEST_F(StoreSaveTest, AFileAReaderHoldsSharingDeletionIsReplacedInOneStep) {
     CloseHandle(reader);
     EXPECT_EQ(held, old) << "the reader's file changed under it";
     EXPECT_EQ(ReadEffect(L"Profile 1"), 9);
+}
+
+// A save the host refuses, and whose every move Wine refuses with a false
+// cause: into a folder on a read-only mount (Wine says "Access denied", which
+// sends the user to the file's rights), and over a file that is itself a
+// read-only mount (Wine says "Lock violation", and the save was tried as one
+// that a reader holds, for a second, then in two moves). Each now fails at
+// once with the host's cause, the file as it was and nothing left beside it.
+TEST_F(StoreSaveTest, ASaveOntoAReadOnlyMountIsToldWithItsCause) {
+    const std::wstring volume = ReadOnlyVolumeFolder();
+    if (volume.empty()) GTEST_SKIP() << "no read-only volume could be mounted on this machine";
+    auto data = Zeroed<tagPROFILE_DATA>();
+    ResetProfileData(1, *data);
+    data->Lighting.byLightEffect = 9;
+    for (const wchar_t* folder : {L"read-only\\", L"mounted\\"}) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(folder)));
+        const std::wstring path = volume + folder + L"Profile 1.profile";
+        const std::vector<unsigned char> before = ReadFileBytes(path);
+        ASSERT_FALSE(before.empty());
+        const ULONGLONG start = GetTickCount64();
+        EXPECT_FALSE(WriteProfileFile(*data, L"Profile 1", (volume + folder).c_str()));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_WRITE_PROTECT)) << "told as: " << GetLastError();
+        EXPECT_LT(GetTickCount64() - start, 500u) << "tried as a file a reader holds";
+        EXPECT_EQ(ReadFileBytes(path), before);
+        EXPECT_EQ(FolderEntries(volume + folder), std::vector<std::wstring>{L"Profile 1.profile"});
+    }
 }
 
 // Every save under Wine used to start the host's shell to give the new file

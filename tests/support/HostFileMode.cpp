@@ -3,7 +3,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
+#include "HostCalls.h"
 #include "TestSupport.h"
 
 namespace testsupport {
@@ -70,6 +72,29 @@ bool SetHostFileMode(const std::wstring& path, int mode) {
                       std::wstring(octal) + L" " + Quoted(UnixPath(path)) + L" " + Quoted(UnixPath(done)), done);
     DeleteFileW(done.c_str());
     return ran && HostFileMode(path) == mode;
+}
+
+std::vector<HostFileStatus> HostFolderFiles(const std::wstring& folder) {
+    std::vector<HostFileStatus> files;
+    std::string unixFolder;
+    for (wchar_t c : UnixPath(folder)) unixFolder += char(c);
+    if (unixFolder.empty()) return files;
+    ForEachHostEntry(unixFolder.c_str(), [&](const char* name) {
+        if (name[0] == '.') return;
+        // struct stat: st_mode at 24, st_size at 48.
+        alignas(8) unsigned char status[256] = {};
+        const std::string path = unixFolder + "/" + name;
+        if (HostCall(HOST_STAT, reinterpret_cast<INT_PTR>(path.c_str()), reinterpret_cast<INT_PTR>(status)) != 0)
+            return;
+        HostFileStatus file;
+        file.name = name;
+        unsigned mode = 0;
+        memcpy(&mode, status + 24, sizeof mode);
+        file.mode = int(mode & 07777);
+        memcpy(&file.size, status + 48, sizeof file.size);
+        files.push_back(file);
+    });
+    return files;
 }
 
 }  // namespace testsupport

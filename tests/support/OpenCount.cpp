@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "HostCalls.h"
 #include "HostFileMode.h"
 #include "TestSupport.h"
 
@@ -48,53 +49,12 @@ size_t HandleCount(DWORD processId) {
     return count;
 }
 
-namespace {
-
-// The host kernel's calls, made by this process itself: Wine opens files in
-// its server, so a listing of Z:\proc\self\fd would list the server's
-// descriptors, which every program of the session shares.
-#if defined(__x86_64__)
-const long long kOpen = 2, kClose = 3, kGetDents64 = 217;
-long long HostCall(long long number, long long a, long long b, long long c) {
-    long long result;
-    asm volatile("syscall" : "=a"(result) : "a"(number), "D"(a), "S"(b), "d"(c) : "rcx", "r11", "memory");
-    return result;
-}
-#elif defined(__i386__)
-const long kOpen = 5, kClose = 6, kGetDents64 = 220;
-long HostCall(long number, long a, long b, long c) {
-    long result;
-    asm volatile("int $0x80" : "=a"(result) : "a"(number), "b"(a), "c"(b), "d"(c) : "memory");
-    return result;
-}
-#endif
-
-}  // namespace
-
 size_t HostDescriptorCount() {
-#if defined(__x86_64__) || defined(__i386__)
     if (!UnderWine()) return 0;
-    const long kReadOnlyFolder = 0200000;  // O_RDONLY | O_DIRECTORY
-    const auto folder = HostCall(kOpen, reinterpret_cast<INT_PTR>("/proc/self/fd"), kReadOnlyFolder, 0);
-    if (folder < 0) return 0;
-    // linux_dirent64: inode, offset, record length, type, name.
-    alignas(8) char entries[4096];
+    // Its own descriptors, which the host lists for it alone.
     size_t count = 0;
-    for (;;) {
-        const auto read = HostCall(kGetDents64, folder, reinterpret_cast<INT_PTR>(entries), sizeof entries);
-        if (read <= 0) break;
-        for (long offset = 0; offset < read;) {
-            unsigned short length = 0;
-            memcpy(&length, entries + offset + 16, sizeof length);
-            if (entries[offset + 19] != '.') ++count;
-            offset += length;
-        }
-    }
-    HostCall(kClose, folder, 0, 0);
+    if (!ForEachHostEntry("/proc/self/fd", [&](const char* name) { count += name[0] != '.'; })) return 0;
     return count - 1;  // the folder's own
-#else
-    return 0;
-#endif
 }
 
 }  // namespace testsupport

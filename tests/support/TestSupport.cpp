@@ -107,6 +107,13 @@ std::wstring SmallVolumeFolder(const std::wstring& name) {
     return FolderEntries(folder).empty() ? folder : std::wstring();
 }
 
+std::wstring ReadOnlyVolumeFolder() {
+    const std::wstring unix = EnvValue(L"ORVEK_READ_ONLY_VOLUME");
+    if (unix.empty()) return std::wstring();
+    const std::wstring volume = FromUnixPath(unix);
+    return FileExists(volume + L"ready") ? volume : std::wstring();
+}
+
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path) {
     std::vector<unsigned char> bytes;
     HANDLE h =

@@ -28,6 +28,12 @@ std::vector<std::wstring> FolderEntries(const std::wstring& folder);
 // test run mounts where the machine allows (tests/support/small-volume.sh);
 // empty when there is none.
 std::wstring SmallVolumeFolder(const std::wstring& name);
+// The volume the test run mounts where the machine allows it
+// (tests/support/read-only-volume.sh): a folder mounted read-only,
+// "read-only\", and a folder whose "Profile 1.profile" is itself a read-only
+// mount, "mounted\", each holding that profile. Ends in a backslash; empty
+// when the volume is not mounted.
+std::wstring ReadOnlyVolumeFolder();
 
 std::vector<unsigned char> ReadFileBytes(const std::wstring& path);
 bool WriteFileBytes(const std::wstring& path, const std::vector<unsigned char>& bytes);
