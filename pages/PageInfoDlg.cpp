@@ -148,9 +148,10 @@ LRESULT CPageInfoDlg::OnPaint(WPARAM, LPARAM) {
 
 LRESULT CPageInfoDlg::OnTimer(WPARAM id, LPARAM) {
     if (id == kWorkTimer) {
-        // config.ini is looked at again until it can be read; once it can,
-        // the page shows the settings it holds.
-        if (m_bConfigUnread && !IsUserBusy()) EnsureConfigRead(false);
+        // config.ini is looked at again until it can be read, once each time,
+        // so that the window goes on answering while another program holds
+        // it; once it can, the page shows the settings it holds.
+        if (m_bConfigUnread && !IsUserBusy()) EnsureConfigRead(false, LOOK_ONCE);
         m_work.OnTick();
         return 0;
     }

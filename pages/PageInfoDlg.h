@@ -161,7 +161,7 @@ private:
     // FALSE when it still cannot be read (the user told when tellFailure), and
     // when it could be read now: the settings it holds are then shown in
     // place of the defaults, and the action that asked goes no further.
-    BOOL EnsureConfigRead(bool tellFailure);
+    BOOL EnsureConfigRead(bool tellFailure, RecordsLook look = LOOK_AS_USUAL);
     // The current profile's file (and config.ini first), read again when it
     // could not be read when it was shown; what the user changed meanwhile is
     // kept over it. FALSE (the user told when tellFailure) when it still

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ConfigFile.h"
@@ -18,6 +19,7 @@
 #include "SafeFileName.h"
 #include "PlayedMacro.h"
 #include "SaveFailure.h"
+#include "StoreRead.h"
 #include "StringFormat.h"
 
 namespace {
@@ -54,11 +56,15 @@ LRESULT CPageInfoDlg::OnProfileReadFailed(WPARAM, LPARAM) {
     return 1;
 }
 
-BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure) {
+BOOL CPageInfoDlg::EnsureConfigRead(bool tellFailure, RecordsLook look) {
     if (!m_bConfigUnread) return TRUE;
     std::unique_ptr<tagSETTING_INFO> read(new tagSETTING_INFO);
     InitSettings(*read);
-    if (!ReadConfigFile(*read)) {
+    std::optional<CStoreReadsTriedOnce> once;
+    if (look == LOOK_ONCE) once.emplace();
+    const BOOL readable = ReadConfigFile(*read);
+    once.reset();
+    if (!readable) {
         m_dwConfigError = GetLastError();
         if (tellFailure) TellUnread();
         return FALSE;

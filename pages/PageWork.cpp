@@ -181,19 +181,22 @@ BOOL CPageWork::MarkForSave(PageRequestKind kind, int slot, bool reset, bool key
     ticket = SaveTicket();
     ticket.request = Prepare(kind, slot);
     const int number = (int)ticket.request.number;
-    const BOOL marked = m_records.ChangeState(slot, [&](NotSentState& state) {
-        ticket.before = state.marks;
-        NotSentWork& work = state.marks;
-        work.lighting = number;
-        if (kind == REQUEST_UPLOAD) {
-            work.keys = number;
-            if (reset || work.reset) work.reset = number;
-        } else if (keyEdits) {
-            // Saved with the lighting, which alone is sent.
-            work.keys = NotSentWork::UNCARRIED;
-        }
-        ticket.set = work;
-    });
+    const BOOL marked = m_records.ChangeState(
+        slot,
+        [&](NotSentState& state) {
+            ticket.before = state.marks;
+            NotSentWork& work = state.marks;
+            work.lighting = number;
+            if (kind == REQUEST_UPLOAD) {
+                work.keys = number;
+                if (reset || work.reset) work.reset = number;
+            } else if (keyEdits) {
+                // Saved with the lighting, which alone is sent.
+                work.keys = NotSentWork::UNCARRIED;
+            }
+            ticket.set = work;
+        },
+        LOOK_AS_USUAL);
     // A reset saved earlier and not sent yet still goes first.
     ticket.reset = kind == REQUEST_UPLOAD && (reset || ticket.before.reset != 0);
     return marked;
@@ -202,12 +205,15 @@ BOOL CPageWork::MarkForSave(PageRequestKind kind, int slot, bool reset, bool key
 void CPageWork::SaveFailed(const SaveTicket& ticket) {
     // Only the marks this save set go back: Linkward may have changed the others meanwhile.
     const NotSentWork &set = ticket.set, &before = ticket.before;
-    m_records.ChangeState(ticket.request.slot, [&](NotSentState& state) {
-        NotSentWork& work = state.marks;
-        if (work.lighting == set.lighting) work.lighting = before.lighting;
-        if (work.keys == set.keys) work.keys = before.keys;
-        if (work.reset == set.reset) work.reset = before.reset;
-    });
+    m_records.ChangeState(
+        ticket.request.slot,
+        [&](NotSentState& state) {
+            NotSentWork& work = state.marks;
+            if (work.lighting == set.lighting) work.lighting = before.lighting;
+            if (work.keys == set.keys) work.keys = before.keys;
+            if (work.reset == set.reset) work.reset = before.reset;
+        },
+        LOOK_AS_USUAL);
 }
 
 void CPageWork::Send(const SaveTicket& ticket) {
@@ -246,7 +252,7 @@ BOOL CPageWork::OfferUnsent(int slot) {
     LookAtLinkward();
     RetryLost();
     NotSentState state;
-    if (!IsSlot(slot) || !m_records.ReadState(slot, state) || !state.marks.Any()) return TRUE;
+    if (!IsSlot(slot) || !m_records.ReadState(slot, state, LOOK_AS_USUAL) || !state.marks.Any()) return TRUE;
     if (UploadUnderWay(slot) || !CouldSendAgain(slot)) return TRUE;
     NoteTold(slot);
     if (!m_view.AskSendAgain(slot)) return TRUE;
@@ -260,15 +266,18 @@ BOOL CPageWork::SendMarkedWork(int slot, const NotSentWork& marks) {
     SaveTicket ticket;
     ticket.request = Prepare(keys ? REQUEST_UPLOAD : REQUEST_LIGHTING, slot);
     const int number = (int)ticket.request.number;
-    const BOOL renumbered = m_records.ChangeState(slot, [&](NotSentState& state) {
-        NotSentWork& work = state.marks;
-        ticket.before = work;
-        work.lighting = number;
-        if (keys) work.keys = number;
-        ticket.reset = work.reset != 0;
-        if (ticket.reset) work.reset = number;
-        ticket.set = work;
-    });
+    const BOOL renumbered = m_records.ChangeState(
+        slot,
+        [&](NotSentState& state) {
+            NotSentWork& work = state.marks;
+            ticket.before = work;
+            work.lighting = number;
+            if (keys) work.keys = number;
+            ticket.reset = work.reset != 0;
+            if (ticket.reset) work.reset = number;
+            ticket.set = work;
+        },
+        LOOK_AS_USUAL);
     if (!renumbered) {
         m_view.TellUnrecorded(GetLastError());
         return FALSE;
@@ -290,10 +299,12 @@ void CPageWork::Tell(const PageRequest& request, const NotSentNews& news) {
     m_view.TellNotSent(slot, news);
 }
 
-void CPageWork::NoteTold(int slot) {
+void CPageWork::NoteTold(int slot, RecordsLook look) {
     // What the user was told of covers every part the slot has marked now:
     // no page tells it again, unless it is saved and not sent anew.
-    if (m_records.ChangeState(slot, [](NotSentState& state) { state.told = state.marks; })) return;
+    if (m_records.ChangeState(
+            slot, [](NotSentState& state) { state.told = state.marks; }, look))
+        return;
     if (std::find(m_toldUnnoted.begin(), m_toldUnnoted.end(), slot) == m_toldUnnoted.end())
         m_toldUnnoted.push_back(slot);
 }
@@ -301,7 +312,7 @@ void CPageWork::NoteTold(int slot) {
 void CPageWork::RetryToldNotes() {
     std::vector<int> slots;
     slots.swap(m_toldUnnoted);
-    for (int slot : slots) NoteTold(slot);
+    for (int slot : slots) NoteTold(slot, LOOK_ONCE);
 }
 
 void CPageWork::RetryClears() {
@@ -310,12 +321,15 @@ void CPageWork::RetryClears() {
     for (const Clear& clear : clears) {
         const int number = (int)clear.request.number;
         const bool keys = clear.request.kind == REQUEST_UPLOAD;
-        const BOOL cleared = m_records.ChangeState(clear.slot, [&](NotSentState& state) {
-            NotSentWork& work = state.marks;
-            if (work.lighting == number) work.lighting = 0;
-            if (keys && work.keys == number) work.keys = 0;
-            if (keys && clear.reset && work.reset == number) work.reset = 0;
-        });
+        const BOOL cleared = m_records.ChangeState(
+            clear.slot,
+            [&](NotSentState& state) {
+                NotSentWork& work = state.marks;
+                if (work.lighting == number) work.lighting = 0;
+                if (keys && work.keys == number) work.keys = 0;
+                if (keys && clear.reset && work.reset == number) work.reset = 0;
+            },
+            LOOK_ONCE);
         if (!cleared) m_clears.push_back(clear);
     }
 }
@@ -329,7 +343,7 @@ void CPageWork::RetryLost() {
         if (!IsSlot(slot)) continue;
         // What Linkward sent before it ended is no longer marked; a part that
         // a later request carries is that request's to tell.
-        if (!m_records.ReadState(slot, state)) {
+        if (!m_records.ReadState(slot, state, LOOK_ONCE)) {
             m_lost.push_back(one);
             continue;
         }
@@ -357,7 +371,7 @@ void CPageWork::TellLeftUnsent() {
     if (!m_leftUnsentDue || openingPending || m_ending || m_closing) return;
     NotSentState states[PROFILE_SLOT_COUNT];
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
-        if (!m_records.ReadState(slot, states[slot])) return;
+        if (!m_records.ReadState(slot, states[slot], LOOK_ONCE)) return;
     m_leftUnsentDue = false;
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot) {
         bool untold = false;

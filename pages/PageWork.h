@@ -36,11 +36,15 @@ public:
 // config.ini's part of the work, each call one read, or one read, change and
 // write, under the store's lock. FALSE, with the last error, when config.ini
 // could not be read or written.
+// A look that is made again on the next tick by itself tries config.ini once:
+// the page's window goes on answering while another program holds the file.
+enum RecordsLook { LOOK_AS_USUAL, LOOK_ONCE };
+
 class IWorkRecords {
 public:
     virtual ~IWorkRecords() = default;
-    virtual BOOL ReadState(int slot, NotSentState& state) = 0;
-    virtual BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change) = 0;
+    virtual BOOL ReadState(int slot, NotSentState& state, RecordsLook look) = 0;
+    virtual BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change, RecordsLook look) = 0;
     // [Setting] Profile: the current slot, for whichever program starts next.
     virtual BOOL RecordSlot(int slot) = 0;
 };
@@ -186,7 +190,7 @@ private:
     // Tells once why the request's work did not reach the keyboard, and
     // notes what of it was told.
     void Tell(const PageRequest& request, const NotSentNews& news);
-    void NoteTold(int slot);
+    void NoteTold(int slot, RecordsLook look = LOOK_AS_USUAL);
     void RetryLost();
     void RetryToldNotes();
     void RetryClears();

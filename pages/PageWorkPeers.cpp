@@ -1,6 +1,9 @@
 #include "PageWorkPeers.h"
 
+#include <optional>
+
 #include "LinkwardWindow.h"
+#include "StoreRead.h"
 
 HWND CLinkwardWindowLink::Find() const { return FindLinkward(); }
 
@@ -12,9 +15,15 @@ bool CLinkwardWindowLink::SaysItAnswers(HWND linkward) const {
     return GetPropW(linkward, LINKWARD_ANSWERS_PROPERTY) != nullptr;
 }
 
-BOOL CConfigWorkRecords::ReadState(int slot, NotSentState& state) { return ReadNotSentState(slot, state); }
+BOOL CConfigWorkRecords::ReadState(int slot, NotSentState& state, RecordsLook look) {
+    std::optional<CStoreReadsTriedOnce> once;
+    if (look == LOOK_ONCE) once.emplace();
+    return ReadNotSentState(slot, state);
+}
 
-BOOL CConfigWorkRecords::ChangeState(int slot, const std::function<void(NotSentState&)>& change) {
+BOOL CConfigWorkRecords::ChangeState(int slot, const std::function<void(NotSentState&)>& change, RecordsLook look) {
+    std::optional<CStoreReadsTriedOnce> once;
+    if (look == LOOK_ONCE) once.emplace();
     return ChangeNotSentState(slot, change);
 }
 

@@ -12,7 +12,7 @@ public:
 
 class CConfigWorkRecords : public IWorkRecords {
 public:
-    BOOL ReadState(int slot, NotSentState& state) override;
-    BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change) override;
+    BOOL ReadState(int slot, NotSentState& state, RecordsLook look) override;
+    BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change, RecordsLook look) override;
     BOOL RecordSlot(int slot) override;
 };

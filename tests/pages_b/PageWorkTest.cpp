@@ -4,6 +4,7 @@
 // memory, where another program may hold them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -21,13 +22,19 @@ struct Records : IWorkRecords {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
-    BOOL ReadState(int slot, NotSentState& read) override {
-        if (held) return Refused();
+    std::vector<RecordsLook> heldLooks;  // how each look config.ini refused was made
+
+    BOOL Refused(RecordsLook look) {
+        heldLooks.push_back(look);
+        return Refused();
+    }
+    BOOL ReadState(int slot, NotSentState& read, RecordsLook look) override {
+        if (held) return Refused(look);
         read = state[slot];
         return TRUE;
     }
-    BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change) override {
-        if (held) return Refused();
+    BOOL ChangeState(int slot, const std::function<void(NotSentState&)>& change, RecordsLook look) override {
+        if (held) return Refused(look);
         change(state[slot]);
         return TRUE;
     }
@@ -289,7 +296,8 @@ TEST(PageWork, BesideALinkwardThatAnswersNothingThePageWorksAsDocumented) {
 // Linkward killed while it sends: the upload it never answered is told once,
 // as ended before it sent it, when the page next looks. Work saved again
 // meanwhile carries the marks: then only that request's outcome is told. A
-// config.ini held when the loss is due delays the telling; nothing is lost.
+// config.ini held when the loss is due delays the telling, each tick looking
+// once; nothing is lost.
 TEST(PageWork, AnUploadALinkwardThatEndedNeverAnsweredIsToldOnce) {
     const struct {
         const char* what;
@@ -315,6 +323,9 @@ TEST(PageWork, AnUploadALinkwardThatEndedNeverAnsweredIsToldOnce) {
         if (c.configHeld) {
             EXPECT_TRUE(page.view.told.empty()) << "told with no marks read";
             EXPECT_TRUE(page.view.ticks) << "given up";
+            // A tick's look is made again by the next one: it waits for no holder.
+            EXPECT_FALSE(records.heldLooks.empty());
+            EXPECT_EQ(std::count(records.heldLooks.begin(), records.heldLooks.end(), LOOK_AS_USUAL), 0);
             records.held = false;
             for (int tick = 0; tick < 3; ++tick) page.work.OnTick();
         }

@@ -175,6 +175,24 @@ std::vector<DWORD> PaintedPixels(HWND window, const RECT& client) {
     return now;
 }
 
+// The lighting panel's brightness dragged to its left end with the real
+// pointer, once the panel has painted (input that waits in the queue behind
+// the panel's first paint reaches it, under Wine, without its button held);
+// false unless the slider then shows another position.
+bool DragBrightnessToNone(HWND lighting) {
+    const RECT slider = LayoutRect(PageButtons(), L"LIGHTING", L"SLIDER_BRIGHT");
+    const int middle = (slider.top + slider.bottom) / 2;
+    const std::vector<DWORD> before = PaintedPixels(lighting, slider);
+    return testsupport::MovePointer(testsupport::OnScreen(lighting, (slider.left + slider.right) / 2, middle)) &&
+           testsupport::RealInput()
+               .LeftDown()
+               .MoveTo(lighting, slider.left + 20, middle)
+               .MoveTo(lighting, slider.left - 40, middle)
+               .LeftUp()
+               .Send() &&
+           testsupport::WaitFor([&] { return ScreenPixels(lighting, slider) != before; }, 20000);
+}
+
 // Whether a click at the point reaches an enabled button of the page (the
 // page locks the keys in PC mode only; a disabled button leaves the click to
 // the page).
@@ -606,15 +624,7 @@ TEST(WholeSystem, ALightingApplyAfterTheKeyboardSwitchedIsSavedForItsProfileAndN
     HWND lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
     ASSERT_NE(lighting, nullptr);
 
-    const RECT slider = LayoutRect(buttons, L"LIGHTING", L"SLIDER_BRIGHT");
-    const int middle = (slider.top + slider.bottom) / 2;
-    ASSERT_TRUE(testsupport::MovePointer(testsupport::OnScreen(lighting, (slider.left + slider.right) / 2, middle)));
-    ASSERT_TRUE(testsupport::RealInput()
-                    .LeftDown()
-                    .MoveTo(lighting, slider.left + 20, middle)
-                    .MoveTo(lighting, slider.left - 40, middle)
-                    .LeftUp()
-                    .Send());
+    ASSERT_TRUE(DragBrightnessToNone(lighting));
     ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
     ASSERT_TRUE(testsupport::WaitFor([&] { return ConfigInt(L"Profile") == 2; }, 20000));
 
@@ -1156,16 +1166,7 @@ TEST(WholeSystem, AnEditMadeWhileConfigIsHeldIsKeptOnceItCanBeRead) {
         ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
         lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
         ASSERT_NE(lighting, nullptr);
-        const RECT slider = LayoutRect(buttons, L"LIGHTING", L"SLIDER_BRIGHT");
-        const int middle = (slider.top + slider.bottom) / 2;
-        ASSERT_TRUE(
-            testsupport::MovePointer(testsupport::OnScreen(lighting, (slider.left + slider.right) / 2, middle)));
-        ASSERT_TRUE(testsupport::RealInput()
-                        .LeftDown()
-                        .MoveTo(lighting, slider.left + 20, middle)
-                        .MoveTo(lighting, slider.left - 40, middle)
-                        .LeftUp()
-                        .Send());
+        ASSERT_TRUE(DragBrightnessToNone(lighting));
     }
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"LIGHTING", L"BUTTON_APPLY", lighting)));
     EXPECT_TRUE(testsupport::WaitFor([&] { return SavedProfile(L"Profile 0")->Lighting.byLightBright == 0; }, 20000))
