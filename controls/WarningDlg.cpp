@@ -25,6 +25,9 @@ void LoadWarnImage(const std::wstring& section, const wchar_t* key, CBitmap& ima
 const RECT kTitleRect = {130, 50, 380, 95};
 const RECT kMessageRect = {150, 140, 586, 172};
 const int kMessageFontHeight = 18, kMessageFontWeight = 500;
+// A descender may reach a line's last row (Wine's own Tahoma does): the row
+// below the last line stays clear, so the message's edge cuts no glyph.
+const int kClearRowBelow = 1;
 // A paragraph that would take more lines (a path deep in folders) is
 // shortened in its middle; a sentence never takes as many.
 const int kMostParagraphLines = 10;
@@ -155,9 +158,9 @@ void CWarningDlg::LayOutTheMessage() {
     const int room = WorkAreaHeight(owner ? owner : m_hWnd) - (own.bottom - own.top) + fixedHeight;
     for (int most = kMostParagraphLines;; --most) {
         m_layout = LayOutMessage(Message(), kMessageRect.right - kMessageRect.left, lineHeight, widthOf, most);
-        if (m_layout.height <= room || most == 1) break;
+        if (m_layout.height + kClearRowBelow <= room || most == 1) break;
     }
-    if (m_layout.height > fixedHeight) Grow(m_layout.height - fixedHeight);
+    if (m_layout.height + kClearRowBelow > fixedHeight) Grow(m_layout.height + kClearRowBelow - fixedHeight);
 }
 
 void CWarningDlg::Grow(int extra) {
