@@ -99,9 +99,13 @@ wine_session_display() {
   return 1
 }
 
-# The persistent wineserver of $WINEPREFIX.
+# The persistent wineserver of $WINEPREFIX, in a session of its own: a
+# terminal's Ctrl-C goes to the command's whole process group, and a server
+# ended by it leaves a Wine program that was starting blocked for good on its
+# own pipe (the program then never ends, nor the command that waits for it).
+# The Wine programs end on the Ctrl-C themselves; the stop ends the server.
 wine_session_server() {
-  wineserver -p -f >/dev/null 2>&1 &
+  setsid wineserver -p -f >/dev/null 2>&1 &
   WINE_SESSION_PIDS+=($!)
 }
 
@@ -299,11 +303,31 @@ wine_session_plain_fonts() {
   )
 }
 
+# The Wine programs still running in the prefixes given: Wine's loader
+# processes whose environment names one of them.
+wine_session_programs_left() {
+  local exe pid prefix
+  [ $# -gt 0 ] || return 0
+  for exe in $(find /proc -mindepth 2 -maxdepth 2 -name exe -lname '*/wine*' 2>/dev/null); do
+    pid=${exe#/proc/}
+    pid=${pid%/exe}
+    for prefix in "$@"; do
+      if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$prefix"; then
+        echo "$pid"
+        break
+      fi
+    done
+  done
+}
+
 wine_session_stop() {
   local prefix pid
   for prefix in "${WINE_SESSION_PREFIXES[@]}"; do
     WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
   done
+  # A Wine program that was starting as its server ended waits for it for
+  # good: it is ended here.
+  for pid in $(wine_session_programs_left "${WINE_SESSION_PREFIXES[@]}"); do kill -9 "$pid" 2>/dev/null || true; done
   for pid in "${WINE_SESSION_PIDS[@]}"; do
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true

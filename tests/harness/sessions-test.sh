@@ -4,7 +4,8 @@
 # (tools/wine-exec.sh.in):
 #   sessions-test.sh <case> <source dir> <build dir>
 #   wine-that-cannot-start  a wine that cannot start is told in one line, nothing left running
-#   stop-on-every-exit      a failure, Ctrl-C or a kill after the start leaves nothing running
+#   stop-on-every-exit      a failure, Ctrl-C (also as a Wine program starts) or a kill after
+#                           the start leaves nothing running
 #   two-tests-at-once       two tests given two sessions of the pool share no window, event,
 #                           HKCU value or data folder; two given one session do (the probe sees)
 # Exit 0 when the case holds; 77 (skipped) for two-tests-at-once when ctest gave no sessions.
@@ -72,8 +73,10 @@ stop-on-every-exit)
 signal.signal(signal.SIGINT, signal.SIG_DFL)
 os.setsid()
 os.execvp(sys.argv[1], sys.argv[1:])'
-  # How the command ends once its session is up, and what ends it.
-  while IFS='|' read -r name after signal; do
+  # How the command ends once its session is up, what ends it, and when:
+  # once the session is up, or as the Wine program it then runs starts (its
+  # server must outlive the Ctrl-C, or the program waits for it for good).
+  while IFS='|' read -r name after signal when; do
     mark="stop-$name-$$"
     rm -rf "$scratch/build"
     # In a process group of its own, Ctrl-C not ignored as it is for a job
@@ -87,6 +90,14 @@ os.execvp(sys.argv[1], sys.argv[1:])'
       sleep 0.1
     done
     grep -q started "$scratch/$name.log" || fail "$name: the session did not start: $(cat "$scratch/$name.log")"
+    if [ "$when" = as-wine-starts ]; then
+      for _ in $(seq 1 2000); do
+        for pid in $(marked "$mark"); do
+          tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -q "wine.* notepad" && break 2
+        done
+        sleep 0.005
+      done
+    fi
     # A terminal's Ctrl-C goes to the whole process group.
     [ -n "$signal" ] && kill -s "$signal" -- -$driver
     wait $driver
@@ -95,9 +106,10 @@ os.execvp(sys.argv[1], sys.argv[1:])'
     expect_nothing_left "$mark" "$name"
     echo "$name: exit $rc"
   done <<EOF
-failure|wine cmd /c exit 3; false|
-ctrl-c|wine notepad; sleep 600|INT
-terminated|sleep 600|TERM
+failure|wine cmd /c exit 3; false||
+ctrl-c|wine notepad; sleep 600|INT|
+ctrl-c-as-wine-starts|wine notepad; sleep 600|INT|as-wine-starts
+terminated|sleep 600|TERM|
 EOF
   ;;
 two-tests-at-once)
