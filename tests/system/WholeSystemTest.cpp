@@ -998,11 +998,13 @@ bool NothingAsked() {
         3000, 100);
 }
 
-bool AnyNotSent() {
+bool AnyNotSentBut(int kept) {
     for (int slot = 0; slot < PROFILE_SLOT_COUNT; ++slot)
-        if (ReadNotSent(slot).Any()) return true;
+        if (slot != kept && ReadNotSent(slot).Any()) return true;
     return false;
 }
+
+bool AnyNotSent() { return AnyNotSentBut(-1); }
 
 // A Linkward built to the documented messages alone (tests/system/
 // documented_linkward.cpp), with Shellward beside it.
@@ -1082,6 +1084,19 @@ TEST(WholeSystem, ThePageBesideALinkwardThatAnswersNothingWorksAsDocumented) {
     EXPECT_FALSE(AnyNotSent()) << "work posted stays marked as not on the keyboard";
     ASSERT_TRUE(system.StartShellward());
     EXPECT_TRUE(NothingAsked()) << "the next page asked or told about work that was posted";
+
+    // CLOSE after an edit asks, and its yes saves, posts and closes the frame.
+    SetForegroundWindow(system.frame);
+    ASSERT_TRUE(AssignMToKey45OfProfile1(system.page));
+    const size_t posted = system.Posted().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_CLOSE", system.page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "CLOSE did not ask about the edit";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    EXPECT_EQ(system.shellward->Wait(5000), 0) << "CLOSE did not close the frame";
+    EXPECT_EQ(SavedProfile(L"Profile 1")->ButtonSet[kMarkedKey].byKeyNumber, kM);
+    EXPECT_NE(system.Posted().find("MSG 0x650 1 0", posted), std::string::npos) << system.Posted();
+    EXPECT_FALSE(AnyNotSent()) << "work posted stays marked as not on the keyboard";
 }
 
 // OK on profile 1 with per-key colours (137 colour reports, seconds of
@@ -1106,6 +1121,52 @@ TEST(WholeSystem, OkClosesTheFrameAtOnceWhileItsLongUploadGoesOn) {
     ASSERT_TRUE(system.StartShellward());
     ASSERT_TRUE(system.PageShown());
     EXPECT_TRUE(NothingAsked());
+    EXPECT_TRUE(system.Close());
+}
+
+// Apply on profile 1 with per-key colours (seconds of upload); the keyboard
+// switches to profile 2 while the colours go out. The key map had reached it
+// whole: the user is told once that all of it but the lighting reached the
+// keyboard, and config.ini marks profile 1's lighting alone. Back on profile 1
+// and leaving it, the lighting is offered, and the yes sends it whole.
+TEST(WholeSystem, AnUploadTheKeyboardsSwitchStopsIsToldOnceAndWhatDidNotReachItOffered) {
+    ASSERT_NO_FATAL_FAILURE(MarkProfiles());
+    std::unique_ptr<tagPROFILE_DATA> colours = MarkedProfile(1);
+    colours->Lighting.byLightEffect = 19;
+    ASSERT_TRUE(WriteProfileFile(*colours, L"Profile 1", nullptr));
+    RunningSystem system;
+    ASSERT_TRUE(system.StartOnPage());
+    CXmlDoc& buttons = PageButtons();
+    ASSERT_TRUE(AssignMToKey45OfProfile1(system.page));
+    const size_t linesBefore = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_APPLY", system.page)));
+    ASSERT_TRUE(testsupport::WaitFor([&] { return CommandsSent(system.linkward, linesBefore, 0x0C) > 10; }, 60000))
+        << "the key colours did not go out";
+    ASSERT_TRUE(system.linkward.Control("input 2 0D 03 02 00 00 00 00 00"));
+
+    const std::wstring told = AnswerMessageBox();
+    EXPECT_NE(told.find(L"another profile"), std::wstring::npos) << "told: " << testing::PrintToString(told);
+    EXPECT_NE(told.find(L"but the lighting"), std::wstring::npos) << "told: " << testing::PrintToString(told);
+    EXPECT_EQ(SentKey45(system.linkward, linesBefore), kM);
+    EXPECT_LT(CommandsSent(system.linkward, linesBefore, 0x0C), 137) << "the colours went on after the switch";
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 2; }, 20000));
+    const NotSentWork marked = ReadNotSent(1);
+    EXPECT_NE(marked.lighting, 0) << "the lighting that did not reach the keyboard is not marked";
+    EXPECT_EQ(marked.keys, 0) << "the key map that reached the keyboard is marked";
+    EXPECT_FALSE(AnyNotSentBut(1));
+    EXPECT_TRUE(NothingAsked()) << "the stopped upload was told twice";
+
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_1", system.page)));
+    ASSERT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 1; }, 20000));
+    const size_t linesAtOffer = system.linkward.WirebayLog().size();
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_PROFILE_3", system.page)));
+    HWND question = ShownWindow(L"W7TQX_Warning");
+    ASSERT_NE(question, nullptr) << "profile 1's lighting was not offered";
+    ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"WARN_DLG", L"BUTTON_OK", question)));
+    EXPECT_TRUE(testsupport::WaitFor([&] { return CommandsSent(system.linkward, linesAtOffer, 0x0C) >= 137; }, 60000))
+        << "the yes did not send the key colours whole";
+    EXPECT_TRUE(testsupport::WaitFor([] { return !ReadNotSent(1).Any(); }, 60000)) << "sent whole, yet still marked";
+    EXPECT_TRUE(testsupport::WaitFor([] { return ConfigInt(L"Profile") == 3; }, 20000));
     EXPECT_TRUE(system.Close());
 }
 
