@@ -37,8 +37,6 @@ public:
 
     // The Strings.xml key of the type's message.
     static const wchar_t* MessageKey(int type);
-    // Asks with another message of the section, in the type's look and buttons.
-    void SetMessageKey(const wchar_t* key) { m_messageKey = key; }
     // Tells or asks this text in place of a key's (paragraphs separated by '\n').
     void SetMessageText(const std::wstring& text) { m_messageText = text; }
 
@@ -72,7 +70,7 @@ private:
 
     CBitmap m_background;
     int m_type;
-    const wchar_t* m_messageKey;
+    const wchar_t* const m_messageKey;
     std::wstring m_messageText;
     CString m_textA, m_textB;
     RECT m_messageRect;

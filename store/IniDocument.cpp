@@ -232,7 +232,7 @@ std::string CIniDocument::Save() const {
 
 bool CIniDocument::FindSection(const wchar_t* section, size_t& begin, size_t& end) const {
     // Lines before the first header form a section without a name.
-    bool inWanted = CompareStringOrdinal(L"", 0, section ? section : L"", -1, TRUE) == CSTR_EQUAL;
+    bool inWanted = !section || !*section;
     begin = 0;
     for (size_t i = 0; i < m_lines.size(); ++i) {
         if (m_kinds[i].kind != LineKind::HEADER) continue;

@@ -231,12 +231,13 @@ wine_session_copy_prefix() {
   local from=$1 to=$2
   rm -rf "$to"
   mkdir -p "$to"
-  local binaries=(-name '*.dll' -o -name '*.exe' -o -name '*.sys' -o -name '*.drv' -o -name '*.ocx' -o
-                  -name '*.cpl' -o -name '*.acm' -o -name '*.nls')
-  tar -C "$from" --exclude='./drive_c/users/t*' --exclude='*.dll' --exclude='*.exe' --exclude='*.sys' \
-      --exclude='*.drv' --exclude='*.ocx' --exclude='*.cpl' --exclude='*.acm' --exclude='*.nls' -cf - . |
-    tar -C "$to" -xf -
-  (cd "$from" && find ./drive_c/windows -type f \( "${binaries[@]}" \) -print0 | xargs -0 -r cp -l --parents -t "$to")
+  local extension binaries=() copied=(--exclude='./drive_c/users/t*')
+  for extension in dll exe sys drv ocx cpl acm nls; do
+    binaries+=(-o -name "*.$extension")
+    copied+=(--exclude="*.$extension")
+  done
+  tar -C "$from" "${copied[@]}" -cf - . | tar -C "$to" -xf -
+  (cd "$from" && find ./drive_c/windows -type f \( "${binaries[@]:1}" \) -print0 | xargs -0 -r cp -l --parents -t "$to")
 }
 
 # The tests' pool: <count> sessions for any test and one without the fonts

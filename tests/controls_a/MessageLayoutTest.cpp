@@ -18,12 +18,6 @@ std::vector<std::wstring> Broken(const std::wstring& text, int width) {
     return BreakParagraph(text, width, FixedWidth);
 }
 
-std::wstring Joined(const std::vector<std::wstring>& lines, const wchar_t* between) {
-    std::wstring text;
-    for (const std::wstring& line : lines) text += (text.empty() ? L"" : between) + line;
-    return text;
-}
-
 TEST(MessageLayout, LinesBreakWhereTheirScriptAllows) {
     const struct {
         const char* what;
@@ -96,9 +90,8 @@ TEST(MessageLayout, AParagraphTooLongIsShortenedInItsMiddle) {
     const MessageLayout layout = LayOutMessage(L"Head sentence.\n" + deep, 200, 20, FixedWidth, 3);
     EXPECT_TRUE(layout.shortened);
     ASSERT_EQ(layout.lines.size(), 4u) << "the head, and the path in three lines";
-    std::vector<std::wstring> pathLines(layout.lines.size() - 1);
-    for (size_t i = 1; i < layout.lines.size(); ++i) pathLines[i - 1] = layout.lines[i].text;
-    const std::wstring shown = Joined(pathLines, L"");
+    std::wstring shown;  // the path's lines, joined
+    for (size_t i = 1; i < layout.lines.size(); ++i) shown += layout.lines[i].text;
     const size_t ellipsis = shown.find(L"\u2026");
     ASSERT_NE(ellipsis, std::wstring::npos) << testing::PrintToString(shown);
     EXPECT_EQ(deep.compare(0, ellipsis, shown, 0, ellipsis), 0) << "its beginning";

@@ -315,7 +315,7 @@ TEST_F(StagedWarningFixture, QuestionsReadInTheCjkLanguages) {
             SCOPED_TRACE(testing::PrintToString(std::wstring(language) + L" " + question.key + L": " + message));
             ASSERT_FALSE(message.empty());
             CWarningDlg dialog(&owner, L"", L"", question.type);
-            dialog.SetMessageKey(question.key);
+            dialog.SetMessageText(message);
             RunModal(dialog, [&](HWND window) {
                 const testsupport::ScreenArea titleArea = testsupport::GrabClientArea(window, {130, 50, 380, 95});
                 const testsupport::ScreenArea messageArea = testsupport::GrabClientArea(window, dialog.MessageRect());

@@ -23,17 +23,11 @@ std::wstring StagedText(const wchar_t* language, const wchar_t* section, const w
     return GetXmlValue(assets::Document(assets::Place::Device, file.c_str()), section, key);
 }
 
-std::string Utf8(const std::wstring& text) {
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-    std::string utf8(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], size, nullptr, nullptr);
-    return utf8;
-}
-
 // The fixture page's language document with the staged texts of one language.
 std::string StringsOf(const wchar_t* language) {
     auto text = [&](const wchar_t* section, const wchar_t* key) {
-        return "<" + Utf8(key) + ">" + Utf8(StagedText(language, section, key)) + "</" + Utf8(key) + ">";
+        return "<" + testsupport::Utf8(key) + ">" + testsupport::Utf8(StagedText(language, section, key)) + "</" +
+               testsupport::Utf8(key) + ">";
     };
     return "<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN>" + text(L"MAIN", L"OK") + text(L"MAIN", L"CANCEL") +
            text(L"MAIN", L"APPLY") + text(L"MAIN", L"LIGHTING") + text(L"MAIN", L"IMPORT") + text(L"MAIN", L"EXPORT") +
@@ -41,24 +35,9 @@ std::string StringsOf(const wchar_t* language) {
            "</LANGUAGE></Strings>";
 }
 
-HWND OpenMenu() {
-    struct Found {
-        static BOOL CALLBACK Check(HWND window, LPARAM result) {
-            wchar_t name[32] = {};
-            GetClassNameW(window, name, 32);
-            if (wcscmp(name, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-            *(HWND*)result = window;
-            return FALSE;
-        }
-    };
-    HWND menu = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), Found::Check, (LPARAM)&menu);
-    return menu;
-}
-
 std::string Shapes(const testsupport::ScreenArea& area, const std::wstring& text) {
     return std::to_string(testsupport::DistinctGlyphShapes(area)) + " shapes for " +
-           std::to_string(testsupport::DistinctCharacters(text)) + " characters of " + Utf8(text);
+           std::to_string(testsupport::DistinctCharacters(text)) + " characters of " + testsupport::Utf8(text);
 }
 
 // The label in the four CJK languages at once: a few characters of boxes drawn
@@ -68,8 +47,8 @@ TEST(PageCjkText, TheLightingLabelReadsInTheCjkLanguages) {
     for (const wchar_t* language : {L"JP", L"KR", L"CS", L"CT"})
         label += (label.empty() ? L"" : L" ") + StagedText(language, L"MAIN", L"LIGHTING");
     SettingLibrary page;
-    page.WriteText(L"Strings.xml", "<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN><LIGHTING>" + Utf8(label) +
-                                       "</LIGHTING></MAIN></Strings>");
+    page.WriteText(L"Strings.xml", "<Strings><GLOBAL><LANG>EN</LANG></GLOBAL><MAIN><LIGHTING>" +
+                                       testsupport::Utf8(label) + "</LIGHTING></MAIN></Strings>");
     ASSERT_TRUE(page.OpenPage(1));
     testsupport::ScreenArea shown;
     // The page paints once it is shown; its picture is there before its text.

@@ -367,6 +367,21 @@ HWND ChildAt(HWND parent, const RECT& rect) {
     return found;
 }
 
+HWND OpenMenu() {
+    struct Found {
+        static BOOL CALLBACK Check(HWND window, LPARAM result) {
+            wchar_t cls[32] = L"";
+            GetClassNameW(window, cls, 32);
+            if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
+            *(HWND*)result = window;
+            return FALSE;
+        }
+    };
+    HWND menu = nullptr;
+    EnumThreadWindows(GetCurrentThreadId(), Found::Check, (LPARAM)&menu);
+    return menu;
+}
+
 HWND SettingLibrary::ControlAt(const RECT& rect) const { return ChildAt(Page(), rect); }
 
 void SettingLibrary::Press(const RECT& rect, WPARAM notification) {

@@ -34,6 +34,10 @@ extern const RECT kCapturedKeyFieldRect, kFunctionFieldRect;
 // is rect, the visible one when there are several; null when none.
 HWND ChildAt(HWND parent, const RECT& rect);
 
+// The page's settings menu once it shows (the thread's only visible popup
+// dialog); null when none shows.
+HWND OpenMenu();
+
 // Solid colours of the fixture's state images (COLORREF).
 extern const COLORREF kNormalColour, kOverColour, kDownColour, kDisableColour, kSetColour, kUkNormalColour;
 

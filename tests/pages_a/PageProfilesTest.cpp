@@ -584,22 +584,6 @@ TEST_F(PageSaveQuestion, RefusedProfileSwitchKeepsTheLanguageChosenAndLoadsTheSl
     EXPECT_TRUE(testsupport::FileExists(ProfilePath(L"Profile 2")));
 }
 
-// The settings menu is the page's only visible popup.
-HWND OpenMenu() {
-    struct Found {
-        static BOOL CALLBACK Check(HWND window, LPARAM result) {
-            wchar_t cls[32] = L"";
-            GetClassNameW(window, cls, 32);
-            if (wcscmp(cls, L"#32770") != 0 || !IsWindowVisible(window)) return TRUE;
-            *(HWND*)result = window;
-            return FALSE;
-        }
-    };
-    HWND menu = nullptr;
-    EnumThreadWindows(GetCurrentThreadId(), Found::Check, (LPARAM)&menu);
-    return menu;
-}
-
 TEST_F(PageCommands, TheClickAfterOpeningTheSettingsMenuOnlyClosesIt) {
     Start(1);
     library.Press(kSettingRect);

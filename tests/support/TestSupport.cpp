@@ -43,15 +43,20 @@ std::wstring StageLinkwardDir() { return StageDir() + L"Linkward\\"; }
 std::wstring StageShellwardDir() { return StageDir() + L"Shellward\\"; }
 std::wstring StageDeviceDir() { return StageDir() + L"Devices\\RT-P52\\"; }
 
+std::string Utf8(const std::wstring& text) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
+    std::string utf8(length, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], length, nullptr, nullptr);
+    return utf8;
+}
+
 std::string StagedStringsSection(const std::wstring& languageFile, const std::string& section) {
     const std::vector<unsigned char> bytes = ReadFileBytes(StageDeviceDir() + languageFile);
     // Staged as UTF-16LE with a byte-order mark.
     if (bytes.size() < 2) return std::string();
     std::wstring text((bytes.size() - 2) / 2, L'\0');
     memcpy(&text[0], bytes.data() + 2, text.size() * sizeof(wchar_t));
-    const int length = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), nullptr, 0, nullptr, nullptr);
-    std::string utf8(length, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), (int)text.size(), &utf8[0], length, nullptr, nullptr);
+    const std::string utf8 = Utf8(text);
     const size_t begin = utf8.find("<" + section + ">"), end = utf8.find("</" + section + ">");
     if (begin == std::string::npos || end == std::string::npos) return std::string();
     return utf8.substr(begin, end + section.size() + 3 - begin);

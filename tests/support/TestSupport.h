@@ -7,6 +7,9 @@
 
 namespace testsupport {
 
+// The text in UTF-8.
+std::string Utf8(const std::wstring& text);
+
 // %APPDATA%\Orvek RT-P52 Keyboard\ (with the trailing backslash); empty for each test.
 std::wstring DataFolder();
 // The staged installation (build\stage\) and its parts, with trailing backslashes.

@@ -967,26 +967,6 @@ TEST(WholeSystem, AChoiceALinkwardKilledBeforeTakingItIsMadeOfTheNextOne) {
 
 namespace {
 
-// What the page told, answered with Enter as a user would: a message box or
-// the warning dialog; false when none came.
-bool AnswerTold(DWORD timeoutMs = 20000) {
-    HWND box = nullptr;
-    if (!testsupport::WaitFor(
-            [&] {
-                box = FindWindowW(L"#32770", L"Error");
-                if (!box || !IsWindowVisible(box)) box = FindWindowW(nullptr, L"W7TQX_Warning");
-                return box && IsWindowVisible(box);
-            },
-            timeoutMs))
-        return false;
-    for (int press = 0; press < 5 && IsWindow(box); ++press) {
-        SetForegroundWindow(box);
-        testsupport::TypeKey(VK_RETURN);
-        testsupport::WaitFor([&] { return !IsWindow(box) || !IsWindowVisible(box); }, 2000);
-    }
-    return !IsWindow(box) || !IsWindowVisible(box);
-}
-
 // Nothing of the page asks or tells for a moment: no question shows.
 bool NothingAsked() {
     return !testsupport::WaitFor(
@@ -1189,14 +1169,14 @@ TEST(WholeSystem, AConfigHeldWhileThePageOpensIsShownOnceItCanBeRead) {
         ASSERT_TRUE(testsupport::WaitFor(
             [&] { return (frame = FindWindowW(nullptr, kFrameTitle)) && (page = ShownPage(frame)); },
             testsupport::kProgramStartMs));
-        EXPECT_TRUE(AnswerTold()) << "config.ini's failure was not told";
+        EXPECT_FALSE(AnswerMessageBox().empty()) << "config.ini's failure was not told";
     }
     const POINT key = LayoutPoint(KeyButtons(), L"KEYBOARD", L"BUTTON_45", page);
     SetForegroundWindow(frame);
     EXPECT_TRUE(testsupport::WaitFor([&] { return PageButtonEnabled(page, key); }, 20000))
         << "the page stays on the defaults once config.ini can be read";
     ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(PageButtons(), L"MAIN", L"BUTTON_APPLY", page)));
-    EXPECT_TRUE(AnswerTold()) << "Linkward not running was not told";
+    EXPECT_FALSE(AnswerMessageBox().empty()) << "Linkward not running was not told";
     EXPECT_TRUE(ReadNotSent(2).Any()) << "profile 2 was not saved";
     EXPECT_FALSE(ReadNotSent(0).Any()) << "PC mode was saved";
     EXPECT_EQ(ConfigInt(L"Profile"), 2);
@@ -1222,7 +1202,7 @@ TEST(WholeSystem, AnEditMadeWhileConfigIsHeldIsKeptOnceItCanBeRead) {
         ASSERT_TRUE(held.Open());
         ASSERT_TRUE(system.StartShellward() && system.PageShown());
         page = system.page;
-        EXPECT_TRUE(AnswerTold()) << "config.ini's failure was not told";
+        EXPECT_FALSE(AnswerMessageBox().empty()) << "config.ini's failure was not told";
         SetForegroundWindow(system.frame);
         ASSERT_TRUE(testsupport::ClickAt(LayoutPoint(buttons, L"MAIN", L"BUTTON_BACKLIGHT", page)));
         lighting = ShownWindow(L"Orvek RT-P52 Keyboard_Lighting_Dlg", page);
