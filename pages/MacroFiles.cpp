@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "DataFolder.h"
 #include "DecimalText.h"
 #include "MacroEvents.h"
 #include "MacroFile.h"
@@ -93,10 +94,9 @@ BOOL DeleteSelectedMacro(int& selected) {
 BOOL SaveEditedMacro(int selected, const wchar_t* nameText, const wchar_t* repeatText,
                      const tagMACRO_EVENT (&events)[MACRO_EVENT_COUNT], std::wstring* savedName,
                      MacroSaveFailure* failure, const MacroKeysFollow& keysFollow) {
-    std::wstring refusedFolder;
-    DWORD refusal = ERROR_SUCCESS;
-    if (DataFolderRefusal(refusedFolder, refusal)) {
-        if (failure) *failure = {nameText ? nameText : L"", refusedFolder, refusal};
+    // No file of it can be named: told as the data folder's refusal.
+    if (DataFolderRefused()) {
+        if (failure) *failure = {nameText ? nameText : L"", std::wstring(), ERROR_FILENAME_EXCED_RANGE};
         return FALSE;
     }
     if (g_lstMacroNames.empty()) {

@@ -19,13 +19,6 @@ int RunWarning(HWND owner, int type, const std::wstring& text) {
 
 }  // namespace
 
-bool DataFolderRefusal(std::wstring& folder, DWORD& error) {
-    if (!DataFolderRefused()) return false;
-    folder = GetDataFolder();
-    error = ERROR_FILENAME_EXCED_RANGE;
-    return true;
-}
-
 std::wstring ProfileShown(int slot, const std::wstring& storedName) {
     return ProfileShownName(g_docStrings, slot, storedName);
 }

@@ -11,11 +11,6 @@
 #include "MessageTexts.h"
 #include "PageRequests.h"
 
-// TRUE while the store refuses the data folder, too deep for its files: every
-// save there fails for that, and folder and error get what to tell the user
-// (the folder, and the platform's error for a path too long).
-bool DataFolderRefusal(std::wstring& folder, DWORD& error);
-
 // A profile as the page names it (ProfileShownName in the page's language).
 std::wstring ProfileShown(int slot, const std::wstring& storedName);
 

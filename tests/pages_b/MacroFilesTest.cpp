@@ -13,8 +13,10 @@
 #include "MacroEvents.h"
 #include "MacroFile.h"
 #include "MacroFiles.h"
+#include "MessageTexts.h"
 #include "PagesTestUtil.h"
 #include "ProfileFile.h"
+#include "SkinLookup.h"
 #include "SymbolicLink.h"
 #include "TestSupport.h"
 #include "XmlDoc.h"
@@ -329,6 +331,8 @@ TEST(MacroFiles, ASaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
         ASSERT_TRUE(CreateDirectoryW(deep.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
     }
     ASSERT_EQ(243u, deep.size());
+    CXmlDoc english;
+    ASSERT_TRUE(LoadXmlFile((testsupport::StageDeviceDir() + L"Strings.xml").c_str(), english));
     SetDataFolder(deep);
     EnsureDefaultMacro();
     EXPECT_TRUE(g_lstMacroNames.empty());
@@ -336,9 +340,12 @@ TEST(MacroFiles, ASaveInADataFolderTooDeepForItsFilesNamesTheFolder) {
         CMacroEvents edited = EditedEvents();
         MacroSaveFailure failure;
         EXPECT_FALSE(SaveEditedMacro(0, name, L"1", edited.m_Events, nullptr, &failure));
-        EXPECT_EQ(failure.path, deep);
         EXPECT_EQ(failure.error, (DWORD)ERROR_FILENAME_EXCED_RANGE);
         EXPECT_EQ(failure.macro, name) << "a macro without a name is not named";
+        const std::wstring told = MacroSaveFailureText(english, failure.macro, failure.path, failure.error);
+        EXPECT_NE(told.find(deep), std::wstring::npos) << "the folder is not named";
+        EXPECT_NE(told.find(GetXmlValue(english, L"WARN_STRING", L"CAUSE_FOLDER_TOO_DEEP")), std::wstring::npos)
+            << "told: " << testing::PrintToString(told);
     }
     EXPECT_TRUE(testsupport::FolderEntries(deep).empty());
     SetDataFolder(testsupport::DataFolder());

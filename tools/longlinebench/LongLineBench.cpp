@@ -97,7 +97,10 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<std::vector<double>> times;
     std::vector<const char*> names;
     for (size_t line : lines) {
-        // The profile with a user's element of one huge line, and one huge comment.
+        // The profile with a user's element of one huge line, and one huge
+        // comment; made anew, as a save keeps what the file holds besides
+        // the record (the last length's lines).
+        DeleteFileW(profile.c_str());
         WriteProfileFile(*defaults, L"Profile 1", nullptr);
         std::string profileBytes;
         ReadWholeFile(profile, profileBytes);
@@ -156,9 +159,6 @@ int wmain(int argc, wchar_t** argv) {
             }
             times[row++].push_back(Timed(step.work));
         }
-        // The same files again for the next length.
-        WriteBytes(config, configBytes);
-        WriteBytes(profile, hugeProfile);
     }
     printf("%-44s", "ms; each of two lines, K characters:");
     for (size_t line : lines) printf(" %10u", unsigned(line / 1024));
